@@ -1,0 +1,41 @@
+#include "decoding/source_stream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavox {
+
+SourceStream::SourceStream(int fd, bool ownsFd) : fd_(fd), ownsFd_(ownsFd) {}
+
+SourceStream::~SourceStream() {
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<SourceStream> SourceStream::open(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<SourceStream>(fd, true);
+}
+
+bool SourceStream::refill() {
+  pos_ = 0;
+  size_ = 0;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.get(), kCapacity);
+    if (n > 0) {
+      size_ = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return false;  // end of input, or a read error: both end the source
+  }
+}
+
+}  // namespace tavox

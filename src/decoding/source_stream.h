@@ -1,0 +1,72 @@
+// A source read as text: CR LF arrives as LF, a lone CR stays, and a byte 26
+// (Ctrl-Z) ends the input, for files and standard input alike, so that text
+// written on DOS or Windows prints the same. One byte can be pushed back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace tavox {
+
+class SourceStream {
+ public:
+  static constexpr int kEnd = -1;
+
+  // Takes ownership of `fd` when `ownsFd` is set.
+  SourceStream(int fd, bool ownsFd);
+  ~SourceStream();
+  SourceStream(const SourceStream&) = delete;
+  SourceStream& operator=(const SourceStream&) = delete;
+
+  // Opens a file for reading. A directory, or anything that is not a regular
+  // file or a character device / pipe we can read, counts as an open error.
+  static std::unique_ptr<SourceStream> open(const char* path);
+
+  // Next byte 0..255, or kEnd.
+  int get() {
+    if (pushedBack_ >= 0) {
+      int c = pushedBack_;
+      pushedBack_ = -1;
+      return c;
+    }
+    if (ended_) return kEnd;
+    if (pos_ == size_ && !refill()) return endInput();
+    int c = buffer_[pos_++];
+    if (c == '\r') {
+      if (pos_ == size_ && !refill()) return '\r';
+      if (buffer_[pos_] == '\n') {
+        ++pos_;
+        return '\n';
+      }
+      return '\r';
+    }
+    if (c == 26) return endInput();
+    return c;
+  }
+
+  // Pushes back one byte (not kEnd); the next get() returns it.
+  void unget(int c) {
+    if (c >= 0) pushedBack_ = c;
+  }
+
+  int fd() const { return fd_; }
+
+ private:
+  bool refill();
+  int endInput() {
+    ended_ = true;
+    return kEnd;
+  }
+
+  static constexpr std::size_t kCapacity = 1 << 16;
+  int fd_;
+  bool ownsFd_;
+  bool ended_ = false;
+  int pushedBack_ = -1;
+  std::size_t pos_ = 0;
+  std::size_t size_ = 0;
+  std::unique_ptr<std::uint8_t[]> buffer_{new std::uint8_t[kCapacity]};
+};
+
+}  // namespace tavox

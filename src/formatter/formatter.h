@@ -1,0 +1,43 @@
+// The formatter: plain text files in, one PostScript document out.
+#pragma once
+
+#include <string_view>
+
+#include "formatter/output.h"
+
+namespace tavox {
+
+struct RunContext;
+
+extern const char* const versionText;
+extern const char* const versionDate;
+extern const char* const bannerYear;
+extern const char* const platformNames[3];
+
+// How a host binds a run: where the document and the messages go, and what
+// stands for standard input.
+struct FormatterHost {
+  DocumentDestination& document;
+  MessageDestination& messages;
+  int standardInputFd = 0;
+};
+
+// Runs the formatter over an argument vector ("tavox", options, files).
+// Always returns 0; results reach the host only through its channels.
+int formatterMain(int count, const char* const* vector, FormatterHost& host);
+
+// The usage banner, one message per line.
+void printUsage(MessageSink& messages);
+void printUsage(MessageDestination& messages);
+
+// The file-name part of a path, after any drive and directory.
+std::string_view displayName(std::string_view path);
+
+// Formats one source ("" is standard input); returns its pages or sheets.
+int formatFile(RunContext& run, const char* name);
+
+// Table of contents.
+void addContentsEntry(RunContext& run, std::string_view name);
+int runContentsPass(RunContext& run);
+
+}  // namespace tavox

@@ -1,0 +1,41 @@
+// Display lines between the reader and the page loop: passed straight
+// through, or read ahead on request near a page's nominal end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "decoding/decoding.h"
+
+namespace tavox {
+
+struct RunContext;
+
+struct LookAheadSlot {
+  int complete = 0;
+  std::uint8_t text[kDisplayTextBytes];
+  std::uint8_t halfWidth[kHalfWidthBytes];
+};
+
+struct DisplayLine {
+  std::uint8_t* text = nullptr;
+  std::uint8_t* halfWidth = nullptr;
+  int complete = 0;
+  int result = 0;  // 0 at end of input, else text length + 1
+};
+
+struct LookAhead {
+  std::unique_ptr<LookAheadSlot[]> slots;
+  int capacity = 0;
+  int width = 0;
+  SourceStream* stream = nullptr;
+  int buffered = 0;
+  int position = 0;
+  int lastComplete = 0;  // complete flag of a line read straight through
+};
+
+int openLookAhead(RunContext& run, SourceStream& stream, int capacity, int width);
+DisplayLine nextDisplayLine(RunContext& run);
+int fillLookAhead(RunContext& run, int n);
+
+}  // namespace tavox

@@ -1,0 +1,99 @@
+#include "formatter/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <vector>
+
+namespace tavox {
+
+namespace {
+
+// Formats into a stack buffer, or into heap storage for a longer piece, and
+// hands the whole text to `deliver`: nothing is ever cut.
+template <typename Deliver>
+void formatWhole(const char* format, va_list args, Deliver deliver) {
+  char small[12800];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return;
+  if (static_cast<std::size_t>(n) < sizeof small) {
+    deliver(std::string_view(small, static_cast<std::size_t>(n)));
+    return;
+  }
+  std::vector<char> large(static_cast<std::size_t>(n) + 1);
+  std::vsnprintf(large.data(), large.size(), format, args);
+  deliver(std::string_view(large.data(), static_cast<std::size_t>(n)));
+}
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // write failures are not the formatter's to report
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string_view stripOneLineFeed(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return text;
+}
+
+void DocumentSink::putInt(long value) {
+  char digits[24];
+  int n = 0;
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[n++] = '-';
+  if (kCapacity - used_ < static_cast<std::size_t>(n)) flush();
+  while (n > 0) buffer_[used_++] = digits[--n];
+}
+
+void DocumentSink::putInt(long value, int width) {
+  char digits[24];
+  int n = std::snprintf(digits, sizeof digits, "%*ld", width, value);
+  put(std::string_view(digits, static_cast<std::size_t>(n)));
+}
+
+void DocumentSink::printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  formatWhole(format, args, [this](std::string_view text) { put(text); });
+  va_end(args);
+}
+
+void DocumentSink::flush() {
+  if (used_ == 0) return;
+  destination_.write(buffer_.get(), used_);
+  used_ = 0;
+}
+
+void MessageSink::diagnostic(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  formatWhole(format, args, [this](std::string_view text) { destination_.diagnostic(text); });
+  va_end(args);
+}
+
+void MessageSink::toFile(std::FILE* file, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(file, format, args);
+  va_end(args);
+}
+
+void FdDocumentDestination::write(const char* data, std::size_t size) { writeAll(fd_, data, size); }
+
+void FdMessageDestination::diagnostic(std::string_view text) { writeAll(fd_, text.data(), text.size()); }
+
+}  // namespace tavox

@@ -1,0 +1,110 @@
+// The formatter's two channels: the PostScript document and the messages.
+// The formatter never chooses a destination itself; the host binds both.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tavox {
+
+// Where the document's bytes go (standard output, a print job, a test buffer).
+class DocumentDestination {
+ public:
+  virtual ~DocumentDestination() = default;
+  virtual void write(const char* data, std::size_t size) = 0;
+};
+
+// Where diagnostic messages go. Each call carries one formatted message,
+// exactly as formatted (a trailing line feed included); a log-style host
+// strips it with stripOneLineFeed.
+class MessageDestination {
+ public:
+  virtual ~MessageDestination() = default;
+  virtual void diagnostic(std::string_view text) = 0;
+};
+
+// Removes exactly one trailing line feed, as a one-entry-per-line log wants it.
+std::string_view stripOneLineFeed(std::string_view text);
+
+// Buffered document channel. Pieces reach the destination in call order;
+// buffering only changes how many write calls carry them.
+class DocumentSink {
+ public:
+  explicit DocumentSink(DocumentDestination& destination) : destination_(destination) {}
+  DocumentSink(const DocumentSink&) = delete;
+  DocumentSink& operator=(const DocumentSink&) = delete;
+  ~DocumentSink() { flush(); }
+
+  void put(std::string_view text) {
+    if (text.size() > kCapacity - used_) {
+      flush();
+      if (text.size() >= kCapacity) {
+        destination_.write(text.data(), text.size());
+        return;
+      }
+    }
+    std::char_traits<char>::copy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void put(char c) {
+    if (used_ == kCapacity) flush();
+    buffer_[used_++] = c;
+  }
+  // Decimal integer, as "%d" writes it.
+  void putInt(long value);
+  // Decimal integer right-aligned in `width` columns, as "%4d" writes it.
+  void putInt(long value, int width);
+  // Two lower-case hexadecimal digits, as "%02x" writes it.
+  void putHex2(unsigned value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    put(kDigits[(value >> 4) & 15]);
+    put(kDigits[value & 15]);
+  }
+  // printf-style piece for the rare, irregular lines; any length is delivered whole.
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void flush();
+
+ private:
+  static constexpr std::size_t kCapacity = 1 << 16;
+  DocumentDestination& destination_;
+  std::unique_ptr<char[]> buffer_{new char[kCapacity]};
+  std::size_t used_ = 0;
+};
+
+// Message channel: the diagnostic stream, or a file of the formatter's own
+// (the contents file).
+class MessageSink {
+ public:
+  explicit MessageSink(MessageDestination& destination) : destination_(destination) {}
+  // One message on the diagnostic stream.
+  void diagnostic(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Text to a file of the formatter's own, as it comes out.
+  static void toFile(std::FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  MessageDestination& destination_;
+};
+
+// Destinations for the command-line binding and for tests.
+class FdDocumentDestination : public DocumentDestination {
+ public:
+  explicit FdDocumentDestination(int fd) : fd_(fd) {}
+  void write(const char* data, std::size_t size) override;
+
+ private:
+  int fd_;
+};
+
+class FdMessageDestination : public MessageDestination {
+ public:
+  explicit FdMessageDestination(int fd) : fd_(fd) {}
+  void diagnostic(std::string_view text) override;
+
+ private:
+  int fd_;
+};
+
+}  // namespace tavox

@@ -1,0 +1,45 @@
+// Everything one formatter run owns: its settings, its channels and its
+// working storage. A run builds a fresh context, so every run starts from
+// the defaults and two runs never share state.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "decoding/decoder_state.h"
+#include "formatter/look_ahead.h"
+#include "formatter/output.h"
+#include "formatter/settings.h"
+#include "kanji/run_store.h"
+
+namespace tavox {
+
+// The contents file of a run: created with mkstemp, removed on every way out.
+struct ContentsFile {
+  std::string tempName;
+  std::FILE* file = nullptr;
+  int entryCount = 0;
+
+  ContentsFile() = default;
+  ContentsFile(const ContentsFile&) = delete;
+  ContentsFile& operator=(const ContentsFile&) = delete;
+  ~ContentsFile() { discard(); }
+  void close();
+  void discard();  // closes and removes the file
+};
+
+struct RunContext {
+  RunContext(DocumentDestination& document, MessageDestination& messages, int standardInputFd)
+      : doc(document), msg(messages), standardInputFd(standardInputFd) {}
+
+  FormatterSettings settings;
+  DocumentSink doc;
+  MessageSink msg;
+  int standardInputFd;
+  DecoderState decoders;
+  LookAhead lookAhead;
+  KanjiRunStore runs;
+  ContentsFile contents;
+};
+
+}  // namespace tavox

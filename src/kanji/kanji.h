@@ -1,0 +1,35 @@
+// Japanese text on the page: the run records of a page, their emission in
+// the Japanese fonts, and ruled lines joined from box-drawing characters.
+#pragma once
+
+#include <cstdint>
+
+#include "kanji/run_store.h"
+
+namespace tavox {
+
+struct RunContext;
+
+// Records the run of two-byte characters (EUC) starting at `column` of the
+// display line, rewriting its bytes in place to 7-bit JIS (row-12 box codes
+// become row 8). Returns the bytes covered (even, >= 2), or 0 when no
+// storage was available. Never reads past the line's terminator.
+int addKanjiRun(RunContext& run, int line, std::uint8_t* text, int column);
+
+// Records the run of half-width katakana starting at `column` of the
+// half-width buffer. Returns its length, or 0 when no storage was available.
+int addHalfWidthRun(RunContext& run, int line, const std::uint8_t* halfWidth, int column);
+
+// Makes room in the text pool for n bytes and a terminator.
+bool reserveText(KanjiRunStore& store, int n);
+
+// Page end: the page's two-byte runs (with ruled lines under -k), then its
+// half-width runs.
+void writeKanjiRuns(RunContext& run);
+void writeHalfWidthRuns(RunContext& run);
+
+// Ruled lines for one run of two-byte characters; may rewrite its text.
+void drawRuledLines(RunContext& run, KanjiRun& kanjiRun);
+void writeRuledSegment(RunContext& run, int column, int line, int length);
+
+}  // namespace tavox

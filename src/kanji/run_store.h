@@ -1,0 +1,56 @@
+// Storage for the runs of two-byte characters and half-width katakana of the
+// page being written. Blocks are kept for the whole run and reused page
+// after page, so after the busiest page nothing more is allocated.
+#pragma once
+
+#include <cstdint>
+
+namespace tavox {
+
+struct KanjiRun {
+  int column = 0;                   // first byte's column in the display line
+  int line = 0;                     // display line index on the page
+  std::uint8_t* text = nullptr;     // NUL-terminated, in the text pool
+};
+
+constexpr int kRunsPerBlock = 200;
+constexpr int kTextBlockBytes = 8192;
+
+struct RunBlock {
+  RunBlock* next = nullptr;
+  int count = 0;
+  KanjiRun entries[kRunsPerBlock];
+};
+
+struct TextBlock {
+  TextBlock* next = nullptr;
+  int used = 0;
+  std::uint8_t bytes[kTextBlockBytes];
+};
+
+template <typename Block>
+struct BlockChain {
+  Block* head = nullptr;
+  Block* current = nullptr;
+};
+
+struct KanjiRunStore {
+  BlockChain<RunBlock> kanjiRuns;
+  BlockChain<RunBlock> halfWidthRuns;
+  BlockChain<TextBlock> textPool;
+  // Blocks that may still be obtained in this run; negative means no limit.
+  // Lets tests show what happens when storage runs out.
+  long blockBudget = -1;
+
+  KanjiRunStore() = default;
+  KanjiRunStore(const KanjiRunStore&) = delete;
+  KanjiRunStore& operator=(const KanjiRunStore&) = delete;
+  ~KanjiRunStore() { release(); }
+
+  // Page reset: every chain restarts at its head with its blocks emptied.
+  void resetPage();
+  // Frees every block.
+  void release();
+};
+
+}  // namespace tavox
