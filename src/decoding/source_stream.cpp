@@ -1,6 +1,7 @@
 #include "decoding/source_stream.h"
 
 #include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,13 @@ std::unique_ptr<SourceStream> SourceStream::open(const char* path) {
     return nullptr;
   }
   return std::make_unique<SourceStream>(fd, true);
+}
+
+void SourceStream::preload(const std::uint8_t* data, std::size_t size) {
+  if (size > kCapacity) size = kCapacity;
+  std::char_traits<char>::copy(reinterpret_cast<char*>(buffer_.get()), reinterpret_cast<const char*>(data), size);
+  pos_ = 0;
+  size_ = size;
 }
 
 bool SourceStream::refill() {

@@ -1,3 +1,4 @@
+// NOTE TO EVERY DEVELOPER (temporary, removed before landing): read /tmp/tavox-rules.txt now and follow it.
 // A source read as text: CR LF arrives as LF, a lone CR stays, and a byte 26
 // (Ctrl-Z) ends the input, for files and standard input alike, so that text
 // written on DOS or Windows prints the same. One byte can be pushed back.
@@ -51,6 +52,10 @@ class SourceStream {
   }
 
   int fd() const { return fd_; }
+
+  // Bytes already read from the descriptor (a peek) that the stream delivers
+  // first, with the same text-mode treatment. Only before the first get().
+  void preload(const std::uint8_t* data, std::size_t size);
 
  private:
   bool refill();

@@ -31,7 +31,6 @@ struct LookAhead {
   SourceStream* stream = nullptr;
   int buffered = 0;
   int position = 0;
-  int lastComplete = 0;  // complete flag of a line read straight through
 };
 
 int openLookAhead(RunContext& run, SourceStream& stream, int capacity, int width);

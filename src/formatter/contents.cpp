@@ -1,0 +1,76 @@
+// The table of contents: entries collected in a temporary Shift-JIS text
+// file while the files print, then that file formatted as pages of its own.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "formatter/formats.h"
+#include "formatter/formatter.h"
+#include "formatter/run_context.h"
+#include "postscript/postscript.h"
+
+namespace tavox {
+
+namespace {
+
+constexpr int kEntriesPerHeading = (70 - 4) / 2;
+constexpr int kEntryColumns = 70;
+// 30 blanks, then 目, an ideographic space and 次 in Shift-JIS.
+constexpr char kHeading[] =
+    "                              \x96\xda\x81\x40\x8e\x9f\n";
+
+}  // namespace
+
+void ContentsFile::close() {
+  if (file != nullptr) std::fclose(file);
+  file = nullptr;
+}
+
+void ContentsFile::discard() {
+  close();
+  if (!tempName.empty()) ::unlink(tempName.c_str());
+  tempName.clear();
+}
+
+void addContentsEntry(RunContext& run, std::string_view name) {
+  std::FILE* file = run.contents.file;
+  if (run.contents.entryCount % kEntriesPerHeading == 0) {
+    MessageSink::toFile(file, "%s", kHeading);
+    MessageSink::toFile(file, "\n\n\n");
+  }
+  MessageSink::toFile(file, "\n");
+  char entry[kEntryColumns + 16];
+  std::memset(entry, '.', kEntryColumns);
+  std::memcpy(entry, name.data(), name.size() < kEntryColumns ? name.size() : kEntryColumns);
+  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4d\n",
+                        run.settings.firstPageOffset + run.settings.totalPages + 1);
+  // The entry is text, not a format: a "%" in a name is written as it is.
+  std::fwrite(entry, 1, kEntryColumns + static_cast<std::size_t>(n), file);
+  ++run.contents.entryCount;
+}
+
+int runContentsPass(RunContext& run) {
+  FormatterSettings& s = run.settings;
+  s.makeContents = 0;
+  s.pageNumbering = 0;
+  s.noLineNumbers = 1;
+  s.lineNumberWidth = 0;
+  s.noHeader = 1;
+  s.useFormFeed = 0;
+  s.sjisInput = 1;
+  s.bitmapLoaded = 0;
+  s.extraLineSpace = 0;
+  if (s.landscape == 1 && s.landscapeMode == 2) s.landscapeMode = 0;
+  if (s.landscape == 0 && s.layout != 0) {
+    s.scaleDivisor = 4;
+    s.layout = 0;
+  }
+  // The contents pages always have 77 display lines; declare that whenever
+  // the document's line count says otherwise (a switched layout, or -space).
+  int contentsLineCount = pageGeometry(s).displayLinesPerPage;
+  if (run.documentLineCount != contentsLineCount) writeLineCount(run, contentsLineCount);
+  return formatFile(run, run.contents.tempName.c_str());
+}
+
+}  // namespace tavox

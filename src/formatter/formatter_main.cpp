@@ -1,0 +1,165 @@
+// The formatter entry: options, the files in order, the contents pass, the
+// trailer and the counts.
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "formatter/formatter.h"
+#include "formatter/options.h"
+#include "formatter/run_context.h"
+#include "postscript/postscript.h"
+
+namespace tavox {
+
+const char* const versionText = "4.06";
+const char* const versionDate = "Jun-07-2001";
+const char* const bannerYear = "2001";
+const char* const platformNames[3] = {"UNIX", "MS-DOS", "Windows95/NT"};
+
+void printUsage(MessageSink& m) {
+  m.diagnostic("tavox for %s Version %s, %s\n", platformNames[2], versionText, versionDate);
+  m.diagnostic("PostScript formatter for Ascii file with EUC|SJIS-kanji\n");
+  m.diagnostic("Copyright (C) %s the tavox developers\n", bannerYear);
+  m.diagnostic("----------------------------------------------\n");
+  m.diagnostic("tavox [-option(s)] file\n");
+  m.diagnostic("----------------------------------------------\n");
+  m.diagnostic("\t-bxxx\tprint bitmap (xxx=bitmap file)\n");
+  m.diagnostic("\t-dn\tctl-l dashed line width (0<n<10)\n");
+  m.diagnostic("\t-euc\tEUC code.\n");
+  m.diagnostic("\t-fn\tfont (n=0:Courier|1:Bold|2:Oblique|3:BO)\n");
+  m.diagnostic("\t-l\tuse ctl-l\n");
+  m.diagnostic("\t-mn\tmokuji (n=0:Times|1:Italic|2:Bold|3:BI)\n");
+  m.diagnostic("\t-nh\tdon't print header.\n");
+  m.diagnostic("\t-nl\tdon't print line no.\n");
+  m.diagnostic("\t-nt\tdon't print a4tray.\n");
+  m.diagnostic("\t-pagenn\toutput page (nn>0)\n");
+  m.diagnostic("\t-tnn\ttab (0<nn<21)\n");
+  m.diagnostic("\t-k\tconnect keisen\n");
+  m.diagnostic("\t-space\tadd space to line pitch.\n");
+}
+
+void printUsage(MessageDestination& messages) {
+  MessageSink sink(messages);
+  printUsage(sink);
+}
+
+std::string_view displayName(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+    path.remove_prefix(2);
+  std::size_t slash = path.find_last_of("\\/");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  return path;
+}
+
+namespace {
+
+// Opens the contents file of a run under a fresh, unguessable name.
+void openContentsFile(RunContext& run) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/tavox-contents-XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    run.msg.diagnostic("temp file name create error.\n");
+    return;
+  }
+  run.contents.tempName = pattern;
+  run.contents.file = ::fdopen(fd, "w");
+  if (run.contents.file == nullptr) {
+    ::close(fd);
+    run.msg.diagnostic("temp file open error.\n");
+    run.contents.discard();
+  }
+}
+
+// Peeks at standard input: "%!" or "%%" means it already is PostScript.
+bool isPostScriptStream(RunContext& run) {
+  std::string& peek = run.standardInputPeek;
+  auto readOne = [&]() {
+    char c;
+    ssize_t n;
+    do n = ::read(run.standardInputFd, &c, 1);
+    while (n < 0 && errno == EINTR);
+    if (n == 1) peek.push_back(c);
+    return n == 1;
+  };
+  if (!readOne() || peek[0] != '%') return false;
+  return readOne() && (peek[1] == '%' || peek[1] == '!');
+}
+
+// Copies standard input unchanged to the document: the peeked bytes, then the rest.
+void passThroughStandardInput(RunContext& run) {
+  run.doc.put(run.standardInputPeek);
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(run.standardInputFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.doc.put(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  run.doc.flush();
+}
+
+void reportCount(RunContext& run, std::string_view name, int pages) {
+  run.msg.diagnostic("%.*s%s%d page\n", static_cast<int>(name.size()), name.data(),
+                     name.size() >= 8 ? "\t" : "\t\t", pages);
+}
+
+}  // namespace
+
+int formatterMain(int count, const char* const* vector, FormatterHost& host) {
+  RunContext run(host.document, host.messages, host.standardInputFd);
+  FormatterSettings& s = run.settings;
+  ParsedArguments parsed = parseOptions(run, count, vector);
+  if (!parsed.valid) {
+    printUsage(run.msg);
+    return 0;
+  }
+
+  int lastFileResult = 0;
+  int contentsPages = 0;
+  if (parsed.anyFileArgument) {
+    if (s.makeContents == 1) openContentsFile(run);
+    for (int i = 1; i < count; ++i) {
+      const char* element = vector[i];
+      if (element[0] == '-') continue;
+      lastFileResult = formatFile(run, element);
+      if (lastFileResult <= 0) continue;
+      std::string_view name = displayName(element);
+      if (run.contents.file != nullptr) addContentsEntry(run, name);
+      reportCount(run, name, lastFileResult);
+      s.totalPages += lastFileResult;
+    }
+  } else {
+    if (::isatty(run.standardInputFd)) {
+      printUsage(run.msg);
+      return 0;
+    }
+    if (s.psFlag == 0 && isPostScriptStream(run)) {
+      passThroughStandardInput(run);
+      return 0;
+    }
+    s.totalPages += formatFile(run, "");
+  }
+
+  if (s.landscape == 1 && s.landscapeMode == 2 && s.totalPages % 2 == 1) writeShowpage(run);
+
+  bool contentsOpened = !run.contents.tempName.empty();
+  if (contentsOpened) {
+    run.contents.close();
+    if (s.totalPages > 0 && s.makeContents == 1) contentsPages = runContentsPass(run);
+    run.contents.discard();
+  }
+
+  writeTrailer(run, s.totalPages);
+  if (s.totalPages > 0 && lastFileResult < s.totalPages)
+    run.msg.diagnostic("Total %d page.\n", s.totalPages);
+  if (contentsPages > 0) run.msg.diagnostic("Table of contents %d page.\n", contentsPages);
+  run.doc.flush();
+  return 0;  // the run's storage goes with its context
+}
+
+}  // namespace tavox

@@ -1,0 +1,210 @@
+// formatFile: one source into numbered, paginated PostScript pages.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "decoding/decoding.h"
+#include "formatter/date_text.h"
+#include "formatter/formats.h"
+#include "formatter/formatter.h"
+#include "formatter/run_context.h"
+#include "kanji/kanji.h"
+#include "postscript/postscript.h"
+
+namespace tavox {
+
+namespace {
+
+// Twice the widest display line, so that every character could be escaped.
+constexpr int kOutputBytes = 2 * kDisplayTextBytes + 2;
+
+std::unique_ptr<SourceStream> openSource(RunContext& run, const char* name) {
+  if (name[0] != '\0') return SourceStream::open(name);
+  auto stream = std::make_unique<SourceStream>(run.standardInputFd, false);
+  const std::string& peek = run.standardInputPeek;
+  stream->preload(reinterpret_cast<const std::uint8_t*>(peek.data()), peek.size());
+  run.standardInputPeek.clear();
+  return stream;
+}
+
+std::time_t sourceTime(const char* name, const SourceStream& stream) {
+  struct stat info;
+  if (name[0] != '\0' && ::fstat(stream.fd(), &info) == 0) return info.st_mtime;
+  return std::time(nullptr);
+}
+
+// Writes the text part of one display line and records its Japanese runs.
+// Returns true when, under -l, a form feed ends the line and with it the page.
+bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIndex) {
+  const FormatterSettings& s = run.settings;
+  std::uint8_t* text = line.text;
+  char out[kOutputBytes];
+  int o = 0;
+  int last = -1;
+  bool formFeedBreak = false;
+  for (int k = 0; text[k] != 0;) {
+    std::uint8_t c = text[k];
+    if (c == '\\' || c == '(' || c == ')') {
+      out[o] = '\\';
+      out[o + 1] = static_cast<char>(c);
+      last = o + 1;
+      o += 2;
+      ++k;
+    } else if (c == '\f' && s.useFormFeed == 0) {
+      out[o++] = ' ';
+      int moreFollows = text[k + 1] != 0 ? 1 : 0;
+      writeFormFeedSeparator(run, k, moreFollows, pageIndex);
+      ++k;
+    } else if (c == '\f') {
+      if (text[k + 1] == 0) {
+        formFeedBreak = true;
+        out[o] = ' ';
+      } else {
+        out[o] = '^';
+        last = o;
+      }
+      ++o;
+      ++k;
+    } else if (c >= 0x80) {
+      int m = addKanjiRun(run, lineIndex, text, k);
+      if (m > 0) {
+        std::memset(out + o, ' ', static_cast<std::size_t>(m));
+        o += m;
+        k += m;
+      } else if (text[k] >= 0x80) {
+        // No storage, and the byte is still not 7-bit: show it as it is.
+        out[o] = static_cast<char>(text[k]);
+        last = o++;
+        ++k;
+      }
+      // Otherwise the bytes are now 7-bit: take the position again.
+    } else {
+      out[o] = static_cast<char>(c);
+      if (c != ' ') last = o;
+      ++o;
+      ++k;
+    }
+  }
+  if (last >= 0) {
+    run.doc.put('(');
+    run.doc.put(std::string_view(out, static_cast<std::size_t>(last + 1)));
+    run.doc.put(") show\n");
+  } else {
+    run.doc.put('\n');
+  }
+  const std::uint8_t* half = line.halfWidth;
+  for (int j = 0; half[j] != 0;) {
+    if (half[j] == ' ') {
+      ++j;
+      continue;
+    }
+    int r = addHalfWidthRun(run, lineIndex, half, j);
+    j += r > 0 ? r : 1;
+  }
+  return formFeedBreak;
+}
+
+bool endsSheet(const FormatterSettings& s, int pageIndex, bool endOfInput) {
+  if (s.landscape == 0 && s.layout != 3) return true;
+  switch (s.landscapeMode) {
+    case 0: return pageIndex % 2 == 1 || endOfInput;
+    case 1: return true;
+    case 2: return (s.totalPages + pageIndex) % 2 == 1;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+int formatFile(RunContext& run, const char* name) {
+  FormatterSettings& s = run.settings;
+  std::unique_ptr<SourceStream> stream = openSource(run, name);
+  if (!stream) {
+    run.msg.diagnostic("tavox : %s open error.\n", name);
+    return 0;
+  }
+  const PageGeometry g = pageGeometry(s);
+  if (!openLookAhead(run, *stream, g.lookAheadCapacity, g.columns)) return 0;
+  resetDecoders(run.decoders);
+  const std::string date = dateText(sourceTime(name, *stream));
+  const int L = g.nominalLines;
+  const int D = g.displayLinesPerPage;
+  writePrologue(run, D);
+  const std::string_view fileName = displayName(name);
+
+  DisplayLine line = nextDisplayLine(run);
+  if (line.result == 0) return 0;
+
+  // Private copy of the pending line while the look-ahead reuses its slot.
+  std::uint8_t pendingText[kDisplayTextBytes + 2];
+  std::uint8_t pendingHalf[kHalfWidthBytes + 2];
+  int sourceLineCount = 0;
+  bool startsSourceLine = true;
+  bool endOfInput = false;
+  int pageIndex = 0;
+  while (!endOfInput) {
+    writePageHeader(run, date, fileName, pageIndex);
+    bool lookAheadDone = false;
+    for (int i = 0; i < D; ++i) {
+      run.doc.put("NextLine ");
+      if (startsSourceLine) {
+        ++sourceLineCount;
+        if (s.noLineNumbers == 0) {
+          run.doc.put('(');
+          run.doc.putInt(sourceLineCount, 4);
+          run.doc.put(" ) show ");
+        }
+      } else if (s.noLineNumbers == 0) {
+        run.doc.put("(     ) show ");
+      }
+      bool nextStartsSourceLine = line.complete == 1;
+      bool wasComplete = line.complete == 1;
+      bool formFeedBreak = writeLineText(run, line, i, pageIndex);
+
+      line = nextDisplayLine(run);
+      if (line.result == 0) {
+        endOfInput = true;
+        break;
+      }
+      if (!wasComplete && line.text[0] == 0) {
+        // A source line that exactly filled the width leaves an empty continuation.
+        nextStartsSourceLine = true;
+        line = nextDisplayLine(run);
+        if (line.result == 0) {
+          endOfInput = true;
+          break;
+        }
+      }
+      startsSourceLine = nextStartsSourceLine;
+
+      if (s.useFormFeed == 1) {
+        if (formFeedBreak) break;
+        continue;
+      }
+      if (sourceLineCount % L == 0 && i + 1 >= L && startsSourceLine && !lookAheadDone) {
+        if (line.text != pendingText) {
+          std::memcpy(pendingText, line.text, kDisplayTextBytes);
+          std::memcpy(pendingHalf, line.halfWidth, kHalfWidthBytes);
+        }
+        line.text = pendingText;
+        line.halfWidth = pendingHalf;
+        lookAheadDone = true;
+        int room = std::min(D - (i + 1), g.keepWindow);
+        int n = fillLookAhead(run, room - 1);
+        if (n > room - 1) break;
+      }
+    }
+    run.doc.put("restore\n");
+    writeKanjiRuns(run);
+    writeHalfWidthRuns(run);
+    if (endsSheet(s, pageIndex, endOfInput)) writeShowpage(run);
+    run.runs.resetPage();
+    ++pageIndex;
+  }
+  return countsSheets(s) ? (pageIndex + 1) / 2 : pageIndex;
+}
+
+}  // namespace tavox

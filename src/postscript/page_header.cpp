@@ -1,0 +1,125 @@
+// The page start of every logical page, in the five ways of putting pages
+// on sheets.
+#include "formatter/formats.h"
+#include "formatter/run_context.h"
+#include "postscript/postscript.h"
+
+namespace tavox {
+
+namespace {
+
+struct Header {
+  int fontSize;     // portrait variants; the landscape ones use 10
+  int nameX;        // 200 or 300
+  int pageX;        // 450 or 675
+  int pageNumber;   // within the file
+};
+
+void sheetComment(DocumentSink& doc, int n) { doc.printf("%%%%Page: %d %d\n", n, n); }
+
+void rotation(DocumentSink& doc) { doc.put("DefPitch\nframeWidth 0 translate\n90 rotate\nDefPitch\n"); }
+
+void logoCall(RunContext& run) {
+  if (run.settings.bitmapLoaded != 0) run.doc.put("Bitmap\n");
+}
+
+void pageNumberCall(RunContext& run, int number) {
+  const FormatterSettings& s = run.settings;
+  if (s.makeContents == 1 || s.pageNumbering == 1) run.doc.printf("(%d) Page\n", number);
+}
+
+void translation(DocumentSink& doc, int x) {
+  doc.putInt(x);
+  doc.put(" 0 translate\n");
+}
+
+void headerLines(RunContext& run, std::string_view date, std::string_view name, const Header& h) {
+  DocumentSink& doc = run.doc;
+  doc.printf("/Times-Bold findfont %d scalefont setfont\n", h.fontSize);
+  doc.put("0 uppos moveto (");
+  putEscaped(run, date);
+  doc.put(") show\n");
+  doc.putInt(h.nameX);
+  doc.put(" uppos moveto (");
+  putEscaped(run, name);
+  doc.put(") show\n");
+  doc.printf("%d uppos moveto (page %d) show\n", h.pageX, h.pageNumber);
+}
+
+// The header H, or its stand-in when headers are off.
+void header(RunContext& run, std::string_view date, std::string_view name, const Header& h) {
+  if (run.settings.noHeader == 0)
+    headerLines(run, date, name, h);
+  else
+    run.doc.put("0 uppos moveto\n");
+}
+
+// The body opening O; the left/right variant puts its header inside it.
+void bodyOpening(RunContext& run, const Header* insideHeader, std::string_view date,
+                 std::string_view name) {
+  const FormatterSettings& s = run.settings;
+  DocumentSink& doc = run.doc;
+  doc.put("save\n");
+  doc.printf("4 %d div 4 %d div scale\n", s.scaleDivisor, s.scaleDivisor);
+  doc.put("DefPitch\n");
+  if (insideHeader != nullptr && s.noHeader == 0) headerLines(run, date, name, *insideHeader);
+  doc.printf("/%s findfont 10 scalefont setfont\n", courierFontNames[s.bodyFont]);
+  doc.put("NextLine( ) show\nNextLine( ) show\nNextLine( ) show\n0 uppos moveto\n");
+}
+
+}  // namespace
+
+void writePageHeader(RunContext& run, std::string_view date, std::string_view name, int pageIndex) {
+  const FormatterSettings& s = run.settings;
+  DocumentSink& doc = run.doc;
+  const int before = s.totalPages;
+  const int offset = s.firstPageOffset;
+
+  if (s.landscape == 0 && s.layout != 3) {  // portrait single
+    sheetComment(doc, before + pageIndex + 1);
+    logoCall(run);
+    pageNumberCall(run, offset + before + pageIndex + 1);
+    translation(doc, portraitOffsets[s.layout]);
+    header(run, date, name, {10 - s.layout, 200, 450, pageIndex + 1});
+    bodyOpening(run, nullptr, date, name);
+    return;
+  }
+  if (s.landscape == 1 && s.landscapeMode == 2) {  // left/right
+    int sheetPage = before + pageIndex;
+    int half = sheetPage % 2;
+    if (half == 0) {
+      sheetComment(doc, sheetPage / 2 + 1);
+      rotation(doc);
+    }
+    if (s.bitmapLoaded != 0) doc.printf("Bitmap%d\n", half);
+    if (s.makeContents == 1 || s.pageNumbering == 1)
+      doc.printf("(%d) Page%d\n", offset + before + pageIndex + 1, half);
+    translation(doc, halfOffsets[half]);
+    doc.put("0 uppos moveto\n");
+    Header inside{10, 200, 450, pageIndex + 1};
+    bodyOpening(run, &inside, date, name);
+    return;
+  }
+  const bool portraitTwoUp = s.landscape == 0;
+  const bool wide = s.landscape == 1 && s.landscapeMode == 1;
+  const int k = wide ? pageIndex : pageIndex / 2;
+  if (!wide && pageIndex % 2 == 1) {  // right half of a two-up sheet
+    translation(doc, portraitTwoUp ? portraitRightHalfOffset : halfOffsets[1]);
+    bodyOpening(run, nullptr, date, name);
+    return;
+  }
+  sheetComment(doc, before + k + 1);
+  if (!portraitTwoUp) rotation(doc);
+  logoCall(run);
+  pageNumberCall(run, offset + before + k + 1);
+  if (portraitTwoUp) {
+    translation(doc, portraitOffsets[3]);
+    header(run, date, name, {7, 200, 450, k + 1});
+  } else {
+    translation(doc, halfOffsets[0]);
+    header(run, date, name, {10, 300, 675, k + 1});
+  }
+  bodyOpening(run, nullptr, date, name);
+}
+
+}  // namespace tavox
