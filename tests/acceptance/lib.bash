@@ -1,0 +1,45 @@
+# Shared by the acceptance scripts: render documents with Ghostscript.
+set -euo pipefail
+
+command -v gs >/dev/null || { echo "ghostscript (gs) is not installed"; exit 1; }
+ACCEPTANCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+TESTS_DIR=$(dirname "$ACCEPTANCE_DIR")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavox-acceptance-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+# Pins the Japanese fonts to IPA Mincho without touching the system.
+mkdir -p "$WORK/gsres"
+cat > "$WORK/gsres/cidfmap" <<'MAP'
+/IPAMincho << /FileType /TrueType /Path (/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf) /SubfontID 0 /CSI [(Japan1) 6] >> ;
+/Ryumin-Light /IPAMincho ;
+MAP
+GS=(gs -I"$WORK/gsres" -dSAFER -dBATCH -dNOPAUSE -q)
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# render_ok DOC EXPECTED_SHEETS: no PostScript error, and that many pages.
+render_ok() {
+  local doc=$1 expected=$2 out pages
+  if ! out=$("${GS[@]}" -sDEVICE=bbox "$doc" 2>&1); then
+    fail "$doc: gs exit status non-zero: $(echo "$out" | grep -v BoundingBox | head -3)"
+    return
+  fi
+  if echo "$out" | grep -v BoundingBox | grep -qi 'error'; then
+    fail "$doc: $(echo "$out" | grep -i error | head -3)"
+    return
+  fi
+  pages=$(echo "$out" | grep -c '^%%BoundingBox' || true)
+  [ "$pages" = "$expected" ] || fail "$doc: rendered $pages pages, expected $expected"
+}
+
+# The sheet count the trailer declares.
+trailer_pages() { sed -n 's/^%%Pages: \([0-9]*\)$/\1/p' "$1" | tail -1; }
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+  fi
+  echo "ok"
+}
