@@ -32,4 +32,14 @@ void writeHalfWidthRuns(RunContext& run);
 void drawRuledLines(RunContext& run, KanjiRun& kanjiRun);
 void writeRuledSegment(RunContext& run, int column, int line, int length);
 
+// How a box-drawing character (7-bit JIS pair) joins its neighbours.
+constexpr int kConnectsRight = 0x01;
+constexpr int kConnectsLeft = 0x02;
+constexpr int kThickArm = 0x10;
+int keisenFlags(std::uint8_t first, std::uint8_t second);
+
+// What a box-drawing character shows when a stroke runs through it: an
+// ideographic space, a lighter box character, or itself. Rewrites the pair.
+void middleGlyph(std::uint8_t* pair);
+
 }  // namespace tavox

@@ -51,6 +51,15 @@ struct KanjiRunStore {
   void resetPage();
   // Frees every block.
   void release();
+
+  // A fresh block from the heap, counted against blockBudget; null when the
+  // budget is spent or the heap has no room.
+  RunBlock* obtainRunBlock();
+  TextBlock* obtainTextBlock();
+  // The entry slot for the next run of `chain`: continues in the current
+  // block, moves on to a spare block, or links a new one. Null when no
+  // block can be obtained; the chain is then unchanged.
+  KanjiRun* takeRunSlot(BlockChain<RunBlock>& chain);
 };
 
 }  // namespace tavox

@@ -1,0 +1,72 @@
+// Setting the page's recorded runs over the blanks the Courier text left:
+// two-byte characters in Ryumin-Light-H, half-width katakana in
+// Ryumin-Light.Hankaku, each at the place of its first column.
+#include "formatter/run_context.h"
+#include "kanji/kanji.h"
+
+namespace tavox {
+
+namespace {
+
+// Walks a chain from its head, stopping at the first empty block.
+template <typename Visit>
+void forEachRun(BlockChain<RunBlock>& chain, Visit visit) {
+  for (RunBlock* block = chain.head; block != nullptr && block->count != 0; block = block->next) {
+    for (int i = 0; i < block->count; ++i) visit(block->entries[i]);
+  }
+}
+
+void writeScaling(RunContext& run) {
+  DocumentSink& doc = run.doc;
+  doc.put("save\n4 ");
+  doc.putInt(run.settings.scaleDivisor);
+  doc.put(" div 4 ");
+  doc.putInt(run.settings.scaleDivisor);
+  doc.put(" div scale\nDefPitch\n");
+}
+
+// One run: its position, then its bytes as a hexadecimal string. The
+// offset after each character makes two-byte characters advance 12 units
+// (two columns) and half-width ones 6 (one column).
+void writeRun(RunContext& run, const KanjiRun& r, const char* offset) {
+  DocumentSink& doc = run.doc;
+  doc.put("5 ");
+  doc.putInt(run.settings.lineNumberWidth + r.column);
+  doc.put(" mul 1.2 mul uppos linePitch ");
+  doc.putInt(r.line);
+  doc.put(" 3 add mul sub moveto\n");
+  doc.put(offset);
+  doc.put('<');
+  for (const std::uint8_t* b = r.text; *b != 0; ++b) doc.putHex2(*b);
+  doc.put("> ashow\n");
+}
+
+bool hasRuns(const BlockChain<RunBlock>& chain) {
+  return chain.head != nullptr && chain.head->count != 0;
+}
+
+}  // namespace
+
+void writeKanjiRuns(RunContext& run) {
+  BlockChain<RunBlock>& chain = run.runs.kanjiRuns;
+  if (!hasRuns(chain)) return;
+  writeScaling(run);
+  // Ruled lines first: they may replace characters that the strokes cross.
+  if (run.settings.connectKeisen != 0) {
+    forEachRun(chain, [&](KanjiRun& r) { drawRuledLines(run, r); });
+  }
+  run.doc.put("/Ryumin-Light-H findfont 10 scalefont setfont\n");
+  forEachRun(chain, [&](KanjiRun& r) { writeRun(run, r, "2 0 "); });
+  run.doc.put("restore\n");
+}
+
+void writeHalfWidthRuns(RunContext& run) {
+  BlockChain<RunBlock>& chain = run.runs.halfWidthRuns;
+  if (!hasRuns(chain)) return;
+  writeScaling(run);
+  run.doc.put("/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n");
+  forEachRun(chain, [&](KanjiRun& r) { writeRun(run, r, "1 0 "); });
+  run.doc.put("restore\n");
+}
+
+}  // namespace tavox

@@ -1,0 +1,121 @@
+// Ruled lines: box-drawing characters set side by side leave a 2-unit gap
+// between glyphs, so a horizontal rule made of them looks dotted. Under -k
+// every sideways-connecting sequence in a run gets one continuous stroke,
+// and the characters in its middle give way to blanks or lighter glyphs.
+#include "formatter/run_context.h"
+#include "kanji/kanji.h"
+
+namespace tavox {
+
+namespace {
+
+constexpr std::uint8_t kBoxRow = 0x28;       // JIS row 8
+constexpr std::uint8_t kBoxFirst = 0x21;     // ─
+constexpr int kBoxCount = 32;                // ─ .. ╂
+constexpr std::uint8_t kSymbolRow = 0x22;    // → and ←
+
+// Flags of row 8, 0x21..0x40.
+constexpr std::uint8_t boxFlags[kBoxCount] = {
+    0x03, 0x00, 0x01, 0x02, 0x02, 0x01, 0x01, 0x03,  // ─ │ ┌ ┐ ┘ └ ├ ┬
+    0x02, 0x03, 0x03, 0x13, 0x00, 0x11, 0x12, 0x12,  // ┤ ┴ ┼ ━ ┃ ┏ ┓ ┛
+    0x11, 0x11, 0x13, 0x12, 0x13, 0x13, 0x01, 0x13,  // ┗ ┣ ┳ ┫ ┻ ╋ ┠ ┯
+    0x02, 0x13, 0x13, 0x11, 0x03, 0x12, 0x03, 0x03,  // ┨ ┷ ┿ ┝ ┰ ┥ ┸ ╂
+};
+
+// Middle-of-stroke glyphs of row 8: the replacing second byte, 0 for
+// "unchanged", kSpace for the ideographic space.
+constexpr std::uint8_t kSpace = 0x01;
+constexpr std::uint8_t boxMiddle[kBoxCount] = {
+    kSpace, 0, 0, 0, 0, 0, 0, 0x23,     // ─ → space, ┬ → ┌
+    0, 0x26, 0x22, kSpace, 0, 0, 0, 0,  // ┴ → └, ┼ → │, ━ → space
+    0, 0, 0x3D, 0, 0x3F, 0x2D, 0, 0x28, // ┳ → ┰, ┻ → ┸, ╋ → ┃, ┯ → ┬
+    0, 0x2A, 0x22, 0, 0, 0, 0, 0x2D,    // ┷ → ┴, ┿ → │, ╂ → ┃
+};
+
+// A run has at most 90 characters: 180 columns plus one overflow column.
+constexpr int kMaxRunChars = 91;
+
+}  // namespace
+
+int keisenFlags(std::uint8_t first, std::uint8_t second) {
+  if (first == kBoxRow && second >= kBoxFirst && second < kBoxFirst + kBoxCount) {
+    return boxFlags[second - kBoxFirst];
+  }
+  if (first == kSymbolRow && second == 0x2A) return kConnectsLeft;   // →
+  if (first == kSymbolRow && second == 0x2B) return kConnectsRight;  // ←
+  return 0;
+}
+
+void middleGlyph(std::uint8_t* pair) {
+  if (pair[0] != kBoxRow || pair[1] < kBoxFirst || pair[1] >= kBoxFirst + kBoxCount) return;
+  const std::uint8_t middle = boxMiddle[pair[1] - kBoxFirst];
+  if (middle == kSpace) {
+    pair[0] = 0x21;
+    pair[1] = 0x21;
+  } else if (middle != 0) {
+    pair[1] = middle;
+  }
+}
+
+void writeRuledSegment(RunContext& run, int column, int line, int length) {
+  DocumentSink& doc = run.doc;
+  // From the end of the first glyph, 3.7 units up where the arms lie, to the
+  // start of the last glyph.
+  doc.put("5 ");
+  doc.putInt(run.settings.lineNumberWidth + column);
+  doc.put(" mul 1.2 mul 10 add uppos linePitch ");
+  doc.putInt(line);
+  doc.put(" 3 add mul sub 3.7 add moveto\n");
+  doc.putInt(12L * length - 10);
+  doc.put(" 0 rlineto stroke\n");
+}
+
+void drawRuledLines(RunContext& run, KanjiRun& kanjiRun) {
+  std::uint8_t* text = kanjiRun.text;
+  int flags[kMaxRunChars] = {};
+  int count = 0;
+  while (count < kMaxRunChars && text[2 * count] != 0 && text[2 * count + 1] != 0) {
+    flags[count] = keisenFlags(text[2 * count], text[2 * count + 1]);
+    ++count;
+  }
+  const int last = count - 1;
+  auto right = [&](int i) { return (flags[i] & kConnectsRight) != 0; };
+  auto left = [&](int i) { return (flags[i] & kConnectsLeft) != 0; };
+  auto thickness = [&](int i) { return flags[i] & kThickArm; };
+
+  bool started = false;
+  int previousThick = 0;
+  int j = 0;
+  while (j < last) {
+    while (j < last && !(right(j) && left(j + 1))) ++j;
+    if (j >= last) break;
+    const int start = j;
+    const int thick = thickness(start);
+    int length = 0;
+    for (;;) {
+      if (!left(j + 1)) break;
+      ++j;
+      ++length;
+      if (j >= last) break;
+      // The character where the arm changes thickness ends this segment and
+      // begins the next one.
+      if (thickness(j) != thick) break;
+      if (right(j) && left(j) && left(j + 1)) middleGlyph(text + 2 * j);
+      if (!right(j)) break;
+    }
+    if (!started || thick != previousThick) {
+      if (thick != 0) {
+        run.doc.put("newpath 1.1 setlinewidth\n");
+      } else {
+        run.doc.put("newpath .");
+        run.doc.putInt(run.settings.keisenAdjust + 5);
+        run.doc.put(" setlinewidth\n");
+      }
+    }
+    previousThick = thick;
+    started = true;
+    writeRuledSegment(run, kanjiRun.column + 2 * start, kanjiRun.line, length);
+  }
+}
+
+}  // namespace tavox
