@@ -102,6 +102,19 @@ TEST(Document, FirstPageStartOfEveryFormat) {
   }
 }
 
+// The right half of a two-up sheet has only its translation and body opening.
+TEST(Document, RightHalvesOfTwoUpSheets) {
+  test::TempDir dir;
+  std::string portrait = dir.write("tall.txt", lines(145), kPinnedTime);
+  std::string landscape = dir.write("wide.txt", lines(78), kPinnedTime);
+  auto c2 = test::runFormatter({"tavox", "-c2", portrait});
+  test::expectGolden("formatter/twoup_portrait_two_pages.ps", c2.document);
+  EXPECT_EQ(c2.messages, "tall.txt\t1 page\n");
+  auto y = test::runFormatter({"tavox", "-y", "-page3", landscape});
+  test::expectGolden("formatter/twoup_landscape_two_pages.ps", y.document);
+  EXPECT_EQ(y.messages, "wide.txt\t1 page\n");
+}
+
 // Left/right pages run on from file to file: a file of 3 pages leaves the
 // next file's first page on the right half, and the trailer counts sheets.
 TEST(Document, LeftRightHalvesRunOnAcrossFiles) {
