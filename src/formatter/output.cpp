@@ -61,8 +61,16 @@ void DocumentSink::putInt(long value) {
 
 void DocumentSink::putInt(long value, int width) {
   char digits[24];
-  int n = std::snprintf(digits, sizeof digits, "%*ld", width, value);
-  put(std::string_view(digits, static_cast<std::size_t>(n)));
+  int n = 0;
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[n++] = '-';
+  for (int pad = width - n; pad > 0; --pad) put(' ');
+  if (kCapacity - used_ < static_cast<std::size_t>(n)) flush();
+  while (n > 0) buffer_[used_++] = digits[--n];
 }
 
 void DocumentSink::printf(const char* format, ...) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -36,6 +37,20 @@ std::time_t sourceTime(const char* name, const SourceStream& stream) {
   return std::time(nullptr);
 }
 
+// How the text of a line treats each byte value.
+enum ByteClass : std::uint8_t { kVisible, kBlank, kEscaped, kFormFeed, kTwoByte, kEnd };
+
+constexpr std::array<std::uint8_t, 256> makeByteClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) classes[c] = c >= 0x80 ? kTwoByte : kVisible;
+  classes[' '] = kBlank;
+  classes['\\'] = classes['('] = classes[')'] = kEscaped;
+  classes['\f'] = kFormFeed;
+  classes[0] = kEnd;
+  return classes;
+}
+constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
+
 // Writes the text part of one display line and records its Japanese runs.
 // Returns true when, under -l, a form feed ends the line and with it the page.
 bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIndex) {
@@ -45,48 +60,57 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   int o = 0;
   int last = -1;
   bool formFeedBreak = false;
-  for (int k = 0; text[k] != 0;) {
+  for (int k = 0;;) {
     std::uint8_t c = text[k];
-    if (c == '\\' || c == '(' || c == ')') {
-      out[o] = '\\';
-      out[o + 1] = static_cast<char>(c);
-      last = o + 1;
-      o += 2;
-      ++k;
-    } else if (c == '\f' && s.useFormFeed == 0) {
-      out[o++] = ' ';
-      int moreFollows = text[k + 1] != 0 ? 1 : 0;
-      writeFormFeedSeparator(run, k, moreFollows, pageIndex);
-      ++k;
-    } else if (c == '\f') {
-      if (text[k + 1] == 0) {
-        formFeedBreak = true;
-        out[o] = ' ';
-      } else {
-        out[o] = '^';
-        last = o;
-      }
-      ++o;
-      ++k;
-    } else if (c >= 0x80) {
-      int m = addKanjiRun(run, lineIndex, text, k);
-      if (m > 0) {
-        std::memset(out + o, ' ', static_cast<std::size_t>(m));
-        o += m;
-        k += m;
-      } else if (text[k] >= 0x80) {
-        // No storage, and the byte is still not 7-bit: show it as it is.
-        out[o] = static_cast<char>(text[k]);
+    switch (kByteClasses[c]) {
+      case kVisible:
+        out[o] = static_cast<char>(c);
         last = o++;
         ++k;
+        continue;
+      case kBlank:
+        out[o++] = ' ';
+        ++k;
+        continue;
+      case kEscaped:
+        out[o] = '\\';
+        out[o + 1] = static_cast<char>(c);
+        last = o + 1;
+        o += 2;
+        ++k;
+        continue;
+      case kFormFeed:
+        if (s.useFormFeed == 0) {
+          out[o++] = ' ';
+          writeFormFeedSeparator(run, k, text[k + 1] != 0 ? 1 : 0, pageIndex);
+        } else if (text[k + 1] == 0) {
+          formFeedBreak = true;
+          out[o++] = ' ';
+        } else {
+          out[o] = '^';
+          last = o++;
+        }
+        ++k;
+        continue;
+      case kTwoByte: {
+        int m = addKanjiRun(run, lineIndex, text, k);
+        if (m > 0) {
+          std::memset(out + o, ' ', static_cast<std::size_t>(m));
+          o += m;
+          k += m;
+        } else if (text[k] >= 0x80) {
+          // No storage, and the byte is still not 7-bit: show it as it is.
+          out[o] = static_cast<char>(text[k]);
+          last = o++;
+          ++k;
+        }
+        // Otherwise the bytes are now 7-bit: take the position again.
+        continue;
       }
-      // Otherwise the bytes are now 7-bit: take the position again.
-    } else {
-      out[o] = static_cast<char>(c);
-      if (c != ' ') last = o;
-      ++o;
-      ++k;
+      default:
+        break;
     }
+    break;
   }
   if (last >= 0) {
     run.doc.put('(');
