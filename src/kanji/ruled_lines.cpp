@@ -108,7 +108,8 @@ void drawRuledLines(RunContext& run, KanjiRun& kanjiRun) {
         run.doc.put("newpath 1.1 setlinewidth\n");
       } else {
         run.doc.put("newpath .");
-        run.doc.putInt(run.settings.keisenAdjust + 5);
+        // Computed wide: -k takes any number up to the largest int.
+        run.doc.putInt(static_cast<long>(run.settings.keisenAdjust) + 5);
         run.doc.put(" setlinewidth\n");
       }
     }

@@ -1,0 +1,165 @@
+// Writing a page's runs in the Japanese fonts, with and without ruled lines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "decoding/decoding.h"
+#include "kanji/kanji.h"
+#include "support/test_support.h"
+
+namespace tavox {
+namespace {
+
+using Line = std::array<std::uint8_t, kDisplayTextBytes>;
+
+Line lineOf(const std::string& bytes) {
+  Line line{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) line[i] = static_cast<std::uint8_t>(bytes[i]);
+  return line;
+}
+
+void writePage(test::TestRun& t) {
+  writeKanjiRuns(t.run);
+  writeHalfWidthRuns(t.run);
+}
+
+TEST(KanjiEmission, TwoByteAndHalfWidthRunsOfAPage) {
+  test::TestRun t;
+  Line line0 = lineOf("ab\xC6\xFC\xCB\xDC");
+  Line half1 = lineOf("\xB1\xB2");
+  ASSERT_EQ(addKanjiRun(t.run, 0, line0.data(), 2), 4);
+  ASSERT_EQ(addHalfWidthRun(t.run, 1, half1.data(), 0), 2);
+  writePage(t);
+  EXPECT_EQ(t.doc(),
+            "save\n"
+            "4 6 div 4 6 div scale\n"
+            "DefPitch\n"
+            "/Ryumin-Light-H findfont 10 scalefont setfont\n"
+            "5 7 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n"
+            "2 0 <467c4b5c> ashow\n"
+            "restore\n"
+            "save\n"
+            "4 6 div 4 6 div scale\n"
+            "DefPitch\n"
+            "/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n"
+            "5 5 mul 1.2 mul uppos linePitch 1 3 add mul sub moveto\n"
+            "1 0 <b1b2> ashow\n"
+            "restore\n");
+}
+
+TEST(KanjiEmission, APageWithoutRunsWritesNothing) {
+  test::TestRun t;
+  writePage(t);  // chains never used
+  EXPECT_EQ(t.doc(), "");
+
+  // Blocks left over from an earlier page, emptied by the page reset.
+  Line line = lineOf("\xC6\xFC");
+  Line half = lineOf("\xB1");
+  addKanjiRun(t.run, 0, line.data(), 0);
+  addHalfWidthRun(t.run, 0, half.data(), 0);
+  t.run.runs.resetPage();
+  writePage(t);
+  EXPECT_EQ(t.doc(), "");
+}
+
+TEST(KanjiEmission, OnlyHalfWidthRuns) {
+  test::TestRun t;
+  Line half = lineOf("\xDF");
+  addHalfWidthRun(t.run, 4, half.data(), 0);
+  writePage(t);
+  EXPECT_EQ(t.doc().find("Ryumin-Light-H"), std::string::npos);
+  EXPECT_NE(t.doc().find("1 0 <df> ashow\n"), std::string::npos);
+}
+
+TEST(KanjiEmission, PositionWithoutLineNumbersAndOtherScale) {
+  test::TestRun t;
+  t.run.settings.lineNumberWidth = 0;
+  t.run.settings.scaleDivisor = 8;
+  Line line = lineOf("ab\xA4\xA2");
+  addKanjiRun(t.run, 7, line.data(), 2);
+  writeKanjiRuns(t.run);
+  EXPECT_EQ(t.doc(),
+            "save\n"
+            "4 8 div 4 8 div scale\n"
+            "DefPitch\n"
+            "/Ryumin-Light-H findfont 10 scalefont setfont\n"
+            "5 2 mul 1.2 mul uppos linePitch 7 3 add mul sub moveto\n"
+            "2 0 <2422> ashow\n"
+            "restore\n");
+}
+
+TEST(KanjiEmission, RunsOfTheSecondBlockFollowTheFirst) {
+  test::TestRun t;
+  for (int i = 0; i < 201; ++i) {
+    Line line = lineOf("\xC6\xFC");
+    ASSERT_EQ(addKanjiRun(t.run, i, line.data(), 0), 2);
+  }
+  writeKanjiRuns(t.run);
+  const std::string& doc = t.doc();
+  EXPECT_EQ(test::countLines(doc), 4 + 2 * 201 + 1);
+  std::size_t previous = 0;
+  for (int i = 0; i < 201; ++i) {
+    std::size_t at = doc.find("linePitch " + std::to_string(i) + " 3 add", previous);
+    ASSERT_NE(at, std::string::npos) << "run " << i;
+    previous = at;
+  }
+}
+
+TEST(KanjiEmission, RuledLinesComeBeforeTheCharacters) {
+  test::TestRun t;
+  t.run.settings.connectKeisen = 1;
+  Line line = lineOf("\xA8\xA3\xA8\xA1\xA8\xA1\xA8\xA4");  // ┌──┐
+  ASSERT_EQ(addKanjiRun(t.run, 0, line.data(), 0), 8);
+  writeKanjiRuns(t.run);
+  EXPECT_EQ(t.doc(),
+            "save\n"
+            "4 6 div 4 6 div scale\n"
+            "DefPitch\n"
+            "newpath .5 setlinewidth\n"
+            "5 5 mul 1.2 mul 10 add uppos linePitch 0 3 add mul sub 3.7 add moveto\n"
+            "26 0 rlineto stroke\n"
+            "/Ryumin-Light-H findfont 10 scalefont setfont\n"
+            "5 5 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n"
+            "2 0 <2823212121212824> ashow\n"
+            "restore\n");
+}
+
+TEST(KanjiEmission, ABreakInASequenceMakesTwoStrokes) {
+  // ── x ── on one line: two runs, each with its own width line and stroke,
+  // the gap between them not bridged; all strokes precede the font line.
+  test::TestRun t;
+  t.run.settings.connectKeisen = 1;
+  Line line = lineOf("\xA8\xA1\xA8\xA1x\xA8\xA1\xA8\xA1");
+  ASSERT_EQ(addKanjiRun(t.run, 2, line.data(), 0), 4);
+  ASSERT_EQ(addKanjiRun(t.run, 2, line.data(), 5), 4);
+  writeKanjiRuns(t.run);
+  EXPECT_EQ(t.doc(),
+            "save\n"
+            "4 6 div 4 6 div scale\n"
+            "DefPitch\n"
+            "newpath .5 setlinewidth\n"
+            "5 5 mul 1.2 mul 10 add uppos linePitch 2 3 add mul sub 3.7 add moveto\n"
+            "2 0 rlineto stroke\n"
+            "newpath .5 setlinewidth\n"
+            "5 10 mul 1.2 mul 10 add uppos linePitch 2 3 add mul sub 3.7 add moveto\n"
+            "2 0 rlineto stroke\n"
+            "/Ryumin-Light-H findfont 10 scalefont setfont\n"
+            "5 5 mul 1.2 mul uppos linePitch 2 3 add mul sub moveto\n"
+            "2 0 <28212821> ashow\n"
+            "5 10 mul 1.2 mul uppos linePitch 2 3 add mul sub moveto\n"
+            "2 0 <28212821> ashow\n"
+            "restore\n");
+}
+
+TEST(KanjiEmission, WithoutConnectKeisenNoStrokesAndNoRewrite) {
+  test::TestRun t;
+  Line line = lineOf("\xA8\xA3\xA8\xA1\xA8\xA1\xA8\xA4");
+  addKanjiRun(t.run, 0, line.data(), 0);
+  writeKanjiRuns(t.run);
+  EXPECT_EQ(t.doc().find("rlineto"), std::string::npos);
+  EXPECT_NE(t.doc().find("2 0 <2823282128212824> ashow\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavox
