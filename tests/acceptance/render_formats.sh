@@ -33,10 +33,11 @@ for opts in "" "-c80" "-c100" "-c120" "-c2" "-y" "-y1" "-y2" "-c80 -nl -nh" "-c1
   render_ok "$doc" "$sheets"
 done
 
-# Every golden document.
+# Every golden document: one rendered page per sheet end it writes (the
+# trailer does not count contents pages).
 while IFS= read -r -d '' golden; do
   head -c 4 "$golden" | grep -q '^%!PS' || continue   # fragments are not documents
-  render_ok "$golden" "$(trailer_pages "$golden")"
+  render_ok "$golden" "$(grep -c '^showpage$' "$golden")"
 done < <(find "$TESTS_DIR/golden" -name '*.ps' -print0)
 
 finish
