@@ -1,0 +1,203 @@
+// The display line reader: one display line per call, with tabs expanded,
+// long source lines wrapped at the width, half-width katakana moved into
+// the parallel buffer and every two-byte character as an EUC pair.
+#include <cstdint>
+#include <cstring>
+
+#include "decoding/decoding.h"
+#include "decoding/jis_char_reader.h"
+#include "formatter/run_context.h"
+
+namespace tavox {
+
+namespace {
+
+constexpr std::uint8_t kBlank = 0x20;
+
+// What a value read means to the display line, looked up per byte.
+enum class ByteClass : std::uint8_t { Plain, Nul, LineEnd, Tab, Lead, HalfWidth, SingleShift };
+
+constexpr bool isSjisLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool isSjisTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+constexpr bool isEucHalfWidth(int v) { return v > 0xA0 && v < 0xE0; }
+
+// Indexed by the value read + 1, so that the end of input (-1) has a slot.
+struct ClassTable {
+  ByteClass of[257];
+};
+
+constexpr ClassTable makeClassTable(bool sjis) {
+  ClassTable table{};
+  for (int v = -1; v <= 0xFF; ++v) {
+    ByteClass c = ByteClass::Plain;
+    if (v == SourceStream::kEnd || v == '\n') {
+      c = ByteClass::LineEnd;
+    } else if (v == 0) {
+      c = ByteClass::Nul;
+    } else if (v == '\t') {
+      c = ByteClass::Tab;
+    } else if (sjis) {
+      if (v >= 0xA0 && v <= 0xDF) c = ByteClass::HalfWidth;
+      else if (isSjisLead(v)) c = ByteClass::Lead;
+    } else {
+      if (v == 0x8E) c = ByteClass::SingleShift;
+      else if (v >= 0x80) c = ByteClass::Lead;
+    }
+    table.of[v + 1] = c;
+  }
+  return table;
+}
+
+constexpr ClassTable kSjisClasses = makeClassTable(true);
+constexpr ClassTable kEucClasses = makeClassTable(false);
+
+// The text never holds a NUL before its terminator: callers measure it with
+// strlen, so a NUL from the input would hide the rest of the line.
+inline std::uint8_t storable(std::uint8_t byte) { return byte != 0 ? byte : kBlank; }
+
+// The path's reader, inline: it sees every byte of the source.
+template <bool kSjis>
+inline int readValue(JisReaderState& reader, SourceStream& stream) {
+  if constexpr (kSjis) {
+    return jis::readChar<jis::SjisForm>(reader, stream);
+  } else {
+    return jis::readChar<jis::EucForm>(reader, stream);
+  }
+}
+
+// Completes the two-byte character whose first byte stands at text[i]: the
+// value read next is its second byte whatever it is (a line feed too; the end
+// of input leaves 0xFF). A valid Shift-JIS pair becomes its EUC pair.
+template <bool kSjis>
+inline void completePair(JisReaderState& reader, SourceStream& stream, std::uint8_t* text, int i) {
+  const auto second = static_cast<std::uint8_t>(readValue<kSjis>(reader, stream));
+  text[i + 1] = storable(second);
+  if constexpr (kSjis) {
+    if (isSjisTrail(second)) {
+      std::uint8_t lead = text[i];
+      std::uint8_t trail = second;
+      sjisToEuc(lead, trail, lead, trail);
+      // Leads above 0xEF have no EUC form; their arithmetic can give 0.
+      text[i] = storable(lead);
+      text[i + 1] = trail;
+    }
+  }
+}
+
+template <bool kSjis>
+int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
+             std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete) {
+  const ClassTable& classes = kSjis ? kSjisClasses : kEucClasses;
+  // Kept in a local so that the byte stores below cannot force it back to memory.
+  int owed = pendingBlanks;
+  std::memset(halfWidth, kBlank, static_cast<std::size_t>(width));
+  int i = 0;
+  int h = 0;
+  bool endOfInput = false;
+
+  // Every pass starts with i below the width. A two-byte character is
+  // completed in the same pass, so its second byte may land on column
+  // `width`, and the terminator after it still fits.
+  while (i < width) {
+    if (owed > 0) {
+      const int n = owed < width - i ? owed : width - i;
+      std::memset(text + i, kBlank, static_cast<std::size_t>(n));
+      i += n;
+      owed -= n;
+      continue;
+    }
+    const int value = readValue<kSjis>(reader, stream);
+    const ByteClass c = classes.of[value + 1];
+    if (c == ByteClass::Plain) {
+      text[i++] = static_cast<std::uint8_t>(value);
+      continue;
+    }
+    if (c == ByteClass::LineEnd) {
+      endOfInput = value == SourceStream::kEnd;
+      break;
+    }
+    switch (c) {
+      case ByteClass::Nul:
+        text[i++] = kBlank;
+        break;
+      case ByteClass::Tab:
+        // The tab and the blanks it owes reach the next multiple of
+        // tabWidth, counted from the start of this display line; blanks
+        // that do not fit begin the next display line.
+        owed = tabWidth - i % tabWidth - 1;
+        text[i++] = kBlank;
+        break;
+      case ByteClass::Lead:
+        text[i] = static_cast<std::uint8_t>(value);
+        completePair<kSjis>(reader, stream, text, i);
+        i += 2;
+        break;
+      case ByteClass::HalfWidth:
+        halfWidth[i] = static_cast<std::uint8_t>(value);
+        text[i] = kBlank;
+        h = ++i;
+        break;
+      case ByteClass::SingleShift: {
+        const int next = readValue<false>(reader, stream);
+        if (isEucHalfWidth(next)) {
+          halfWidth[i] = static_cast<std::uint8_t>(next);
+          text[i] = kBlank;
+          h = ++i;
+          break;
+        }
+        // 0x8E stays a one-byte character and `next` is read again as the
+        // next character. It goes back through the reader's pending slot,
+        // as it was already decoded (escape sequences and two-byte mode done).
+        text[i++] = 0x8E;
+        if (!reader.pending) {
+          reader.pending = 1;
+          reader.pendingByte = next;
+        } else if (i < width) {
+          // `next` opened a 7-bit JIS pair whose second byte is pending:
+          // read again it would be a lead byte, so it is taken as one now.
+          text[i] = static_cast<std::uint8_t>(next);
+          completePair<false>(reader, stream, text, i);
+          i += 2;
+        } else {
+          stream.unget(next);  // line full: the stream's own push-back
+        }
+        break;
+      }
+      case ByteClass::Plain:
+      case ByteClass::LineEnd:
+        break;
+    }
+  }
+
+  pendingBlanks = owed;
+  if (i == 0 && endOfInput) return 0;
+  if (i < width) {
+    *complete = 1;
+  } else {
+    *complete = 0;
+    // A two-byte character completed one column beyond the width: the next
+    // display line begins with one extra blank to keep the columns aligned.
+    if (i != width) ++pendingBlanks;
+  }
+  text[i] = 0;
+  halfWidth[h] = 0;
+  return i + 1;
+}
+
+}  // namespace
+
+int readDisplayLine(RunContext& run, std::uint8_t* text, std::uint8_t* halfWidth, int width,
+                    SourceStream& stream, int* complete) {
+  // The buffers hold kMaxDisplayWidth columns; a width below 1 could never
+  // take a character and would return empty lines forever.
+  if (width > kMaxDisplayWidth) width = kMaxDisplayWidth;
+  if (width < 1) width = 1;
+  const int tabWidth = run.settings.tabWidth >= 1 ? run.settings.tabWidth : 1;
+  DecoderState& d = run.decoders;
+  if (run.settings.sjisInput == 1) {
+    return readLine<true>(d.sjis, d.sjisPendingBlanks, tabWidth, text, halfWidth, width, stream, complete);
+  }
+  return readLine<false>(d.euc, d.eucPendingBlanks, tabWidth, text, halfWidth, width, stream, complete);
+}
+
+}  // namespace tavox

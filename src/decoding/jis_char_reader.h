@@ -1,0 +1,61 @@
+// The character reader shared by readEucChar and readSjisChar, inline so
+// that the display line reader, which takes every byte of a source through
+// it, pays no call per byte.
+//
+// It passes bytes through, drops JIS escape sequences and delivers a
+// two-byte character of 7-bit JIS as a converted pair over two calls: the
+// first byte at once, the second on the very next call without any read.
+#pragma once
+
+#include "decoding/decoder_state.h"
+#include "decoding/source_stream.h"
+
+namespace tavox::jis {
+
+// EUC form of a 7-bit JIS pair: bit 7 set in both bytes.
+struct EucForm {
+  static int first(int j1) { return (j1 | 0x80) & 0xFF; }
+  static int second(int /*j1*/, int j2) { return (j2 | 0x80) & 0xFF; }
+};
+
+// Shift-JIS form of a 7-bit JIS pair.
+struct SjisForm {
+  static int first(int j1) { return ((j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0)) & 0xFF; }
+  static int second(int j1, int j2) {
+    if (j1 & 1) return (j2 + (j2 <= 0x5F ? 0x1F : 0x20)) & 0xFF;
+    return (j2 + 0x7E) & 0xFF;
+  }
+};
+
+constexpr int kEscape = 0x1B;
+
+template <typename Form>
+[[gnu::always_inline]] inline int readChar(JisReaderState& state, SourceStream& stream) {
+  if (state.pending) {
+    state.pending = 0;
+    return state.pendingByte;
+  }
+  for (;;) {
+    const int b = stream.get();
+    if (b == kEscape) {
+      // ESC "$" x and ESC "(" x take one byte more than ESC x.
+      const int e = stream.get();
+      if (e == '$' || e == '(') stream.get();
+      state.jisMode = (e == 'K' || e == '$') ? 1 : 0;
+      continue;
+    }
+    // A line end always returns to one-byte mode, so a two-byte run never
+    // spills into the next line.
+    if (b == '\n' || b == '\r') {
+      state.jisMode = 0;
+      return b;
+    }
+    if (state.jisMode == 0 || b == SourceStream::kEnd) return b;
+    const int j2 = stream.get();
+    state.pendingByte = j2 == SourceStream::kEnd ? -1 : Form::second(b, j2);
+    state.pending = 1;
+    return Form::first(b);
+  }
+}
+
+}  // namespace tavox::jis

@@ -1,0 +1,344 @@
+// The display line reader: tabs, wrapping, half-width katakana, two-byte
+// characters on both paths, owed blanks, NUL bytes, buffer bounds and the
+// reset between sources.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "decoding/decoding.h"
+#include "formatter/run_context.h"
+#include "support/test_support.h"
+
+namespace tavox {
+namespace {
+
+using namespace std::string_literals;
+
+struct Line {
+  std::string text;
+  std::string half;  // the half-width buffer up to its terminator
+  int complete;
+  bool operator==(const Line&) const = default;
+};
+
+void printBytes(const std::string& bytes, std::ostream* os) {
+  *os << '"';
+  for (unsigned char c : bytes) {
+    if (c >= 0x21 && c < 0x7F && c != '"' && c != '\\') {
+      *os << c;
+    } else {
+      static const char* hex = "0123456789ABCDEF";
+      *os << "\\x" << hex[c >> 4] << hex[c & 15];
+    }
+  }
+  *os << '"';
+}
+
+void PrintTo(const Line& line, std::ostream* os) {
+  *os << "{text ";
+  printBytes(line.text, os);
+  *os << ", half ";
+  printBytes(line.half, os);
+  *os << ", complete " << line.complete << "}";
+}
+
+constexpr std::uint8_t kUntouched = 0xEE;
+constexpr int kGuardBytes = 32;
+
+// One call of readDisplayLine with buffers of exactly the documented sizes
+// followed by guard bytes. Returns false at the end of input.
+bool readOne(RunContext& run, SourceStream& stream, int width, Line& line) {
+  const int columns = std::clamp(width, 1, kMaxDisplayWidth);
+  std::vector<std::uint8_t> text(static_cast<std::size_t>(columns + 2 + kGuardBytes), kUntouched);
+  std::vector<std::uint8_t> half(static_cast<std::size_t>(columns + 1 + kGuardBytes), kUntouched);
+  int complete = -7;
+  const int result = readDisplayLine(run, text.data(), half.data(), width, stream, &complete);
+  for (std::size_t k = static_cast<std::size_t>(columns + 2); k < text.size(); ++k) {
+    EXPECT_EQ(text[k], kUntouched) << "text written at " << k << " with width " << width;
+  }
+  for (std::size_t k = static_cast<std::size_t>(columns + 1); k < half.size(); ++k) {
+    EXPECT_EQ(half[k], kUntouched) << "half-width buffer written at " << k << " with width " << width;
+  }
+  if (result == 0) {
+    EXPECT_EQ(complete, -7) << "the flag is not written at the end of input";
+    return false;
+  }
+  const char* chars = reinterpret_cast<const char*>(text.data());
+  line.text.assign(chars, std::strlen(chars));
+  // The result counts every stored byte: no NUL stands before the terminator.
+  EXPECT_EQ(static_cast<int>(line.text.size()) + 1, result);
+  EXPECT_LE(result, columns + 2);
+  line.half.assign(reinterpret_cast<const char*>(half.data()));
+  line.complete = complete;
+  return true;
+}
+
+// Every display line of the input; the call after the last returns 0, and
+// so does the one after that.
+std::vector<Line> readAll(RunContext& run, SourceStream& stream, int width) {
+  std::vector<Line> lines;
+  Line line;
+  for (int guard = 0; guard < 1000000 && readOne(run, stream, width, line); ++guard) lines.push_back(line);
+  EXPECT_FALSE(readOne(run, stream, width, line)) << "a second call after the end";
+  return lines;
+}
+
+std::vector<Line> decode(const std::string& input, int sjisInput, int width, int tabWidth = 8) {
+  test::TestRun t;
+  t.run.settings.sjisInput = sjisInput;
+  t.run.settings.tabWidth = tabWidth;
+  auto stream = test::streamOf(input);
+  return readAll(t.run, *stream, width);
+}
+
+constexpr int kSjis = 1;
+constexpr int kEuc = 0;
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+struct LineCase {
+  const char* name;
+  int sjisInput;
+  int width;
+  int tabWidth;
+  std::string input;
+  std::vector<Line> lines;
+};
+
+TEST(DisplayLine, Cases) {
+  const std::vector<LineCase> cases = {
+      // Tabs and wrapping.
+      {"empty source line", kSjis, 80, 8, "\n", {{"", "", 1}}},
+      {"empty source", kSjis, 80, 8, "", {}},
+      {"last line without line feed", kSjis, 80, 8, "ab\ncd", {{"ab", "", 1}, {"cd", "", 1}}},
+      {"line of exactly the width leaves an empty continuation", kSjis, 5, 8, "abcde\nf\n",
+       {{"abcde", "", 0}, {"", "", 1}, {"f", "", 1}}},
+      {"long line wraps", kEuc, 4, 8, "abcdefghij\n", {{"abcd", "", 0}, {"efgh", "", 0}, {"ij", "", 1}}},
+      {"tab at column 3 gives five blanks", kSjis, 80, 8, "abc\tx\n", {{"abc" + blanks(5) + "x", "", 1}}},
+      {"tab at column 7 gives one blank", kSjis, 80, 8, "abcdefg\tx\n", {{"abcdefg x", "", 1}}},
+      {"tab at column 0 fills a whole tab stop", kEuc, 80, 4, "\tx\n", {{"    x", "", 1}}},
+      {"tab near the width owes blanks to the next line", kSjis, 80, 7, std::string(77, 'a') + "\tb\n",
+       {{std::string(77, 'a') + blanks(3), "", 0}, {blanks(4) + "b", "", 1}}},
+      {"blanks owed at the end of input are written", kEuc, 6, 8, "ab\t",
+       {{"ab" + blanks(4), "", 0}, {blanks(2), "", 1}}},
+      {"tab width 1", kSjis, 80, 1, "a\tb\n", {{"a b", "", 1}}},
+
+      // Two-byte characters.
+      {"Shift-JIS pair becomes EUC", kSjis, 80, 8, "\x93\xFA\n", {{"\xC6\xFC", "", 1}}},
+      {"EUC pair stays", kEuc, 80, 8, "\xC6\xFC\n", {{"\xC6\xFC", "", 1}}},
+      {"Shift-JIS pair on the last column completes beyond the width", kSjis, 5, 8, "abcd\x93\xFA\n",
+       {{"abcd\xC6\xFC", "", 0}, {" ", "", 1}}},
+      {"EUC pair on the last column, line goes on", kEuc, 5, 8, "abcd\xC6\xFC" "ef\n",
+       {{"abcd\xC6\xFC", "", 0}, {" ef", "", 1}}},
+      {"pair beyond the width at the end of input", kEuc, 5, 8, "abcd\xC6\xFC",
+       {{"abcd\xC6\xFC", "", 0}, {" ", "", 1}}},
+      {"Shift-JIS lead byte takes the line feed as second byte", kSjis, 80, 8, "\x93\nab\ncd\n",
+       {{"\x93\nab", "", 1}, {"cd", "", 1}}},
+      {"EUC lead byte takes the line feed as second byte", kEuc, 80, 8, "\xC6\nab\n", {{"\xC6\nab", "", 1}}},
+      {"lead byte at the end of input: second byte 0xFF", kSjis, 80, 8, "ab\x93", {{"ab\x93\xFF", "", 1}}},
+      {"Shift-JIS invalid second byte stays", kSjis, 80, 8, "\x93\x30x\n", {{"\x93\x30x", "", 1}}},
+      {"Shift-JIS one-byte high bytes", kSjis, 80, 8, "\x80\xFD\xFE\xFF\n", {{"\x80\xFD\xFE\xFF", "", 1}}},
+      {"row 12 box drawing", kSjis, 80, 8, "\x86\xA2\n", {{"\xAC\xA4", "", 1}}},
+
+      // Half-width katakana.
+      {"Shift-JIS katakana at column 0", kSjis, 80, 8, "\xB1\n", {{" ", "\xB1", 1}}},
+      {"Shift-JIS 0xA0 is half-width", kSjis, 80, 8, "\xA0" "a\n", {{" a", "\xA0", 1}}},
+      {"EUC 0xA0 is a lead byte", kEuc, 80, 8, "\xA0" "ab\n", {{"\xA0" "ab", "", 1}}},
+      {"half-width buffer ends after the last katakana", kSjis, 80, 8, "\xB1" "a\xB2" "bc\n",
+       {{" a bc", "\xB1 \xB2", 1}}},
+      {"EUC 0x8E 0xB1", kEuc, 80, 8, "a\x8E\xB1" "b\n", {{"a b", " \xB1", 1}}},
+      {"EUC 0x8E 0xDF", kEuc, 80, 8, "\x8E\xDF\n", {{" ", "\xDF", 1}}},
+      {"EUC 0x8E before a non-katakana byte", kEuc, 80, 8, "\x8E\x41" "b\n", {{"\x8E" "Ab", "", 1}}},
+      {"EUC 0x8E 0xA0 is no katakana", kEuc, 80, 8, "\x8E\xA0\x41\n", {{"\x8E\xA0\x41", "", 1}}},
+      {"EUC 0x8E before a line feed", kEuc, 80, 8, "\x8E\nx\n", {{"\x8E", "", 1}, {"x", "", 1}}},
+      {"EUC 0x8E at the end of input", kEuc, 80, 8, "ab\x8E", {{"ab\x8E", "", 1}}},
+      {"EUC 0x8E on the last column: next byte starts the next line", kEuc, 3, 8, "ab\x8E" "cd\n",
+       {{"ab\x8E", "", 0}, {"cd", "", 1}}},
+      {"EUC 0x8E before a tab", kEuc, 80, 8, "\x8E\tx\n", {{"\x8E" + blanks(7) + "x", "", 1}}},
+      {"EUC 0x8E before a JIS pair", kEuc, 80, 8, "\x8E\x1B$B\x70\x21\x1B(B" "a\n", {{"\x8E\xF0\xA1" "a", "", 1}}},
+      {"EUC 0x8E before a JIS pair on the last column", kEuc, 3, 8, "a\x8E\x1B$B\x70\x21\x1B(B" "b\n",
+       {{"a\x8E\xF0\xA1", "", 0}, {" b", "", 1}}},
+      {"katakana around a tab", kSjis, 20, 4, "\xB1\t\xB2\n", {{" " + blanks(3) + " ", "\xB1   \xB2", 1}}},
+
+      // Line ends and other bytes.
+      {"carriage return before line feed is taken by the stream", kSjis, 80, 8, "ab\r\ncd\n",
+       {{"ab", "", 1}, {"cd", "", 1}}},
+      {"a carriage return reaching the reader stays in the line", kSjis, 80, 8, "ab\r\r\n", {{"ab\r", "", 1}}},
+      {"form feed is an ordinary byte", kSjis, 80, 8, "a\fb\n", {{"a\fb", "", 1}}},
+
+      // 7-bit JIS on both paths.
+      {"JIS on the EUC path", kEuc, 80, 8, "\x1B$B\x46\x7C\x4B\x5C\x1B(B\n", {{"\xC6\xFC\xCB\xDC", "", 1}}},
+      {"JIS on the Shift-JIS path", kSjis, 80, 8, "\x1B$B\x46\x7C\x4B\x5C\x1B(B\n", {{"\xC6\xFC\xCB\xDC", "", 1}}},
+      {"JIS pair on the last column", kSjis, 3, 8, "ab\x1B$B\x46\x7C\x1B(B" "c\n",
+       {{"ab\xC6\xFC", "", 0}, {" c", "", 1}}},
+      {"JIS mode ends at the line end", kEuc, 80, 8, "\x1B$B\x46\x7C\nAB\n", {{"\xC6\xFC", "", 1}, {"AB", "", 1}}},
+
+      // A NUL byte never hides the rest of the line.
+      {"NUL as a one-byte character", kSjis, 80, 8, "a\0b\n"s, {{"a b", "", 1}}},
+      {"NUL on the EUC path", kEuc, 80, 8, "\0\0x\n"s, {{"  x", "", 1}}},
+      {"NUL as the second byte of a Shift-JIS pair", kSjis, 80, 8, "\x93\0b\n"s, {{"\x93 b", "", 1}}},
+      {"NUL as the second byte of an EUC pair", kEuc, 80, 8, "\xC6\0b\n"s, {{"\xC6 b", "", 1}}},
+      {"NUL after EUC 0x8E", kEuc, 80, 8, "\x8E\0b\n"s, {{"\x8E b", "", 1}}},
+      {"NUL from a JIS pair on the Shift-JIS path", kSjis, 80, 8, "\x1B$B\x21\xE0\x1B(B" "b\n",
+       {{"\x81 b", "", 1}}},
+      {"NUL from a pair with lead 0xF0", kSjis, 80, 8, "\xF0\x9F" "b\n", {{" \xA1" "b", "", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode(c.input, c.sjisInput, c.width, c.tabWidth), c.lines);
+  }
+}
+
+// The worked example, with the owed blank visible between the two calls.
+TEST(DisplayLine, WorkedExampleCarriesOneBlank) {
+  test::TestRun t;
+  auto stream = test::streamOf("ab\t\xB1\x93\xFA\x96\x7B\x8C\xEAx\n");
+  Line line;
+  ASSERT_TRUE(readOne(t.run, *stream, 10, line));
+  EXPECT_EQ(line, (Line{"ab" + blanks(6) + " \xC6\xFC", blanks(8) + "\xB1", 0}));
+  EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 1);
+  EXPECT_EQ(t.run.decoders.eucPendingBlanks, 0);
+  ASSERT_TRUE(readOne(t.run, *stream, 10, line));
+  EXPECT_EQ(line, (Line{" \xCB\xDC\xB8\xEC" "x", "", 1}));
+  EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 0);
+  EXPECT_FALSE(readOne(t.run, *stream, 10, line));
+}
+
+// Any value but 1 selects the EUC path.
+TEST(DisplayLine, PathSelection) {
+  for (int sjisInput : {0, 2, -1}) {
+    SCOPED_TRACE(sjisInput);
+    EXPECT_EQ(decode("\x8E\xB1" "a\n", sjisInput, 80), (std::vector<Line>{{" a", "\xB1", 1}}));
+  }
+  // On the Shift-JIS path 0x8E is a lead byte and 0xB1 its second byte.
+  EXPECT_EQ(decode("\x8E\xB1" "a\n", 1, 80), (std::vector<Line>{{"\xBC\xB3" "a", "", 1}}));
+}
+
+// Widths outside 1..180 stay inside the buffers and still make progress.
+TEST(DisplayLine, WidthIsBoundedByTheBuffers) {
+  const std::string longLine = std::string(300, 'a') + "\n";
+  const auto wide = decode(longLine, kSjis, 500);
+  ASSERT_EQ(wide.size(), 2u);
+  EXPECT_EQ(wide[0], (Line{std::string(180, 'a'), "", 0}));
+  EXPECT_EQ(wide[1], (Line{std::string(120, 'a'), "", 1}));
+
+  EXPECT_EQ(decode("ab\n", kEuc, 0), (std::vector<Line>{{"a", "", 0}, {"b", "", 0}, {"", "", 1}}));
+  // A two-byte character on the last column of the widest line.
+  const auto full = decode(std::string(179, 'a') + "\x93\xFA\n", kSjis, kMaxDisplayWidth);
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_EQ(full[0], (Line{std::string(179, 'a') + "\xC6\xFC", "", 0}));
+  EXPECT_EQ(full[1], (Line{" ", "", 1}));
+  // Half-width katakana up to the last column of the widest line.
+  const auto kana = decode(std::string(181, '\xB1'), kSjis, kMaxDisplayWidth);
+  ASSERT_EQ(kana.size(), 2u);
+  EXPECT_EQ(kana[0], (Line{blanks(180), std::string(180, '\xB1'), 0}));
+  EXPECT_EQ(kana[1], (Line{" ", "\xB1", 1}));
+  // A tab width of 0 would divide by zero; it counts as 1.
+  EXPECT_EQ(decode("a\tb\n", kSjis, 80, 0), (std::vector<Line>{{"a b", "", 1}}));
+}
+
+// Bytes of every value at many widths: the reader stays inside its buffers,
+// keeps the text free of NUL, puts a blank under every katakana and keeps
+// the half-width buffer blank elsewhere.
+TEST(DisplayLine, ArbitraryBytesStayInBounds) {
+  std::string input;
+  std::uint32_t seed = 12345;
+  for (int k = 0; k < 60000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    std::uint8_t b = static_cast<std::uint8_t>(seed >> 16);
+    // Plenty of the bytes that steer the readers.
+    switch ((seed >> 8) % 16) {
+      case 0: b = 0x1B; break;
+      case 1: b = '\n'; break;
+      case 2: b = '\t'; break;
+      case 3: b = 0x8E; break;
+      case 4: b = 0; break;
+      default: break;
+    }
+    if (b == 26) b = 'z';  // would end the input
+    input += static_cast<char>(b);
+  }
+  for (int sjisInput : {kSjis, kEuc}) {
+    for (int width : {1, 2, 3, 7, 80, 180}) {
+      SCOPED_TRACE(testing::Message() << "sjisInput " << sjisInput << " width " << width);
+      const auto lines = decode(input, sjisInput, width, 5);
+      ASSERT_FALSE(lines.empty());
+      for (const Line& line : lines) {
+        ASSERT_LE(line.text.size(), static_cast<std::size_t>(width + 1));
+        ASSERT_LE(line.half.size(), line.text.size());
+        for (std::size_t k = 0; k < line.half.size(); ++k) {
+          if (line.half[k] != ' ') {
+            const auto kana = static_cast<std::uint8_t>(line.half[k]);
+            ASSERT_TRUE(kana >= 0xA0 && kana <= 0xDF) << "column " << k;
+            ASSERT_EQ(line.text[k], ' ') << "column " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A source that ends in JIS two-byte mode without a line end must not turn
+// the next source's first line into two-byte characters.
+TEST(DisplayLine, ResetBetweenSourcesEndsTwoByteMode) {
+  for (int sjisInput : {kSjis, kEuc}) {
+    SCOPED_TRACE(sjisInput);
+    test::TestRun t;
+    t.run.settings.sjisInput = sjisInput;
+    auto first = test::streamOf("\x1B$B\x46\x7C\x4B");
+    // The odd byte 0x4B opens a pair whose second byte is the end of input.
+    const std::string pairAtEnd = sjisInput == kSjis ? "\x96\xFF" : "\xCB\xFF";
+    EXPECT_EQ(readAll(t.run, *first, 80), (std::vector<Line>{{"\xC6\xFC" + pairAtEnd, "", 1}}));
+    const JisReaderState& reader = sjisInput == kSjis ? t.run.decoders.sjis : t.run.decoders.euc;
+    EXPECT_EQ(reader.jisMode, 1) << "the first source leaves two-byte mode on";
+
+    resetDecoders(t.run.decoders);
+    auto second = test::streamOf("AB\n");
+    EXPECT_EQ(readAll(t.run, *second, 80), (std::vector<Line>{{"AB", "", 1}}));
+  }
+}
+
+// Blanks owed and a byte read again when a caller stops mid-source do not
+// reach the next source after a reset.
+TEST(DisplayLine, ResetBetweenSourcesDropsOwedBlanksAndPendingBytes) {
+  test::TestRun t;
+  t.run.settings.sjisInput = kEuc;
+  auto first = test::streamOf("ab\tcd\n");
+  Line line;
+  ASSERT_TRUE(readOne(t.run, *first, 3, line));
+  EXPECT_EQ(line, (Line{"ab ", "", 0}));
+  EXPECT_GT(t.run.decoders.eucPendingBlanks, 0);
+  resetDecoders(t.run.decoders);
+  auto second = test::streamOf("x\n");
+  EXPECT_EQ(readAll(t.run, *second, 3), (std::vector<Line>{{"x", "", 1}}));
+
+  auto third = test::streamOf("ab\x8E" "cd\n");
+  ASSERT_TRUE(readOne(t.run, *third, 3, line));
+  EXPECT_EQ(line, (Line{"ab\x8E", "", 0}));
+  resetDecoders(t.run.decoders);
+  auto fourth = test::streamOf("y\n");
+  EXPECT_EQ(readAll(t.run, *fourth, 3), (std::vector<Line>{{"y", "", 1}}));
+}
+
+// Each path keeps its own owed blanks.
+TEST(DisplayLine, PathsKeepSeparateCounters) {
+  test::TestRun t;
+  t.run.settings.sjisInput = kSjis;
+  auto first = test::streamOf("ab\t");
+  Line line;
+  ASSERT_TRUE(readOne(t.run, *first, 4, line));
+  EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 4);
+  t.run.settings.sjisInput = kEuc;
+  auto second = test::streamOf("x\n");
+  ASSERT_TRUE(readOne(t.run, *second, 4, line));
+  EXPECT_EQ(line, (Line{"x", "", 1}));
+  EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 4);
+}
+
+}  // namespace
+}  // namespace tavox
