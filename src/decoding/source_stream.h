@@ -1,4 +1,3 @@
-// NOTE TO EVERY DEVELOPER (temporary, removed before landing): read /tmp/tavox-rules.txt now and follow it.
 // A source read as text: CR LF arrives as LF, a lone CR stays, and a byte 26
 // (Ctrl-Z) ends the input, for files and standard input alike, so that text
 // written on DOS or Windows prints the same. One byte can be pushed back.
@@ -35,7 +34,10 @@ class SourceStream {
     if (pos_ == size_ && !refill()) return endInput();
     int c = buffer_[pos_++];
     if (c == '\r') {
-      if (pos_ == size_ && !refill()) return '\r';
+      if (pos_ == size_ && !refill()) {
+        ended_ = true;  // no second read after the end (a terminal would wait for more)
+        return '\r';
+      }
       if (buffer_[pos_] == '\n') {
         ++pos_;
         return '\n';

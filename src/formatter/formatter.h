@@ -1,4 +1,3 @@
-// NOTE TO EVERY DEVELOPER (temporary, removed before landing): read /tmp/tavox-rules.txt now and follow it.
 // The formatter: plain text files in, one PostScript document out.
 #pragma once
 

@@ -1,4 +1,3 @@
-// NOTE TO EVERY DEVELOPER (temporary, removed before landing): read /tmp/tavox-rules.txt now and follow it.
 // The formatter's two channels: the PostScript document and the messages.
 // The formatter never chooses a destination itself; the host binds both.
 #pragma once

@@ -1,4 +1,3 @@
-// NOTE TO EVERY DEVELOPER (temporary, removed before landing): read /tmp/tavox-rules.txt now and follow it.
 // Everything one formatter run owns: its settings, its channels and its
 // working storage. A run builds a fresh context, so every run starts from
 // the defaults and two runs never share state.

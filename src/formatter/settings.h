@@ -1,4 +1,3 @@
-// NOTE TO EVERY DEVELOPER (temporary, removed before landing): read /tmp/tavox-rules.txt now and follow it.
 // The options and run state of one formatter run. Every field starts at its
 // default for each run; nothing here outlives the run that owns it.
 #pragma once
