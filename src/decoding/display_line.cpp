@@ -51,6 +51,48 @@ constexpr ClassTable makeClassTable(bool sjis) {
 constexpr ClassTable kSjisClasses = makeClassTable(true);
 constexpr ClassTable kEucClasses = makeClassTable(false);
 
+// Bytes that stand for themselves in one-byte mode whatever the path: they
+// can be copied straight from the stream's buffer. Control bytes, which
+// include the escape, the carriage return and Ctrl-Z, take the full path.
+struct PlainTable {
+  bool of[256];
+};
+constexpr PlainTable makePlainTable() {
+  PlainTable table{};
+  for (int b = 0x20; b < 0x7F; ++b) table.of[b] = true;
+  return table;
+}
+constexpr PlainTable kPlain = makePlainTable();
+
+// True when all eight bytes of the word lie in 0x20..0x7E.
+inline bool allPlain(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t below = (word - kOnes * 0x20) & ~word;  // a byte under 0x20
+  const std::uint64_t above = (word + kOnes * 0x01) | word;   // a byte of 0x7F or more
+  return ((below | above) & kHigh) == 0;
+}
+
+// Copies the run of plain bytes that begins at the stream's position, up to
+// `room` columns. Only valid in one-byte mode with nothing pending.
+inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t n = stream.available(&bytes);
+  if (n > static_cast<std::size_t>(room)) n = static_cast<std::size_t>(room);
+  std::size_t k = 0;
+  for (std::uint64_t word; k + 8 <= n; k += 8) {
+    std::memcpy(&word, bytes + k, 8);
+    if (!allPlain(word)) break;
+    std::memcpy(text + k, &word, 8);
+  }
+  while (k < n && kPlain.of[bytes[k]]) {
+    text[k] = bytes[k];
+    ++k;
+  }
+  stream.consume(k);
+  return static_cast<int>(k);
+}
+
 // The text never holds a NUL before its terminator: callers measure it with
 // strlen, so a NUL from the input would hide the rest of the line.
 inline std::uint8_t storable(std::uint8_t byte) { return byte != 0 ? byte : kBlank; }
@@ -105,6 +147,10 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
       i += n;
       owed -= n;
       continue;
+    }
+    if (reader.jisMode == 0 && reader.pending == 0) {
+      i += copyPlainRun(stream, text + i, width - i);
+      if (i >= width) break;
     }
     const int value = readValue<kSjis>(reader, stream);
     const ByteClass c = classes.of[value + 1];

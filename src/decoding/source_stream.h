@@ -53,6 +53,17 @@ class SourceStream {
     if (c >= 0) pushedBack_ = c;
   }
 
+  // The bytes buffered and not yet delivered, for readers that take a run of
+  // plain bytes at once. Empty while a byte is pushed back or the input has
+  // ended. The caller must not take CR or byte 26 this way, and consumes
+  // what it took with consume().
+  std::size_t available(const std::uint8_t** bytes) const {
+    if (pushedBack_ >= 0 || ended_) return 0;
+    *bytes = buffer_.get() + pos_;
+    return size_ - pos_;
+  }
+  void consume(std::size_t n) { pos_ += n; }
+
   int fd() const { return fd_; }
 
   // Bytes already read from the descriptor (a peek) that the stream delivers

@@ -46,31 +46,30 @@ std::string_view stripOneLineFeed(std::string_view text) {
   return text;
 }
 
-void DocumentSink::putInt(long value) {
-  char digits[24];
-  int n = 0;
+namespace {
+
+// Decimal digits of value, right-aligned in at least `width` columns, ending at `end`.
+char* formatDecimal(long value, int width, char* begin, char* end) {
+  char* p = end;
   unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    *--p = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) digits[n++] = '-';
-  if (kCapacity - used_ < static_cast<std::size_t>(n)) flush();
-  while (n > 0) buffer_[used_++] = digits[--n];
+  if (value < 0) *--p = '-';
+  while (end - p < width && p > begin) *--p = ' ';
+  return p;
 }
 
+}  // namespace
+
+void DocumentSink::putInt(long value) { putInt(value, 0); }
+
 void DocumentSink::putInt(long value, int width) {
-  char digits[24];
-  int n = 0;
-  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) digits[n++] = '-';
-  for (int pad = width - n; pad > 0; --pad) put(' ');
-  if (kCapacity - used_ < static_cast<std::size_t>(n)) flush();
-  while (n > 0) buffer_[used_++] = digits[--n];
+  char digits[48];
+  char* end = digits + sizeof digits;
+  char* begin = formatDecimal(value, width, digits, end);
+  put(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 void DocumentSink::printf(const char* format, ...) {

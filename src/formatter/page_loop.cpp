@@ -51,6 +51,16 @@ constexpr std::array<std::uint8_t, 256> makeByteClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
 
+// True when one of the eight bytes of the word needs more than a copy: a
+// parenthesis, a backslash, a form feed, a NUL or a byte of 0x80 and above.
+inline bool needsAttention(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  return ((word & kHigh) | hasZero(word) | hasZero(word ^ (kOnes * '\f')) |
+          hasZero((word & (kOnes * 0xFE)) ^ (kOnes * '(')) | hasZero(word ^ (kOnes * '\\'))) != 0;
+}
+
 // Writes the text part of one display line and records its Japanese runs.
 // Returns true when, under -l, a form feed ends the line and with it the page.
 bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIndex) {
@@ -58,24 +68,23 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   std::uint8_t* text = line.text;
   char out[kOutputBytes];
   int o = 0;
-  int last = -1;
   bool formFeedBreak = false;
+  const int length = line.result - 1;
   for (int k = 0;;) {
+    for (std::uint64_t word; k + 8 <= length; k += 8, o += 8) {
+      std::memcpy(&word, text + k, 8);
+      if (needsAttention(word)) break;
+      std::memcpy(out + o, &word, 8);
+    }
     std::uint8_t c = text[k];
+    while (kByteClasses[c] <= kBlank) {  // the common run of plain bytes
+      out[o++] = static_cast<char>(c);
+      c = text[++k];
+    }
     switch (kByteClasses[c]) {
-      case kVisible:
-        out[o] = static_cast<char>(c);
-        last = o++;
-        ++k;
-        continue;
-      case kBlank:
-        out[o++] = ' ';
-        ++k;
-        continue;
       case kEscaped:
         out[o] = '\\';
         out[o + 1] = static_cast<char>(c);
-        last = o + 1;
         o += 2;
         ++k;
         continue;
@@ -87,8 +96,7 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
           formFeedBreak = true;
           out[o++] = ' ';
         } else {
-          out[o] = '^';
-          last = o++;
+          out[o++] = '^';
         }
         ++k;
         continue;
@@ -100,8 +108,7 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
           k += m;
         } else if (text[k] >= 0x80) {
           // No storage, and the byte is still not 7-bit: show it as it is.
-          out[o] = static_cast<char>(text[k]);
-          last = o++;
+          out[o++] = static_cast<char>(text[k]);
           ++k;
         }
         // Otherwise the bytes are now 7-bit: take the position again.
@@ -112,6 +119,9 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
     }
     break;
   }
+  // Trailing blanks are never written; what is left shows in Courier.
+  int last = o - 1;
+  while (last >= 0 && out[last] == ' ') --last;
   if (last >= 0) {
     run.doc.put('(');
     run.doc.put(std::string_view(out, static_cast<std::size_t>(last + 1)));
