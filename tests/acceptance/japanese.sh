@@ -26,7 +26,7 @@ cp "$SOURCE" "$WORK/euc.source"
 # stroke is drawn through the middle of each rule, whose characters become
 # blanks, and a crossing keeps only the glyph of the arms the stroke lacks.
 RULE_ROWS=6,8,10
-declare -A RULED=([6]="┌　　┌　　┐" [8]="├　　│　　┤" [10]="└　　└　　┘")
+declare -A RULED=([6]="┌　┌　┐" [8]="├　│　┤" [10]="└　└　┘")
 
 A4=(-sPAPERSIZE=a4 -dFIXEDMEDIA)
 RES=144
