@@ -1,0 +1,60 @@
+#include "frontend/message_box.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace tavox {
+
+namespace {
+
+void writeToStandardError(const MessageBoxRequest& box) {
+  std::string line = box.text;
+  line += '\n';
+  const char* data = line.data();
+  std::size_t size = line.size();
+  while (size > 0) {
+    ssize_t n = ::write(2, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+MessageBoxFunction& boxFunction() {
+  static MessageBoxFunction function = writeToStandardError;
+  return function;
+}
+
+std::string& captionText() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+MessageBoxFunction setMessageBoxFunction(MessageBoxFunction function) {
+  if (!function) function = writeToStandardError;
+  return std::exchange(boxFunction(), std::move(function));
+}
+
+void showMessageBox(std::string_view text, std::string_view title, BoxIcon icon, bool ownedByDialog) {
+  MessageBoxRequest box{std::string(text), std::string(title), icon, ownedByDialog};
+  // A copy, so that a function that replaces itself while it runs stays alive.
+  MessageBoxFunction function = boxFunction();
+  function(box);
+}
+
+void setCaption(std::string_view name, std::string_view version) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%.*s Ver%.*s", static_cast<int>(name.size()), name.data(),
+                static_cast<int>(version.size()), version.data());
+  captionText() = buffer;
+}
+
+const std::string& caption() { return captionText(); }
+
+}  // namespace tavox

@@ -1,0 +1,96 @@
+#include "frontend/message_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "frontend/message_box.h"
+
+namespace tavox {
+
+bool StringLogView::addLine(std::string_view text) {
+  if (lines.size() >= limit_) return false;
+  lines.emplace_back(text);
+  return true;
+}
+
+void StringLogView::deleteOldest() {
+  if (!lines.empty()) lines.pop_front();
+}
+
+std::string cutLogText(std::string_view text) {
+  if (text.size() < MessageLog::kCut) return std::string(text);
+  std::size_t cut = MessageLog::kCut;
+  // Back to the first byte of a UTF-8 character that the cut would split
+  // (at most three continuation bytes before it).
+  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+  if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = MessageLog::kCut;
+  std::string result(text.substr(0, cut));
+  result += "...";
+  return result;
+}
+
+void MessageLog::message(const char* format, ...) {
+  char buffer[kBufferBytes];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n < 0) n = 0;
+  std::size_t size = static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1;
+  messageText(std::string_view(buffer, size));
+}
+
+void MessageLog::messageText(std::string_view text) {
+  if (text.size() >= kBufferBytes) text = text.substr(0, kBufferBytes - 1);
+  std::string shown = cutLogText(text);
+  if (view_ == nullptr) {
+    showCaptionBox(shown);
+    return;
+  }
+  if (++loggedLines_ > kMaxLoggedLines) {
+    view_->deleteOldest();
+    --loggedLines_;
+  }
+  add(shown);
+}
+
+void MessageLog::line(std::string_view text) {
+  if (view_ == nullptr) {
+    showCaptionBox(text);
+    return;
+  }
+  add(text);
+}
+
+void MessageLog::add(std::string_view text) {
+  while (!view_->addLine(text)) {
+    if (view_->empty()) return;  // an empty list that still refuses: dropped
+    view_->deleteOldest();
+  }
+  view_->showNewest();
+}
+
+MessageLog& messageLog() {
+  static MessageLog log;
+  return log;
+}
+
+int bindLog(LogView* view) {
+  messageLog().bind(view);
+  return view != nullptr ? 1 : 0;
+}
+
+void logMessage(const char* format, ...) {
+  char buffer[MessageLog::kBufferBytes];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n < 0) n = 0;
+  std::size_t size = static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1;
+  messageLog().messageText(std::string_view(buffer, size));
+}
+
+void logLine(std::string_view text) { messageLog().line(text); }
+
+}  // namespace tavox

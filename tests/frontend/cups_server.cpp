@@ -1,0 +1,222 @@
+#include "cups_server.h"
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/test_support.h"
+
+namespace tavox::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeText(const std::string& path, const std::string& text, mode_t mode = 0644) {
+  std::ofstream(path, std::ios::binary) << text;
+  ::chmod(path.c_str(), mode);
+}
+
+bool canConnect(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The backend: answers the discovery call without arguments, otherwise
+// copies the job's file (argument 6) or standard input to the path of its
+// device URI, copy:/path.
+constexpr const char* kBackend =
+    "#!/bin/sh\n"
+    "if [ $# -eq 0 ]; then echo 'direct copy \"Unknown\" \"tavox test copy\"'; exit 0; fi\n"
+    "path=${DEVICE_URI#copy:}\n"
+    "if [ -n \"$6\" ]; then cat -- \"$6\" > \"$path.part\"; else cat > \"$path.part\"; fi || exit 1\n"
+    "mv -f -- \"$path.part\" \"$path\"\n";
+
+}  // namespace
+
+int freeLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+std::string CupsServer::server() const { return "localhost:" + std::to_string(port_); }
+
+bool CupsServer::start() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tavox-cupsd-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    why_ = "mkdtemp failed";
+    return false;
+  }
+  dir_ = pattern;
+  ::chmod(dir_.c_str(), 0755);
+  for (const char* sub : {"root", "bin", "bin/backend", "spool", "spool/tmp", "cache", "state", "log", "client", "out"})
+    fs::create_directories(dir_ + "/" + sub);
+  for (const char* sub : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"})
+    fs::create_symlink(std::string("/usr/lib/cups/") + sub, dir_ + "/bin/" + sub);
+  writeText(dir_ + "/bin/backend/copy", kBackend, 0700);  // 0700: cupsd runs it as root
+
+  const std::string& d = dir_;
+  writeText(d + "/root/cups-files.conf",
+            "ServerRoot " + d + "/root\n" + "ServerBin " + d + "/bin\n" + "RequestRoot " + d + "/spool\n" +
+                "TempDir " + d + "/spool/tmp\n" + "CacheDir " + d + "/cache\n" + "StateDir " + d + "/state\n" +
+                "AccessLog " + d + "/log/access_log\n" + "ErrorLog " + d + "/log/error_log\n" + "PageLog " + d +
+                "/log/page_log\n" + "Printcap " + d + "/printcap\n" +
+                "SystemGroup root\nUser lp\nGroup lp\nFileDevice Yes\n");
+
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    port_ = freeLoopbackPort();
+    writeText(d + "/root/cupsd.conf", "Listen 127.0.0.1:" + std::to_string(port_) +
+                                          "\nBrowsing No\nWebInterface No\nDefaultAuthType None\nLogLevel warn\n"
+                                          "MaxLogSize 0\nPreserveJobHistory Yes\nPreserveJobFiles No\n"
+                                          "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n"
+                                          "  Allow from ::1\n</Location>\n"
+                                          "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                                          "</Policy>\n");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int log = ::open((d + "/log/cupsd.out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, 0);
+      ::dup2(log, 1);
+      ::dup2(log, 2);
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // no cupsd outlives a test program that dies
+      std::string c = d + "/root/cupsd.conf", s = d + "/root/cups-files.conf";
+      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", c.c_str(), "-s", s.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool exited = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited = true;
+        pid_ = -1;
+        break;
+      }
+      if (canConnect(port_)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (exited) continue;  // the port was taken meanwhile, or cupsd cannot run: try again
+    if (!canConnect(port_)) {
+      stop();
+      why_ = "cupsd did not listen within 10 s";
+      return false;
+    }
+    // Clients: this server only, and none of the machine's settings.
+    ::setenv("CUPS_SERVER", server().c_str(), 1);
+    ::setenv("CUPS_SERVERROOT", (d + "/client").c_str(), 1);
+    ::setenv("HOME", (d + "/client").c_str(), 1);
+    ::unsetenv("LPDEST");
+    ::unsetenv("PRINTER");
+    cupsSetServer(server().c_str());
+    return true;
+  }
+  why_ = "cupsd exited at start: " + readFile(d + "/log/cupsd.out") + errorLog();
+  return false;
+}
+
+void CupsServer::stop() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status;
+    for (int i = 0; i < 250 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::waitpid(pid_, &status, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+  }
+  if (!dir_.empty() && std::getenv("TAVOX_KEEP_CUPSD") == nullptr) {
+    std::error_code error;
+    fs::remove_all(dir_, error);
+    dir_.clear();
+  }
+}
+
+bool CupsServer::runTool(const std::vector<std::string>& argv) {
+  CommandResult result = runCommand(argv);
+  if (result.status != 0) why_ = argv[0] + ": " + result.err + result.out;
+  return result.status == 0;
+}
+
+std::string CupsServer::addCopyQueue(const std::string& name) {
+  std::string out = dir_ + "/out/" + name + ".bin";
+  if (!runTool({"lpadmin", "-h", server(), "-p", name, "-E", "-v", "copy:" + out})) return "";
+  return out;
+}
+
+bool CupsServer::makeDefault(const std::string& name) { return runTool({"lpadmin", "-h", server(), "-d", name}); }
+
+bool CupsServer::reject(const std::string& name) { return runTool({"cupsreject", "-h", server(), name}); }
+
+std::vector<ReceivedJob> CupsServer::jobs(const std::string& queue) const {
+  std::vector<ReceivedJob> result;
+  http_t* http = httpConnect2("localhost", port_, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 10000, nullptr);
+  if (http == nullptr) return result;
+  cups_job_t* jobs = nullptr;
+  int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  for (int i = 0; i < count; ++i) result.push_back({jobs[i].id, jobs[i].title ? jobs[i].title : "", jobs[i].state});
+  cupsFreeJobs(count, jobs);
+  httpClose(http);
+  return result;
+}
+
+bool CupsServer::waitForJob(const std::string& queue, int id, ReceivedJob& job, int timeoutMs) const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const ReceivedJob& j : jobs(queue)) {
+      if (j.id == id && j.state >= IPP_JSTATE_CANCELED) {
+        job = j;
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+std::string CupsServer::errorLog() const {
+  std::error_code error;
+  if (!fs::exists(dir_ + "/log/error_log", error)) return "";
+  return readFile(dir_ + "/log/error_log");
+}
+
+CupsServer& cupsServer() {
+  static CupsServer server;
+  return server;
+}
+
+}  // namespace tavox::test

@@ -1,0 +1,262 @@
+// The print job over a recording spooler: the order of the
+// spooler calls, the vector the formatter gets (seen through its document
+// and the log), the pass-through, the failure paths and their texts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/print_job.h"
+#include "frontend_support.h"
+#include "support/test_support.h"
+
+namespace tavox {
+namespace {
+
+using V = std::vector<std::string>;
+
+struct Job {
+  int result = -1;
+  test::RecordingSpooler spooler;
+  V log;
+  V boxes;
+};
+
+class CallUi : public JobUi {
+ public:
+  explicit CallUi(V& calls) : calls_(calls) {}
+  void showWaitCursor() override { calls_.push_back("wait cursor"); }
+  void restoreCursor() override { calls_.push_back("cursor back"); }
+
+ private:
+  V& calls_;
+};
+
+void run(Job& job, const PrintJobRequest& request, bool command = false) {
+  test::BoxRecorder boxes;
+  test::BoundLog log;
+  CallUi ui(job.spooler.calls);
+  job.result = command ? printCommand(job.spooler, request, &ui) : runPrintJob(job.spooler, request, &ui);
+  job.log = log.lines();
+  job.boxes = boxes.texts();
+}
+
+class PrintJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("a.txt", "first\tfile\n(parens) and \\\n", test::kPinnedTime);
+    dir.write("b.txt", "second\n", test::kPinnedTime);
+    request.device = "Laser 1";
+    request.port = "LPT1:";
+    request.directory = dir.path();
+  }
+  std::string formatter(V args) {
+    return test::runFormatter(args).document;
+  }
+  test::TempDir dir;
+  PrintJobRequest request;
+};
+
+TEST_F(PrintJob, DefaultFormatRunsTheFormatterIntoTheJob) {
+  request.fileText = "a.txt b.txt";
+  Job job;
+  run(job, request);
+  EXPECT_EQ(job.result, 1);
+  EXPECT_EQ(job.spooler.calls,
+            (V{"open Laser 1", "start a.txt b.txt | LPT1:", "wait cursor", "cursor back", "end", "close"}));
+  EXPECT_TRUE(job.boxes.empty());
+  EXPECT_EQ(job.log, (V{"tavox -c120 a.txt b.txt", "a.txt\t\t1 page", "b.txt\t\t1 page", "Total 2 page."}));
+  const std::string d = dir.path();
+  EXPECT_EQ(job.spooler.bytes, formatter({"tavox", "-c120", d + "/a.txt", d + "/b.txt"}));
+  EXPECT_GE(job.spooler.writes, 1);
+}
+
+TEST_F(PrintJob, VectorAndLogLine) {
+  struct Case {
+    std::string layout, options, files;
+    std::string logLine;
+    V vector;  // after "tavox"; names relative to the job directory
+    V boxes;
+  };
+  const std::string d = dir.path();
+  const std::vector<Case> cases = {
+      {"-c120", "", "a.txt", "tavox -c120 a.txt", {"-c120", d + "/a.txt"}, {}},
+      {"-c80", "-nl -m", "a.txt b.txt", "tavox -c80 -nl -m a.txt b.txt", {"-c80", "-nl", "-m", d + "/a.txt", d + "/b.txt"}, {}},
+      {"-y2", "  -nl  ", " a.txt  ", "tavox -y2 -nl  a.txt  ", {"-y2", "-nl", d + "/a.txt"}, {}},
+      {"-c2", "-y1 -k", "*.txt", "tavox -c2 -h1 -k *.txt", {"-c2", "-h1", "-k", d + "/a.txt", d + "/b.txt"},
+       {texts::formatNotAnOption}},
+  };
+  for (const Case& c : cases) {
+    request.layoutOption = c.layout;
+    request.optionText = c.options;
+    request.fileText = c.files;
+    Job job;
+    run(job, request);
+    ASSERT_FALSE(job.log.empty());
+    EXPECT_EQ(job.log[0], c.logLine);
+    EXPECT_EQ(job.boxes, c.boxes);
+    V args = {"tavox"};
+    args.insert(args.end(), c.vector.begin(), c.vector.end());
+    EXPECT_EQ(job.spooler.bytes, formatter(args)) << c.logLine;
+  }
+}
+
+TEST_F(PrintJob, LongLogLineIsCut) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "missing" + std::to_string(i) + ".txt ";
+  request.fileText = text;
+  Job job;
+  run(job, request);
+  ASSERT_FALSE(job.log.empty());
+  EXPECT_EQ(job.log[0], ("tavox -c120 " + text).substr(0, 128) + "...");
+}
+
+TEST_F(PrintJob, ReplacedOptionsEndTheRunWithTheUsageBannerInAnEmptyJob) {
+  request.optionText = "x -c80";
+  request.fileText = "a.txt";
+  Job job;
+  run(job, request);
+  EXPECT_EQ(job.result, 1);
+  EXPECT_EQ(job.boxes, (V{texts::wrongOption, texts::formatNotAnOption}));
+  ASSERT_GE(job.log.size(), 2u);
+  EXPECT_EQ(job.log[0], "tavox -c120 -h -h80 a.txt");
+  EXPECT_EQ(job.log[1], "tavox for Windows95/NT Version 4.06, Jun-07-2001");
+  EXPECT_EQ(job.spooler.bytes, "");
+  EXPECT_EQ(job.spooler.calls.back(), "close");
+}
+
+TEST_F(PrintJob, PatternMatchingNothingReadsStandardInput) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "from standard input\n", 20), 20);
+  ::close(fds[1]);
+  request.fileText = "*.none";
+  request.standardInputFd = fds[0];
+  Job job;
+  run(job, request);
+  ::close(fds[0]);
+  EXPECT_EQ(job.log[0], "tavox -c120 *.none");
+  std::string expected = test::runFormatter({"tavox", "-c120"}, "from standard input\n").document;
+  EXPECT_FALSE(expected.empty());
+  // The date of standard input is the time of the run: compare without it.
+  auto withoutDates = [](std::string text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      if (line.find(":") == std::string::npos || line.find(") show") == std::string::npos) out += line + "\n";
+      at = end + 1;
+    }
+    return out;
+  };
+  EXPECT_EQ(withoutDates(job.spooler.bytes), withoutDates(expected));
+}
+
+TEST_F(PrintJob, PostScriptFilePassesFilesThrough) {
+  dir.write("p.ps", "%!PS\r\nshowpage\r\n");
+  request.layoutOption = "-ps";
+  request.optionText = "nl -c80";  // the option field is not used
+  request.fileText = "p.ps a.txt";
+  Job job;
+  run(job, request);
+  EXPECT_EQ(job.result, 1);
+  EXPECT_TRUE(job.boxes.empty());
+  EXPECT_EQ(job.log, (V{"tavox -ps p.ps a.txt", "p.ps", "a.txt isn't PostScript file."}));
+  EXPECT_EQ(job.spooler.bytes, "%!PS\nshowpage\n");
+  EXPECT_EQ(job.spooler.calls,
+            (V{"open Laser 1", "start p.ps a.txt | LPT1:", "wait cursor", "cursor back", "end", "close"}));
+}
+
+TEST_F(PrintJob, PrinterThatCannotBeOpened) {
+  request.device = "unknown";
+  request.fileText = "a.txt";
+  Job job;
+  job.spooler.failOpen = true;
+  run(job, request);
+  EXPECT_EQ(job.result, 0);
+  EXPECT_EQ(job.spooler.calls, V{"open unknown"});
+  EXPECT_EQ(job.boxes, (V{"OpenPrinter for 'unknown' failed: 1801", "text for 1801"}));
+  EXPECT_TRUE(job.log.empty());
+}
+
+TEST_F(PrintJob, DocumentThatCannotBeStarted) {
+  request.fileText = "a.txt";
+  Job job;
+  job.spooler.failStart = true;
+  job.spooler.startError = -2147024891L;  // a signed code
+  run(job, request);
+  EXPECT_EQ(job.result, 0);
+  EXPECT_EQ(job.spooler.calls, (V{"open Laser 1", "start a.txt | LPT1:", "close"}));
+  EXPECT_EQ(job.boxes, (V{"StartDocPrinter on 'LPT1:' failed: -2147024891", "text for -2147024891"}));
+  EXPECT_TRUE(job.log.empty());
+}
+
+TEST_F(PrintJob, StringsAreLimitedAsTheDialogReadsThem) {
+  request.device = std::string(200, 'd');
+  request.port = std::string(100, 'p');
+  request.fileText = "a.txt";
+  Job job;
+  job.spooler.failStart = true;
+  run(job, request);
+  EXPECT_EQ(job.spooler.calls[0], "open " + std::string(127, 'd'));
+  EXPECT_EQ(job.spooler.calls[1], "start a.txt | " + std::string(63, 'p'));
+  ASSERT_EQ(job.boxes.size(), 2u);
+  EXPECT_EQ(job.boxes[0], ("StartDocPrinter on '" + std::string(63, 'p') + "' failed: 1804"));
+  Job open;
+  open.spooler.failOpen = true;
+  run(open, request);
+  EXPECT_EQ(open.boxes[0], ("OpenPrinter for '" + std::string(127, 'd')).substr(0, 127));  // cut to 128 bytes
+}
+
+TEST_F(PrintJob, PrintCommandWithAnEmptyField) {
+  request.fileText = "";
+  Job job;
+  test::BoxRecorder boxes;
+  {
+    test::BoundLog log;
+    job.result = printCommand(job.spooler, request);
+  }
+  EXPECT_EQ(job.result, 0);
+  EXPECT_TRUE(job.spooler.calls.empty());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, texts::selectFileName);
+  EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::error);
+  EXPECT_TRUE(boxes.boxes[0].ownedByDialog);
+  EXPECT_EQ(boxes.boxes[0].title, "Tavox Ver4.06");
+}
+
+TEST_F(PrintJob, JobsAfterOneAnotherDoNotSeeEachOther) {
+  request.fileText = "a.txt";
+  request.optionText = "-nl";
+  Job first, second;
+  run(first, request);
+  request.optionText = "";
+  run(second, request);
+  EXPECT_EQ(second.spooler.bytes, formatter({"tavox", "-c120", dir.path() + "/a.txt"}));
+  EXPECT_NE(first.spooler.bytes, second.spooler.bytes);
+}
+
+TEST(LayoutChoices, TableAndLookup) {
+  const V options = {"-c80", "-c100", "-c120", "-c2", "-y", "-y1", "-y2", "-ps"};
+  const std::vector<int> ids = {1010, 1011, 1012, 1013, 1014, 1015, 1016, 1019};
+  for (int i = 0; i < kLayoutChoiceCount; ++i) {
+    EXPECT_EQ(layoutChoices[i].option, options[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(layoutChoices[i].radioId, ids[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(findLayoutChoice(std::to_string(i)), &layoutChoices[i]);
+    EXPECT_EQ(findLayoutChoice(options[static_cast<std::size_t>(i)]), &layoutChoices[i]);
+    EXPECT_EQ(findLayoutChoice(std::to_string(ids[static_cast<std::size_t>(i)])), &layoutChoices[i]);
+  }
+  EXPECT_EQ(findLayoutChoice("120x100")->option, std::string("-c120"));
+  EXPECT_EQ(findLayoutChoice("80x70x2")->radioId, 1014);  // the first of the two
+  EXPECT_EQ(findLayoutChoice("PostScript File")->option, std::string("-ps"));
+  EXPECT_EQ(findLayoutChoice("8"), nullptr);
+  EXPECT_EQ(findLayoutChoice("90x90"), nullptr);
+  EXPECT_EQ(findLayoutChoice(""), nullptr);
+}
+
+}  // namespace
+}  // namespace tavox
