@@ -175,7 +175,8 @@ cases=(
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name input opts xorig div lines lnw <<<"$row"
-  name=$(echo $name); input=$(echo $input); opts=$(echo $opts)
+  # shellcheck disable=SC2229  # trims each field, read into the variable it names
+  for field in name input opts xorig div lines lnw; do read -r "$field" <<<"${!field}"; done
   doc="$WORK/$name.ps"
   # shellcheck disable=SC2086
   "$TAVOX" $opts "$WORK/$input.txt" >"$doc" 2>"$WORK/$name.msg"
@@ -190,7 +191,7 @@ for row in "${cases[@]}"; do
       for n in "${!RULED[@]}"; do sed -i "${n}s/.*/${RULED[$n]}/" "$WORK/$name.expected"; done
       ;;
   esac
-  out=$(check "$doc" "$WORK/$name.expected" $xorig $div $lines $lnw $ruled) ||
+  out=$(check "$doc" "$WORK/$name.expected" "$xorig" "$div" "$lines" "$lnw" "$ruled") ||
     fail "[$name] $(echo "$out" | sed '2,$s/^/    /')"
 done
 

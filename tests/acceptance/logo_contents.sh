@@ -114,7 +114,8 @@ formats=(
 )
 for row in "${formats[@]}"; do
   IFS='|' read -r opts one two <<<"$row"
-  opts=$(echo $opts); one=$(echo $one); two=$(echo $two)
+  # shellcheck disable=SC2229  # trims each field, read into the variable it names
+  for field in opts one two; do read -r "$field" <<<"${!field}"; done
   doc="$WORK/three$opts.ps"
   # shellcheck disable=SC2086
   "$TAVOX" $opts -b"$WORK/logo.xbm" "$WORK/three.txt" >"$doc" 2>"$WORK/msg"
@@ -152,8 +153,10 @@ for name in "${names[@]}"; do
   total=$((total + n))
 done
 contents=$(sed -n 's/^Table of contents \([0-9]*\) page\.$/\1/p' "$WORK/msg")
-[ -n "$contents" ] && [ "$contents" -ge 1 ] || fail "[-m] no contents page reported: $(cat "$WORK/msg")"
-contents=${contents:-0}
+if [ -z "$contents" ] || [ "$contents" -lt 1 ]; then
+  fail "[-m] no contents page reported: $(cat "$WORK/msg")"
+  contents=0
+fi
 [ "$(trailer_pages "$doc")" = "$total" ] || fail "[-m] trailer says $(trailer_pages "$doc"), expected the files' $total"
 render_ok "$doc" $((total + contents))
 
