@@ -8,7 +8,7 @@
 #    the number printed at the foot of the file's first page, under the
 #    Japanese heading; the files' pages carry the logo, the contents pages not.
 source "$(dirname "$0")/lib.bash"
-TAVOX=$1
+TAVOX=$(realpath "$1")
 command -v pdftotext >/dev/null || { echo "pdftotext (poppler-utils) is not installed"; exit 1; }
 A4=(-sPAPERSIZE=a4 -dFIXEDMEDIA)
 
@@ -126,12 +126,12 @@ for row in "${formats[@]}"; do
   sheets=$(( (pages + per_sheet - 1) / per_sheet ))
   render_ok "$doc" "$sheets"
   render_pages "$doc"
-  specs=()
+  checks=()
   for s in $(seq 1 "$sheets"); do
     on_sheet=$(( pages - (s - 1) * per_sheet )); [ "$on_sheet" -gt "$per_sheet" ] && on_sheet=$per_sheet
-    if [ "$on_sheet" = 1 ]; then specs+=("$doc-$s.pgm:$one"); else specs+=("$doc-$s.pgm:$two"); fi
+    if [ "$on_sheet" = 1 ]; then checks+=("$doc-$s.pgm:$one"); else checks+=("$doc-$s.pgm:$two"); fi
   done
-  out=$(python3 "$WORK/logo.py" check "${specs[@]}" 2>&1) || fail "[-b $opts] $out"
+  out=$(python3 "$WORK/logo.py" check "${checks[@]}" 2>&1) || fail "[-b $opts] $out"
 done
 
 # --- The table of contents over several files, with the logo ---------------
@@ -176,10 +176,10 @@ for name in "${names[@]}"; do
 done
 # The logo on the files' pages, not on the contents pages.
 render_pages "$doc"
-specs=()
+checks=()
 for p in $(seq 1 $((total + contents))); do
-  if [ "$p" -le "$total" ]; then specs+=("$doc-$p.pgm:page"); else specs+=("$doc-$p.pgm:!page"); fi
+  if [ "$p" -le "$total" ]; then checks+=("$doc-$p.pgm:page"); else checks+=("$doc-$p.pgm:!page"); fi
 done
-out=$(python3 "$WORK/logo.py" check "${specs[@]}" 2>&1) || fail "[-m -b] $out"
+out=$(python3 "$WORK/logo.py" check "${checks[@]}" 2>&1) || fail "[-m -b] $out"
 
 finish
