@@ -53,6 +53,12 @@ class DocumentSink {
     if (used_ == kCapacity) flush();
     buffer_[used_++] = c;
   }
+  // Room for n bytes written directly; commit() says how many were used.
+  char* reserve(std::size_t n) {
+    if (n > kCapacity - used_) flush();
+    return buffer_.get() + used_;
+  }
+  void commit(std::size_t n) { used_ += n; }
   // Decimal integer, as "%d" writes it.
   void putInt(long value);
   // Decimal integer right-aligned in `width` columns, as "%4d" writes it.

@@ -123,9 +123,12 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   int last = o - 1;
   while (last >= 0 && out[last] == ' ') --last;
   if (last >= 0) {
-    run.doc.put('(');
-    run.doc.put(std::string_view(out, static_cast<std::size_t>(last + 1)));
-    run.doc.put(") show\n");
+    const auto length = static_cast<std::size_t>(last + 1);
+    char* p = run.doc.reserve(length + 8);
+    p[0] = '(';
+    std::memcpy(p + 1, out, length);
+    std::memcpy(p + 1 + length, ") show\n", 7);
+    run.doc.commit(length + 8);
   } else {
     run.doc.put('\n');
   }
@@ -139,6 +142,32 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
     j += r > 0 ? r : 1;
   }
   return formFeedBreak;
+}
+
+// "NextLine " and the number part: "(%4d ) show " for a line that starts a
+// source line (number > 0), "(     ) show " for a continuation.
+void writeLinePrefix(DocumentSink& doc, bool numbered, int number) {
+  constexpr std::string_view kNext = "NextLine ";
+  if (!numbered) {
+    doc.put(kNext);
+    return;
+  }
+  if (number == 0) {
+    doc.put("NextLine (     ) show ");
+    return;
+  }
+  char* p = doc.reserve(kNext.size() + 32);
+  char* start = p;
+  std::memcpy(p, "NextLine (", 10);
+  p += 10;
+  char digits[12];
+  int n = 0;
+  for (unsigned v = static_cast<unsigned>(number); v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  for (int pad = 4 - n; pad > 0; --pad) *p++ = ' ';
+  while (n > 0) *p++ = digits[--n];
+  std::memcpy(p, " ) show ", 8);
+  p += 8;
+  doc.commit(static_cast<std::size_t>(p - start));
 }
 
 bool endsSheet(const FormatterSettings& s, int pageIndex, bool endOfInput) {
@@ -183,17 +212,7 @@ int formatFile(RunContext& run, const char* name) {
     writePageHeader(run, date, fileName, pageIndex);
     bool lookAheadDone = false;
     for (int i = 0; i < D; ++i) {
-      run.doc.put("NextLine ");
-      if (startsSourceLine) {
-        ++sourceLineCount;
-        if (s.noLineNumbers == 0) {
-          run.doc.put('(');
-          run.doc.putInt(sourceLineCount, 4);
-          run.doc.put(" ) show ");
-        }
-      } else if (s.noLineNumbers == 0) {
-        run.doc.put("(     ) show ");
-      }
+      writeLinePrefix(run.doc, s.noLineNumbers == 0, startsSourceLine ? ++sourceLineCount : 0);
       bool nextStartsSourceLine = line.complete == 1;
       bool wasComplete = line.complete == 1;
       bool formFeedBreak = writeLineText(run, line, i, pageIndex);
