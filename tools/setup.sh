@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config libgtest-dev
+  build-essential cmake ninja-build pkg-config libgtest-dev python3
   ghostscript fonts-ipafont-mincho fonts-ipafont-gothic poppler-utils
   cups cups-client cups-ipp-utils libcups2-dev
   qt6-base-dev
