@@ -11,9 +11,13 @@ namespace tavox {
 
 struct RunContext;
 
+// Bytes after a line's terminator that may be read (never used) when a line
+// is scanned a word at a time.
+constexpr int kScanSlack = 8;
+
 struct LookAheadSlot {
   int complete = 0;
-  std::uint8_t text[kDisplayTextBytes];
+  std::uint8_t text[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t halfWidth[kHalfWidthBytes];
 };
 

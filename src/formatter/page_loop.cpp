@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -20,7 +21,7 @@ namespace tavox {
 namespace {
 
 // Twice the widest display line, so that every character could be escaped.
-constexpr int kOutputBytes = 2 * kDisplayTextBytes + 2;
+constexpr int kOutputBytes = 2 * kDisplayTextBytes + 16;  // + a word copied whole
 
 std::unique_ptr<SourceStream> openSource(RunContext& run, const char* name) {
   if (name[0] != '\0') return SourceStream::open(name);
@@ -51,15 +52,20 @@ constexpr std::array<std::uint8_t, 256> makeByteClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
 
-// True when one of the eight bytes of the word needs more than a copy: a
-// parenthesis, a backslash, a form feed, a NUL or a byte of 0x80 and above.
-inline bool needsAttention(std::uint64_t word) {
+// A mask whose lowest set bit lies in the first of the eight bytes (in
+// memory order) that needs more than a copy: a parenthesis, a backslash, a
+// form feed, a NUL or a byte of 0x80 and above. Zero when none does. Bits
+// above the lowest one may be false alarms and are never used.
+inline std::uint64_t attentionMask(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-  return ((word & kHigh) | hasZero(word) | hasZero(word ^ (kOnes * '\f')) |
-          hasZero((word & (kOnes * 0xFE)) ^ (kOnes * '(')) | hasZero(word ^ (kOnes * '\\'))) != 0;
+  auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  return (word & kHigh) | zeroBytes(word) | zeroBytes(word ^ (kOnes * '\f')) |
+         zeroBytes((word & (kOnes * 0xFE)) ^ (kOnes * '(')) | zeroBytes(word ^ (kOnes * '\\'));
 }
+
+// Little-endian words put the first byte in the low bits.
+static_assert(std::endian::native == std::endian::little, "word scanning assumes little-endian");
 
 // Writes the text part of one display line and records its Japanese runs.
 // Returns true when, under -l, a form feed ends the line and with it the page.
@@ -69,17 +75,25 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   char out[kOutputBytes];
   int o = 0;
   bool formFeedBreak = false;
-  const int length = line.result - 1;
   for (int k = 0;;) {
-    for (std::uint64_t word; k + 8 <= length; k += 8, o += 8) {
-      std::memcpy(&word, text + k, 8);
-      if (needsAttention(word)) break;
+    // Copy a word at a time up to the next byte that needs attention; the
+    // terminator is one, so a line always stops there.
+    std::uint8_t c;
+    for (;;) {
+      std::uint64_t word;
+      std::memcpy(&word, text + k, 8);  // the line's buffer has kScanSlack bytes to spare
+      const std::uint64_t mask = attentionMask(word);
       std::memcpy(out + o, &word, 8);
-    }
-    std::uint8_t c = text[k];
-    while (kByteClasses[c] <= kBlank) {  // the common run of plain bytes
-      out[o++] = static_cast<char>(c);
-      c = text[++k];
+      if (mask == 0) {
+        k += 8;
+        o += 8;
+        continue;
+      }
+      const int n = std::countr_zero(mask) >> 3;
+      k += n;
+      o += n;
+      c = text[k];
+      break;
     }
     switch (kByteClasses[c]) {
       case kEscaped:
@@ -144,27 +158,48 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   return formFeedBreak;
 }
 
-// "NextLine " and the number part: "(%4d ) show " for a line that starts a
-// source line (number > 0), "(     ) show " for a continuation.
-void writeLinePrefix(DocumentSink& doc, bool numbered, int number) {
+// The decimal text of the source line count, counted up in place: cheaper
+// than converting the number for every line.
+class LineNumberText {
+ public:
+  void increment() {
+    int i = kDigits - 1;
+    while (i >= kDigits - length_ && digits_[i] == '9') digits_[i--] = '0';
+    if (i < kDigits - length_) {
+      digits_[i] = '1';
+      ++length_;
+    } else {
+      ++digits_[i];
+    }
+  }
+  std::string_view text() const { return {digits_ + kDigits - length_, static_cast<std::size_t>(length_)}; }
+
+ private:
+  static constexpr int kDigits = 12;
+  char digits_[kDigits] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+  int length_ = 1;  // "0"
+};
+
+// "NextLine " and the number part: "(%4d ) show " with the number for a line
+// that starts a source line, "(     ) show " for a continuation.
+void writeLinePrefix(DocumentSink& doc, bool numbered, const LineNumberText* number) {
   constexpr std::string_view kNext = "NextLine ";
   if (!numbered) {
     doc.put(kNext);
     return;
   }
-  if (number == 0) {
+  if (number == nullptr) {
     doc.put("NextLine (     ) show ");
     return;
   }
+  const std::string_view digits = number->text();
   char* p = doc.reserve(kNext.size() + 32);
   char* start = p;
   std::memcpy(p, "NextLine (", 10);
   p += 10;
-  char digits[12];
-  int n = 0;
-  for (unsigned v = static_cast<unsigned>(number); v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
-  for (int pad = 4 - n; pad > 0; --pad) *p++ = ' ';
-  while (n > 0) *p++ = digits[--n];
+  for (int pad = 4 - static_cast<int>(digits.size()); pad > 0; --pad) *p++ = ' ';
+  std::memcpy(p, digits.data(), digits.size());
+  p += digits.size();
   std::memcpy(p, " ) show ", 8);
   p += 8;
   doc.commit(static_cast<std::size_t>(p - start));
@@ -202,9 +237,10 @@ int formatFile(RunContext& run, const char* name) {
   if (line.result == 0) return 0;
 
   // Private copy of the pending line while the look-ahead reuses its slot.
-  std::uint8_t pendingText[kDisplayTextBytes + 2];
+  std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t pendingHalf[kHalfWidthBytes + 2];
   int sourceLineCount = 0;
+  LineNumberText lineNumber;
   bool startsSourceLine = true;
   bool endOfInput = false;
   int pageIndex = 0;
@@ -212,7 +248,11 @@ int formatFile(RunContext& run, const char* name) {
     writePageHeader(run, date, fileName, pageIndex);
     bool lookAheadDone = false;
     for (int i = 0; i < D; ++i) {
-      writeLinePrefix(run.doc, s.noLineNumbers == 0, startsSourceLine ? ++sourceLineCount : 0);
+      if (startsSourceLine) {
+        ++sourceLineCount;
+        lineNumber.increment();
+      }
+      writeLinePrefix(run.doc, s.noLineNumbers == 0, startsSourceLine ? &lineNumber : nullptr);
       bool nextStartsSourceLine = line.complete == 1;
       bool wasComplete = line.complete == 1;
       bool formFeedBreak = writeLineText(run, line, i, pageIndex);
@@ -237,7 +277,7 @@ int formatFile(RunContext& run, const char* name) {
         if (formFeedBreak) break;
         continue;
       }
-      if (sourceLineCount % L == 0 && i + 1 >= L && startsSourceLine && !lookAheadDone) {
+      if (i + 1 >= L && startsSourceLine && !lookAheadDone && sourceLineCount % L == 0) {
         if (line.text != pendingText) {
           std::memcpy(pendingText, line.text, kDisplayTextBytes);
           std::memcpy(pendingHalf, line.halfWidth, kHalfWidthBytes);
