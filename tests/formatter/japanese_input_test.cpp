@@ -1,0 +1,82 @@
+// Japanese input that is cut short, malformed or very dense: every document
+// still ends with its trailer, and nothing is lost that can be shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace tavox {
+namespace {
+
+bool endsWithTrailer(const std::string& document) {
+  const std::string tail = "%%Trailer\n";
+  return document.find(tail) != std::string::npos &&
+         document.compare(document.size() - 23, 23, "original_state restore\n") == 0;
+}
+
+std::string repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(JapaneseInput, MalformedAndCutShort) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    std::string text;
+    std::string expected;  // a piece the document must hold
+  };
+  const std::vector<Case> cases = {
+      {"lead byte at end of file", {}, "ab\x93", "(ab) show\n"},
+      {"EUC first byte at end of file", {"-euc"}, "ab\xc6", "(ab) show\n"},
+      {"escape cut by end of input", {}, "ab\x1b$", "(ab) show\n"},
+      {"JIS pair cut by end of input", {}, "ab\x1b$B\x46", "(ab) show\n"},
+      // The line feed is taken as the second byte, so the line goes on.
+      {"lead byte before line end", {}, "x\x93\nnext\n", "NextLine (   1 ) show (x  next) show\n"},
+      {"lone high byte ends a line", {}, "tail\xfd\n", "(tail}) show\n"},
+      {"half-width katakana at end of file", {}, "k\xb1", "1 0 <b1> ashow\n"},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"tavox"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(dir.write("in.txt", c.text, test::kPinnedTime));
+    auto out = test::runFormatter(args);
+    EXPECT_TRUE(endsWithTrailer(out.document));
+    EXPECT_NE(out.document.find(c.expected), std::string::npos);
+    EXPECT_EQ(out.messages, "in.txt\t\t1 page\n");
+  }
+}
+
+// 90 two-byte characters fill a 180-column line as one run.
+TEST(JapaneseInput, RunOfNinetyCharacters) {
+  test::TempDir dir;
+  std::string file = dir.write("wide.txt", repeat("\x88\xa0", 90) + "\n", test::kPinnedTime);
+  auto out = test::runFormatter({"tavox", "-y1", "-k", file});
+  EXPECT_NE(out.document.find("2 0 <" + repeat("3022", 90) + "> ashow\n"), std::string::npos);
+  EXPECT_TRUE(endsWithTrailer(out.document));
+}
+
+// Thousands of runs on one page go into several run blocks; the next page
+// reuses them and shows the same runs again.
+TEST(JapaneseInput, ThousandsOfRunsOnAPage) {
+  test::TempDir dir;
+  const std::string line = repeat("\x88\xa0 \xb1 ", 20) + "\n";  // 20 kanji and 20 katakana runs
+  std::string file = dir.write("dense.txt", repeat(line, 200), test::kPinnedTime);
+  auto out = test::runFormatter({"tavox", file});
+  EXPECT_EQ(out.messages, "dense.txt\t2 page\n");
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = out.document.find("2 0 <3022> ashow\n", at)) != std::string::npos; ++at) ++count;
+  EXPECT_EQ(count, 200u * 20u);
+  count = 0;
+  for (std::size_t at = 0; (at = out.document.find("1 0 <b1> ashow\n", at)) != std::string::npos; ++at) ++count;
+  EXPECT_EQ(count, 200u * 20u);
+  EXPECT_TRUE(endsWithTrailer(out.document));
+}
+
+}  // namespace
+}  // namespace tavox
