@@ -1,7 +1,8 @@
 // State the decoders carry from one byte to the next within one source.
 // It is reset at the start of every source, so that a file ending in JIS
-// two-byte mode, with a half-read character or with owed blanks, cannot
-// garble the first line of the next one.
+// two-byte mode, with a half-read character, with owed blanks or owed "?"
+// marks, cannot garble the first line of the next one; and a UTF-8 source
+// may begin with its own byte order mark.
 #pragma once
 
 namespace tavox {
@@ -12,11 +13,18 @@ struct JisReaderState {
   int pendingByte = 0;  // second byte of a converted pair (-1 at end of input)
 };
 
+struct Utf8ReaderState {
+  int atSourceStart = 1;  // 1 until the first display line of the source is read
+  int owedMarks = 0;      // "?" still due for an invalid sequence that did not fit its line
+};
+
 struct DecoderState {
   JisReaderState euc;
   JisReaderState sjis;
+  Utf8ReaderState utf8;
   int eucPendingBlanks = 0;
   int sjisPendingBlanks = 0;
+  int utf8PendingBlanks = 0;
 };
 
 }  // namespace tavox

@@ -1,10 +1,12 @@
 // The display line reader: one display line per call, with tabs expanded,
 // long source lines wrapped at the width, half-width katakana moved into
-// the parallel buffer and every two-byte character as an EUC pair.
+// the parallel buffer and every two-byte character as an EUC pair, from
+// Shift-JIS, EUC, 7-bit JIS or UTF-8.
 #include <cstdint>
 #include <cstring>
 
 #include "decoding/decoding.h"
+#include "decoding/jis0208_table.h"
 #include "decoding/jis_char_reader.h"
 #include "formatter/run_context.h"
 
@@ -22,9 +24,11 @@ constexpr bool isSjisTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x8
 constexpr bool isEucHalfWidth(int v) { return v > 0xA0 && v < 0xE0; }
 
 // Indexed by the value read + 1, so that the end of input (-1) has a slot.
-struct ClassTable {
-  ByteClass of[257];
+template <typename Class>
+struct ClassTableOf {
+  Class of[257];
 };
+using ClassTable = ClassTableOf<ByteClass>;
 
 constexpr ClassTable makeClassTable(bool sjis) {
   ClassTable table{};
@@ -126,6 +130,24 @@ inline void completePair(JisReaderState& reader, SourceStream& stream, std::uint
   }
 }
 
+// The end of every path: the completion flag, the owed blank of a two-byte
+// character completed beyond the width, the terminators and the result.
+inline int finishLine(std::uint8_t* text, std::uint8_t* halfWidth, int width, int i, int h, bool endOfInput,
+                      int& pendingBlanks, int* complete) {
+  if (i == 0 && endOfInput) return 0;
+  if (i < width) {
+    *complete = 1;
+  } else {
+    *complete = 0;
+    // A two-byte character completed one column beyond the width: the next
+    // display line begins with one extra blank to keep the columns aligned.
+    if (i != width) ++pendingBlanks;
+  }
+  text[i] = 0;
+  halfWidth[h] = 0;
+  return i + 1;
+}
+
 template <bool kSjis>
 int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
              std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete) {
@@ -216,18 +238,154 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
   }
 
   pendingBlanks = owed;
-  if (i == 0 && endOfInput) return 0;
-  if (i < width) {
-    *complete = 1;
-  } else {
-    *complete = 0;
-    // A two-byte character completed one column beyond the width: the next
-    // display line begins with one extra blank to keep the columns aligned.
-    if (i != width) ++pendingBlanks;
+  return finishLine(text, halfWidth, width, i, h, endOfInput, pendingBlanks, complete);
+}
+
+// The UTF-8 path. ASCII is taken as it is (no escape sequences: a UTF-8
+// source has no two-byte mode); every other character is decoded and looked
+// up: a character of JIS X 0208 becomes its EUC pair, a half-width katakana
+// goes to the half-width buffer, any other character becomes the geta mark.
+// An invalid or truncated sequence leaves one "?" per byte it spans.
+enum class Utf8Class : std::uint8_t { Plain, Nul, LineEnd, Tab, Lead2, Lead3, Lead4, Invalid };
+
+constexpr ClassTableOf<Utf8Class> makeUtf8Classes() {
+  ClassTableOf<Utf8Class> table{};
+  for (int v = -1; v <= 0xFF; ++v) {
+    Utf8Class c = Utf8Class::Plain;
+    if (v == SourceStream::kEnd || v == '\n') c = Utf8Class::LineEnd;
+    else if (v == 0) c = Utf8Class::Nul;
+    else if (v == '\t') c = Utf8Class::Tab;
+    else if (v >= 0xC2 && v <= 0xDF) c = Utf8Class::Lead2;
+    else if (v >= 0xE0 && v <= 0xEF) c = Utf8Class::Lead3;
+    else if (v >= 0xF0 && v <= 0xF4) c = Utf8Class::Lead4;
+    else if (v >= 0x80) c = Utf8Class::Invalid;  // a stray continuation byte, C0, C1, F5..FF
+    table.of[v + 1] = c;
   }
-  text[i] = 0;
-  halfWidth[h] = 0;
-  return i + 1;
+  return table;
+}
+
+constexpr ClassTableOf<Utf8Class> kUtf8Classes = makeUtf8Classes();
+
+constexpr bool isContinuation(int v) { return v >= 0x80 && v <= 0xBF; }
+
+constexpr std::uint8_t kMark = '?';
+constexpr std::uint16_t kGeta = 0x222E;  // 〓, for a character JIS X 0208 lacks
+constexpr std::uint32_t kByteOrderMark = 0xFEFF;
+
+// Reads the continuation bytes of a sequence whose lead gave `value` its
+// payload bits. Returns the code point, or -(bytes taken) when a byte that
+// does not continue the sequence (a line feed, the end of input, anything)
+// came first; that byte is pushed back to be read again on its own.
+template <int kContinuations>
+inline std::int32_t readContinuations(SourceStream& stream, std::int32_t value) {
+  for (int k = 0; k < kContinuations; ++k) {
+    const int b = stream.get();
+    if (!isContinuation(b)) {
+      stream.unget(b);  // the end of input is not pushed back; the stream stays at its end
+      return -(k + 1);
+    }
+    value = value << 6 | (b & 0x3F);
+  }
+  return value;
+}
+
+int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
+                 std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete) {
+  int owed = pendingBlanks;
+  int marks = reader.owedMarks;
+  // A byte order mark is skipped only as the first character of a source:
+  // in the source's first call, before anything else was stored.
+  bool markAllowed = reader.atSourceStart != 0;
+  reader.atSourceStart = 0;
+  std::memset(halfWidth, kBlank, static_cast<std::size_t>(width));
+  int i = 0;
+  int h = 0;
+  bool endOfInput = false;
+
+  while (i < width) {
+    if (owed > 0) {
+      const int n = owed < width - i ? owed : width - i;
+      std::memset(text + i, kBlank, static_cast<std::size_t>(n));
+      i += n;
+      owed -= n;
+      continue;
+    }
+    if (marks > 0) {
+      // One "?" per byte of an invalid sequence, wrapped like any other
+      // one-column characters.
+      const int n = marks < width - i ? marks : width - i;
+      std::memset(text + i, kMark, static_cast<std::size_t>(n));
+      i += n;
+      marks -= n;
+      continue;
+    }
+    i += copyPlainRun(stream, text + i, width - i);
+    if (i >= width) break;
+    const int value = stream.get();
+    const Utf8Class c = kUtf8Classes.of[value + 1];
+    if (c == Utf8Class::Plain) {
+      text[i++] = static_cast<std::uint8_t>(value);
+      continue;
+    }
+    if (c == Utf8Class::LineEnd) {
+      endOfInput = value == SourceStream::kEnd;
+      break;
+    }
+    std::int32_t codePoint = -1;
+    switch (c) {
+      case Utf8Class::Plain:
+      case Utf8Class::LineEnd:
+        break;
+      case Utf8Class::Nul:
+        text[i++] = kBlank;
+        continue;
+      case Utf8Class::Tab:
+        owed = tabWidth - i % tabWidth - 1;
+        text[i++] = kBlank;
+        continue;
+      case Utf8Class::Invalid:
+        text[i++] = kMark;
+        continue;
+      case Utf8Class::Lead2:
+        codePoint = readContinuations<1>(stream, value & 0x1F);
+        break;
+      case Utf8Class::Lead3:
+        codePoint = readContinuations<2>(stream, value & 0x0F);
+        // Overlong forms and the surrogates are no characters.
+        if (codePoint >= 0 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) {
+          codePoint = -3;
+        }
+        break;
+      case Utf8Class::Lead4:
+        codePoint = readContinuations<3>(stream, value & 0x07);
+        if (codePoint >= 0 && (codePoint < 0x10000 || codePoint > 0x10FFFF)) codePoint = -4;
+        break;
+    }
+    if (codePoint < 0) {
+      marks = -codePoint;
+      continue;
+    }
+    std::uint16_t code = utf8::jisOf(static_cast<std::uint32_t>(codePoint));
+    if (code > 0xFF) {
+      text[i] = static_cast<std::uint8_t>(code >> 8 | 0x80);
+      text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
+      i += 2;
+    } else if (code != 0) {
+      halfWidth[i] = static_cast<std::uint8_t>(code);
+      text[i] = kBlank;
+      h = ++i;
+    } else if (codePoint == static_cast<std::int32_t>(kByteOrderMark) && markAllowed && i == 0) {
+      markAllowed = false;
+    } else {
+      code = kGeta;
+      text[i] = static_cast<std::uint8_t>(code >> 8 | 0x80);
+      text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
+      i += 2;
+    }
+  }
+  pendingBlanks = owed;
+  reader.owedMarks = marks;
+  return finishLine(text, halfWidth, width, i, h, endOfInput, pendingBlanks, complete);
 }
 
 }  // namespace
@@ -240,6 +398,9 @@ int readDisplayLine(RunContext& run, std::uint8_t* text, std::uint8_t* halfWidth
   if (width < 1) width = 1;
   const int tabWidth = run.settings.tabWidth >= 1 ? run.settings.tabWidth : 1;
   DecoderState& d = run.decoders;
+  if (run.settings.utf8Input == 1) {
+    return readUtf8Line(d.utf8, d.utf8PendingBlanks, tabWidth, text, halfWidth, width, stream, complete);
+  }
   if (run.settings.sjisInput == 1) {
     return readLine<true>(d.sjis, d.sjisPendingBlanks, tabWidth, text, halfWidth, width, stream, complete);
   }

@@ -58,7 +58,8 @@ int runContentsPass(RunContext& run) {
   s.lineNumberWidth = 0;
   s.noHeader = 1;
   s.useFormFeed = 0;
-  s.sjisInput = 1;
+  s.sjisInput = 1;  // the contents file is Shift-JIS, whatever the sources were
+  s.utf8Input = 0;
   s.bitmapLoaded = 0;
   s.extraLineSpace = 0;
   if (s.landscape == 1 && s.landscapeMode == 2) s.landscapeMode = 0;

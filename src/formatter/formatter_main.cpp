@@ -40,6 +40,7 @@ void printUsage(MessageSink& m) {
   m.diagnostic("\t-tnn\ttab (0<nn<21)\n");
   m.diagnostic("\t-k\tconnect keisen\n");
   m.diagnostic("\t-space\tadd space to line pitch.\n");
+  m.diagnostic("\t-utf8\tUTF-8 code.\n");
 }
 
 void printUsage(MessageDestination& messages) {

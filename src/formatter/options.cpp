@@ -57,7 +57,10 @@ bool applyOption(RunContext& run, const char* option) {
       s.dashWidth = option[2] - '0';
       return true;
     case 'e':
-      if (equals(option, "-euc") || equals(option, "-EUC")) s.sjisInput = 0;
+      if (equals(option, "-euc") || equals(option, "-EUC")) {
+        s.sjisInput = 0;
+        s.utf8Input = 0;
+      }
       return true;  // any other -e form is ignored
     case 'f':
       if (std::strlen(option) != 3 || option[2] < '0' || option[2] > '3') return false;
@@ -120,6 +123,10 @@ bool applyOption(RunContext& run, const char* option) {
       s.tabWidth = width < 1 || width > 20 ? 8 : width;
       return true;
     }
+    case 'u':
+      if (!equals(option, "-utf8") && !equals(option, "-UTF8")) return false;
+      s.utf8Input = 1;
+      return true;
     case 'y':
       s.landscape = 1;
       s.layout = 0;

@@ -20,6 +20,7 @@ struct FormatterSettings {
   int landscape = 0;
   int landscapeMode = 0;  // 0 two-up, 1 wide, 2 left/right
   int sjisInput = 1;      // 1 Shift-JIS, 0 EUC
+  int utf8Input = 0;      // 1 UTF-8, whatever sjisInput says
   int a4Tray = 1;
   int makeContents = 0;
   int pageNumbering = 0;

@@ -45,6 +45,19 @@ TEST(Options, EffectsAndUsageForms) {
       {{"-euc"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 0); }},
       {{"-EUC"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 0); }},
       {{"-Euc"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 1); }},
+      {{"-utf8"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); EXPECT_EQ(s.sjisInput, 1); }},
+      {{"-UTF8"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); }},
+      {{"-Utf8"}, false, nullptr},
+      {{"-u"}, false, nullptr},
+      {{"-U"}, false, nullptr},
+      {{"-utf"}, false, nullptr},
+      {{"-utf-8"}, false, nullptr},
+      {{"-utf8x"}, false, nullptr},
+      {{"-uTF8"}, false, nullptr},
+      {{"-utf8", "-euc"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); EXPECT_EQ(s.sjisInput, 0); }},
+      {{"-euc", "-utf8"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); }},
+      {{"-utf8", "-Euc"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); }},
+      {{"-c80"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); }},
       {{"-d9"}, true, [](auto& s) { EXPECT_EQ(s.dashWidth, 9); }},
       {{"-d0"}, false, nullptr},
       {{"-d10"}, false, nullptr},
@@ -138,7 +151,8 @@ TEST(Usage, BadOptionWritesBannerAndNoDocument) {
       "\t-pagenn\toutput page (nn>0)\n"
       "\t-tnn\ttab (0<nn<21)\n"
       "\t-k\tconnect keisen\n"
-      "\t-space\tadd space to line pitch.\n";
+      "\t-space\tadd space to line pitch.\n"
+      "\t-utf8\tUTF-8 code.\n";
   EXPECT_EQ(out.messages, banner);
 }
 
@@ -149,9 +163,10 @@ TEST(Usage, OneMessagePerLine) {
     void diagnostic(std::string_view text) override { lines.emplace_back(stripOneLineFeed(text)); }
   } lines;
   printUsage(lines);
-  ASSERT_EQ(lines.lines.size(), 19u);
+  ASSERT_EQ(lines.lines.size(), 20u);
   EXPECT_EQ(lines.lines[4], "tavox [-option(s)] file");
   EXPECT_EQ(lines.lines[18], "\t-space\tadd space to line pitch.");
+  EXPECT_EQ(lines.lines[19], "\t-utf8\tUTF-8 code.");
 }
 
 TEST(DisplayName, DropsDriveAndDirectory) {

@@ -1,0 +1,90 @@
+// Shared by the display line tests: one call of readDisplayLine with
+// buffers of exactly the documented sizes and guard bytes behind them, and
+// the lines of a whole source.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "decoding/decoding.h"
+#include "formatter/run_context.h"
+
+namespace tavox::linetest {
+
+struct Line {
+  std::string text;
+  std::string half;  // the half-width buffer up to its terminator
+  int complete;
+  bool operator==(const Line&) const = default;
+};
+
+inline void printBytes(const std::string& bytes, std::ostream* os) {
+  *os << '"';
+  for (unsigned char c : bytes) {
+    if (c >= 0x21 && c < 0x7F && c != '"' && c != '\\') {
+      *os << c;
+    } else {
+      static const char* hex = "0123456789ABCDEF";
+      *os << "\\x" << hex[c >> 4] << hex[c & 15];
+    }
+  }
+  *os << '"';
+}
+
+inline void PrintTo(const Line& line, std::ostream* os) {
+  *os << "{text ";
+  printBytes(line.text, os);
+  *os << ", half ";
+  printBytes(line.half, os);
+  *os << ", complete " << line.complete << "}";
+}
+
+constexpr std::uint8_t kUntouched = 0xEE;
+constexpr int kGuardBytes = 32;
+
+// Returns false at the end of input.
+inline bool readOne(RunContext& run, SourceStream& stream, int width, Line& line) {
+  const int columns = std::clamp(width, 1, kMaxDisplayWidth);
+  std::vector<std::uint8_t> text(static_cast<std::size_t>(columns + 2 + kGuardBytes), kUntouched);
+  std::vector<std::uint8_t> half(static_cast<std::size_t>(columns + 1 + kGuardBytes), kUntouched);
+  int complete = -7;
+  const int result = readDisplayLine(run, text.data(), half.data(), width, stream, &complete);
+  for (std::size_t k = static_cast<std::size_t>(columns + 2); k < text.size(); ++k) {
+    EXPECT_EQ(text[k], kUntouched) << "text written at " << k << " with width " << width;
+  }
+  for (std::size_t k = static_cast<std::size_t>(columns + 1); k < half.size(); ++k) {
+    EXPECT_EQ(half[k], kUntouched) << "half-width buffer written at " << k << " with width " << width;
+  }
+  if (result == 0) {
+    EXPECT_EQ(complete, -7) << "the flag is not written at the end of input";
+    return false;
+  }
+  const char* chars = reinterpret_cast<const char*>(text.data());
+  line.text.assign(chars, std::strlen(chars));
+  // The result counts every stored byte: no NUL stands before the terminator.
+  EXPECT_EQ(static_cast<int>(line.text.size()) + 1, result);
+  EXPECT_LE(result, columns + 2);
+  line.half.assign(reinterpret_cast<const char*>(half.data()));
+  line.complete = complete;
+  return true;
+}
+
+// Every display line of the input; the call after the last returns 0, and
+// so does the one after that.
+inline std::vector<Line> readAll(RunContext& run, SourceStream& stream, int width) {
+  std::vector<Line> lines;
+  Line line;
+  for (int guard = 0; guard < 1000000 && readOne(run, stream, width, line); ++guard) lines.push_back(line);
+  EXPECT_FALSE(readOne(run, stream, width, line)) << "a second call after the end";
+  return lines;
+}
+
+inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+}  // namespace tavox::linetest

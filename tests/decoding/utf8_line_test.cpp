@@ -1,0 +1,281 @@
+// The display line reader on UTF-8 input: every class of character and of
+// malformed sequence, the byte order mark, and the tabs, wrapping, owed
+// blanks and completion flag the other paths have.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decoding/decoding.h"
+#include "decoding/line_reader_support.h"
+#include "formatter/run_context.h"
+#include "support/test_support.h"
+
+namespace tavox {
+namespace {
+
+using namespace std::string_literals;
+using linetest::blanks;
+using linetest::Line;
+using linetest::readAll;
+using linetest::readOne;
+
+void selectUtf8(test::TestRun& t, int tabWidth = 8) {
+  t.run.settings.utf8Input = 1;
+  t.run.settings.tabWidth = tabWidth;
+}
+
+std::vector<Line> decode(const std::string& input, int width = 80, int tabWidth = 8) {
+  test::TestRun t;
+  selectUtf8(t, tabWidth);
+  auto stream = test::streamOf(input);
+  return readAll(t.run, *stream, width);
+}
+
+const std::string kGeta = "\xA2\xAE";  // 〓 as an EUC pair
+
+struct CharCase {
+  const char* name;
+  std::string input;  // one line, without its line feed
+  Line line;          // the display line it gives (complete 1)
+};
+
+// One line per case, read at width 80.
+TEST(Utf8Line, Characters) {
+  const std::vector<CharCase> cases = {
+      // ASCII, control bytes included, as it is.
+      {"ASCII", "int x = 1;", {"int x = 1;", "", 1}},
+      {"escape sequences stay text", "\x1B$B\x46\x7C\x1B(B", {"\x1B$B\x46\x7C\x1B(B", "", 1}},
+      {"form feed and DEL are ordinary bytes", "a\fb\x7F", {"a\fb\x7F", "", 1}},
+      {"NUL becomes a blank", "a\0b"s, {"a b", "", 1}},
+
+      // JIS X 0208 from two- and three-byte sequences.
+      {"kanji", "日本", {"\xC6\xFC\xCB\xDC", "", 1}},
+      {"hiragana, katakana, ideographic space", "あア　", {"\xA4\xA2\xA5\xA2\xA1\xA1", "", 1}},
+      {"punctuation", "、。「」", {"\xA1\xA2\xA1\xA3\xA1\xD6\xA1\xD7", "", 1}},
+      {"Greek and Cyrillic from two-byte sequences", "αА§", {"\xA6\xC1\xA7\xA1\xA1\xF8", "", 1}},
+      {"full-width Latin", "ＡＺ０", {"\xA3\xC1\xA3\xDA\xA3\xB0", "", 1}},
+      {"last kanji of the table", "熙", {"\xF4\xA6", "", 1}},
+      {"the geta mark itself", "〓", {kGeta, "", 1}},
+
+      // The JIS and the Windows-style code points of the same character.
+      {"wave dash U+301C and U+FF5E", "〜～", {"\xA1\xC1\xA1\xC1", "", 1}},
+      {"double vertical line U+2016 and U+2225", "‖∥", {"\xA1\xC2\xA1\xC2", "", 1}},
+      {"minus U+2212 and U+FF0D", "−－", {"\xA1\xDD\xA1\xDD", "", 1}},
+      {"cent U+00A2 and U+FFE0", "¢￠", {"\xA1\xF1\xA1\xF1", "", 1}},
+      {"pound U+00A3 and U+FFE1", "£￡", {"\xA1\xF2\xA1\xF2", "", 1}},
+      {"not U+00AC and U+FFE2", "¬￢", {"\xA2\xCC\xA2\xCC", "", 1}},
+      {"dash U+2015 and U+2014", "―—", {"\xA1\xBD\xA1\xBD", "", 1}},
+
+      // Box drawing: row 8, which the ruled lines join.
+      {"box drawing", "┌─┬┐│┼╂", {"\xA8\xA3\xA8\xA1\xA8\xA8\xA8\xA4\xA8\xA2\xA8\xAB\xA8\xC0", "", 1}},
+      {"double box drawing is not in JIS X 0208", "═", {kGeta, "", 1}},
+
+      // Half-width katakana.
+      {"half-width katakana", "ｱﾝ", {"  ", "\xB1\xDD", 1}},
+      {"first and last half-width katakana", "a｡ﾟ", {"a  ", " \xA1\xDF", 1}},
+      {"half-width buffer ends after the last katakana", "ｶa日", {" a\xC6\xFC", "\xB6", 1}},
+      {"U+FF60 and U+FFA0 lie just outside", "｠ﾠ", {kGeta + kGeta, "", 1}},
+
+      // Characters JIS X 0208 lacks: the geta mark, two columns.
+      {"accented Latin", "é", {kGeta, "", 1}},
+      {"C1 control", "\xC2\x85", {kGeta, "", 1}},
+      {"no-break space", "a\xC2\xA0" "b", {"a" + kGeta + "b", "", 1}},
+      {"CJK extension A", "㐀", {kGeta, "", 1}},
+      {"yen sign U+00A5", "¥", {kGeta, "", 1}},
+      {"last code point below the surrogates", "\xED\x9F\xBF", {kGeta, "", 1}},
+      {"four-byte sequence", "x😀y", {"x" + kGeta + "y", "", 1}},
+      {"first and last four-byte code points", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", {kGeta + kGeta, "", 1}},
+      {"byte order mark after the start", "a\xEF\xBB\xBF", {"a" + kGeta, "", 1}},
+
+      // Invalid sequences: one "?" per byte.
+      {"stray continuation bytes", "\x80" "a\xBF", {"?a?", "", 1}},
+      {"bytes that never begin a sequence", "\xC0\xC1\xF5\xF8\xFE\xFF", {"??????", "", 1}},
+      {"overlong two-byte form", "\xC0\xAF" "a", {"??a", "", 1}},
+      {"overlong three-byte form", "\xE0\x80\xAF\xE0\x9F\xBF", {"??????", "", 1}},
+      {"overlong four-byte form", "\xF0\x8F\xBF\xBF", {"????", "", 1}},
+      {"surrogates", "\xED\xA0\x80\xED\xBF\xBF", {"??????", "", 1}},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", {"????", "", 1}},
+      {"F5 lead and its continuations", "\xF5\x80\x80\x80", {"????", "", 1}},
+
+      // Truncated sequences: the byte that cuts one is read on its own.
+      {"two-byte lead before ASCII", "\xC2" "a", {"?a", "", 1}},
+      {"three-byte sequence cut after two bytes", "\xE6\x97" "a", {"??a", "", 1}},
+      {"four-byte sequence cut after three bytes", "\xF0\x9F\x98" "a", {"???a", "", 1}},
+      {"cut by the next character", "\xE6\x97" "日", {"??\xC6\xFC", "", 1}},
+      {"cut by a tab", "\xE6\tx", {"?" + blanks(7) + "x", "", 1}},
+      {"cut by a half-width katakana", "\xE6ｱ", {"? ", " \xB1", 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode(c.input + "\n"), std::vector<Line>{c.line});
+  }
+}
+
+struct LineCase {
+  const char* name;
+  int width;
+  int tabWidth;
+  std::string input;
+  std::vector<Line> lines;
+};
+
+// Whole sources: line ends, the end of input, wrapping and owed blanks.
+TEST(Utf8Line, Sources) {
+  const std::vector<LineCase> cases = {
+      {"empty source", 80, 8, "", {}},
+      {"empty source line", 80, 8, "\n", {{"", "", 1}}},
+      {"CR LF ends the line, a lone CR stays", 80, 8, "日\r\na\rb\n", {{"\xC6\xFC", "", 1}, {"a\rb", "", 1}}},
+      {"last line without line feed", 80, 8, "a\n日", {{"a", "", 1}, {"\xC6\xFC", "", 1}}},
+
+      // A sequence cut by a line end or by the end of input.
+      {"cut by a line feed, which still ends the line", 80, 8, "a\xE6\x97\nb\n", {{"a??", "", 1}, {"b", "", 1}}},
+      {"cut by CR LF", 80, 8, "\xE6\r\nb\n", {{"?", "", 1}, {"b", "", 1}}},
+      {"lead alone before a line feed", 80, 8, "\xF0\n\n", {{"?", "", 1}, {"", "", 1}}},
+      {"cut by the end of input", 80, 8, "ab\xE6\x97", {{"ab??", "", 1}}},
+      {"lead alone at the end of input", 80, 8, "\xE6", {{"?", "", 1}}},
+      {"cut by Ctrl-Z, which ends the input", 80, 8, "a\xE6\x1A" "b\n", {{"a?", "", 1}}},
+
+      // Byte order mark: skipped at the start of a source only.
+      {"byte order mark at the start", 80, 8, "\xEF\xBB\xBF" "ab\n", {{"ab", "", 1}}},
+      {"byte order mark before a kanji", 80, 8, "\xEF\xBB\xBF日\n", {{"\xC6\xFC", "", 1}}},
+      {"byte order mark alone", 80, 8, "\xEF\xBB\xBF", {}},
+      {"byte order mark and an empty line", 80, 8, "\xEF\xBB\xBF\nx\n", {{"", "", 1}, {"x", "", 1}}},
+      {"a second byte order mark is a character", 80, 8, "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n", {{kGeta + "a", "", 1}}},
+      {"byte order mark at the start of the second line", 80, 8, "a\n\xEF\xBB\xBF" "b\n",
+       {{"a", "", 1}, {kGeta + "b", "", 1}}},
+      {"truncated byte order mark", 80, 8, "\xEF\xBB" "a\n", {{"??a", "", 1}}},
+
+      // Tabs and wrapping, as on the other paths.
+      {"tab after a kanji", 80, 8, "日\tx\n", {{"\xC6\xFC" + blanks(6) + "x", "", 1}}},
+      {"tab after a half-width katakana", 20, 4, "ｱ\tｲ\n", {{blanks(5), "\xB1   \xB2", 1}}},
+      {"line of exactly the width leaves an empty continuation", 4, 8, "日本\nx\n",
+       {{"\xC6\xFC\xCB\xDC", "", 0}, {"", "", 1}, {"x", "", 1}}},
+      {"kanji on the last column completes beyond the width", 5, 8, "abcd日\n", {{"abcd\xC6\xFC", "", 0}, {" ", "", 1}}},
+      {"kanji on the last column, line goes on", 5, 8, "abcd日ef\n", {{"abcd\xC6\xFC", "", 0}, {" ef", "", 1}}},
+      {"geta on the last column", 3, 8, "ab😀c\n", {{"ab" + kGeta, "", 0}, {" c", "", 1}}},
+      {"kanji beyond the width at the end of input", 2, 8, "a日", {{"a\xC6\xFC", "", 0}, {" ", "", 1}}},
+      {"tab near the width owes blanks", 80, 7, std::string(77, 'a') + "\t日\n",
+       {{std::string(77, 'a') + blanks(3), "", 0}, {blanks(4) + "\xC6\xFC", "", 1}}},
+      {"blanks owed at the end of input are written", 6, 8, "日\t", {{"\xC6\xFC" + blanks(4), "", 0}, {blanks(2), "", 1}}},
+      {"katakana up to the width", 3, 8, "ｱｲｳｴ\n", {{blanks(3), "\xB1\xB2\xB3", 0}, {" ", "\xB4", 1}}},
+
+      // The marks of an invalid sequence wrap like one-column characters.
+      {"marks wrap at the width", 3, 8, "ab\xE0\x80\x80" "c\n", {{"ab?", "", 0}, {"??c", "", 0}, {"", "", 1}}},
+      {"marks fill the line exactly", 3, 8, "a\xE0\x80\x80\n", {{"a??", "", 0}, {"?", "", 1}}},
+      {"marks longer than the line", 1, 8, "\xF4\x90\x80\x80\n",
+       {{"?", "", 0}, {"?", "", 0}, {"?", "", 0}, {"?", "", 0}, {"", "", 1}}},
+      {"marks wrap before the line feed that cut them", 2, 8, "a\xE6\x97\nb\n",
+       {{"a?", "", 0}, {"?", "", 1}, {"b", "", 1}}},
+      {"marks wrap before the end of input that cut them", 2, 8, "a\xE6\x97", {{"a?", "", 0}, {"?", "", 1}}},
+      {"marks wrap before the byte that cut them", 2, 8, "a\xE6\x97" "日\n",
+       {{"a?", "", 0}, {"?\xC6\xFC", "", 0}, {" ", "", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode(c.input, c.width, c.tabWidth), c.lines);
+  }
+}
+
+// A source that stops mid-line leaves owed blanks, owed marks and a pushed
+// back byte; the reset at the start of the next source drops them all, and
+// the next source may begin with its own byte order mark.
+TEST(Utf8Line, ResetBetweenSources) {
+  test::TestRun t;
+  selectUtf8(t);
+  auto first = test::streamOf("\xEF\xBB\xBF" "ab\xE0\x80\x80" "cd\n");
+  Line line;
+  ASSERT_TRUE(readOne(t.run, *first, 3, line));
+  EXPECT_EQ(line, (Line{"ab?", "", 0}));
+  EXPECT_EQ(t.run.decoders.utf8.owedMarks, 2);
+  resetDecoders(t.run.decoders);
+  auto second = test::streamOf("\xEF\xBB\xBF" "x\xE6\nyz\n");
+  EXPECT_EQ(readAll(t.run, *second, 3), (std::vector<Line>{{"x?", "", 1}, {"yz", "", 1}}));
+
+  auto third = test::streamOf("ab\t\n");
+  ASSERT_TRUE(readOne(t.run, *third, 3, line));
+  EXPECT_GT(t.run.decoders.utf8PendingBlanks, 0);
+  resetDecoders(t.run.decoders);
+  EXPECT_EQ(t.run.decoders.utf8PendingBlanks, 0);
+  auto fourth = test::streamOf("\xEF\xBB\xBF" "y\n");
+  EXPECT_EQ(readAll(t.run, *fourth, 3), (std::vector<Line>{{"y", "", 1}}));
+}
+
+// The UTF-8 path keeps owed blanks of its own, and utf8Input wins over
+// sjisInput whatever that says.
+TEST(Utf8Line, PathSelectionAndCounters) {
+  for (int sjisInput : {0, 1}) {
+    SCOPED_TRACE(sjisInput);
+    test::TestRun t;
+    t.run.settings.sjisInput = sjisInput;
+    t.run.settings.utf8Input = 1;
+    auto stream = test::streamOf("日ab\t");
+    Line line;
+    ASSERT_TRUE(readOne(t.run, *stream, 6, line));
+    EXPECT_EQ(line, (Line{"\xC6\xFC" "ab  ", "", 0}));
+    EXPECT_EQ(t.run.decoders.utf8PendingBlanks, 2);
+    EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 0);
+    EXPECT_EQ(t.run.decoders.eucPendingBlanks, 0);
+  }
+  // Without -utf8 the same bytes are Shift-JIS: a pair and a katakana.
+  test::TestRun t;
+  auto stream = test::streamOf("日\n");
+  Line line;
+  ASSERT_TRUE(readOne(t.run, *stream, 80, line));
+  EXPECT_EQ(line, (Line{"\xEB\xF7 ", "  \xA5", 1}));
+}
+
+// Bytes of every value, rich in the lead and continuation bytes, at many
+// widths: the reader stays inside its buffers, keeps the text free of NUL
+// and of bytes that are not ASCII or EUC pairs of JIS X 0208, and puts a
+// blank under every katakana.
+TEST(Utf8Line, ArbitraryBytesStayInBounds) {
+  std::string input;
+  std::uint32_t seed = 4711;
+  for (int k = 0; k < 60000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    auto b = static_cast<std::uint8_t>(seed >> 16);
+    switch ((seed >> 8) % 16) {
+      case 0: b = static_cast<std::uint8_t>(0x80 | (b & 0x3F)); break;  // continuation
+      case 1: b = '\n'; break;
+      case 2: b = '\t'; break;
+      case 3: b = static_cast<std::uint8_t>(0xE0 | (b & 0x0F)); break;
+      case 4: b = 0xEF; break;
+      case 5: b = static_cast<std::uint8_t>(0xC2 | (b & 0x1F)); break;
+      case 6: b = static_cast<std::uint8_t>(0xF0 | (b & 0x07)); break;
+      default: break;
+    }
+    if (b == 26) b = 'z';  // would end the input
+    input += static_cast<char>(b);
+  }
+  for (int width : {1, 2, 3, 7, 80, 180}) {
+    SCOPED_TRACE(width);
+    const auto lines = decode(input, width, 5);
+    ASSERT_FALSE(lines.empty());
+    for (const Line& line : lines) {
+      ASSERT_LE(line.text.size(), static_cast<std::size_t>(width + 1));
+      ASSERT_LE(line.half.size(), line.text.size());
+      for (std::size_t k = 0; k < line.text.size(); ++k) {
+        const auto c = static_cast<std::uint8_t>(line.text[k]);
+        if (c >= 0x80) {
+          // An EUC pair of JIS X 0208: both bytes 0xA1..0xFE.
+          ASSERT_LT(k + 1, line.text.size());
+          const auto d = static_cast<std::uint8_t>(line.text[k + 1]);
+          ASSERT_TRUE(c >= 0xA1 && c <= 0xFE && d >= 0xA1 && d <= 0xFE) << "column " << k;
+          ++k;
+        }
+      }
+      for (std::size_t k = 0; k < line.half.size(); ++k) {
+        if (line.half[k] != ' ') {
+          const auto kana = static_cast<std::uint8_t>(line.half[k]);
+          ASSERT_TRUE(kana >= 0xA1 && kana <= 0xDF) << "column " << k;
+          ASSERT_EQ(line.text[k], ' ') << "column " << k;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavox
