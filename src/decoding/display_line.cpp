@@ -289,6 +289,83 @@ inline std::int32_t readContinuations(SourceStream& stream, std::int32_t value) 
   return value;
 }
 
+// What the fast path below makes of a byte of the stream's buffer.
+enum class Utf8Fast : std::uint8_t { Other, Plain, Lead2, Lead3 };
+struct Utf8FastTable {
+  Utf8Fast of[256];
+};
+constexpr Utf8FastTable makeUtf8FastTable() {
+  Utf8FastTable table{};
+  for (int b = 0; b < 256; ++b) {
+    Utf8Fast c = Utf8Fast::Other;
+    if (kPlain.of[b]) c = Utf8Fast::Plain;
+    else if (b >= 0xC2 && b <= 0xDF) c = Utf8Fast::Lead2;
+    else if (b >= 0xE0 && b <= 0xEF) c = Utf8Fast::Lead3;
+    table.of[b] = c;
+  }
+  return table;
+}
+constexpr Utf8FastTable kUtf8Fast = makeUtf8FastTable();
+
+// Takes plain bytes and whole two- and three-byte sequences of JIS X 0208
+// characters and half-width katakana straight from the stream's buffer,
+// from column i up to the width (a two-byte character begun on the last
+// column is completed beyond it, as everywhere). Stops at anything else, at
+// a sequence the buffer does not hold whole, and at the width; returns the
+// new column. Only valid with nothing owed and nothing pushed back.
+inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* halfWidth, int i, int width,
+                       int& h) {
+  const std::uint8_t* bytes = nullptr;
+  const std::size_t n = stream.available(&bytes);
+  std::size_t k = 0;
+  while (i < width && k < n) {
+    const std::uint8_t b = bytes[k];
+    const Utf8Fast c = kUtf8Fast.of[b];
+    if (c == Utf8Fast::Plain) {
+      text[i++] = b;
+      ++k;
+      for (std::uint64_t word; k + 8 <= n && i + 8 <= width; k += 8, i += 8) {
+        std::memcpy(&word, bytes + k, 8);
+        if (!allPlain(word)) break;
+        std::memcpy(text + i, &word, 8);
+      }
+      continue;
+    }
+    std::uint32_t codePoint = 0;
+    std::size_t length = 0;
+    if (c == Utf8Fast::Lead3) {
+      if (k + 3 <= n && isContinuation(bytes[k + 1]) && isContinuation(bytes[k + 2])) {
+        codePoint = (b & 0x0Fu) << 12 | (bytes[k + 1] & 0x3Fu) << 6 | (bytes[k + 2] & 0x3Fu);
+        // An overlong form is left to the slow path, which rejects it.
+        if (codePoint >= 0x800) length = 3;
+      }
+    } else if (c == Utf8Fast::Lead2) {
+      if (k + 2 <= n && isContinuation(bytes[k + 1])) {
+        codePoint = (b & 0x1Fu) << 6 | (bytes[k + 1] & 0x3Fu);
+        length = 2;
+      }
+    }
+    if (length == 0) break;
+    // Surrogates have no entry: they fall to the slow path with every
+    // character the table lacks.
+    const std::uint16_t code = utf8::jisOf(codePoint);
+    if (code == 0) break;
+    // Kanji and katakana mix freely in Japanese text, so both are stored
+    // without a branch: a two-byte character as its EUC pair, a katakana as
+    // a blank with its byte in the half-width buffer. The byte after a
+    // katakana is overwritten by whatever follows it, or by the terminator.
+    const bool wide = code > 0xFF;
+    text[i] = wide ? static_cast<std::uint8_t>(code >> 8 | 0x80) : kBlank;
+    text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
+    halfWidth[i] = wide ? kBlank : static_cast<std::uint8_t>(code);
+    i += wide ? 2 : 1;
+    h = wide ? h : i;
+    k += length;
+  }
+  stream.consume(k);
+  return i;
+}
+
 int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
                  std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete) {
   int owed = pendingBlanks;
@@ -319,7 +396,7 @@ int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std:
       marks -= n;
       continue;
     }
-    i += copyPlainRun(stream, text + i, width - i);
+    i = copyUtf8Run(stream, text, halfWidth, i, width, h);
     if (i >= width) break;
     const int value = stream.get();
     const Utf8Class c = kUtf8Classes.of[value + 1];

@@ -41,7 +41,9 @@ struct CharCase {
   Line line;          // the display line it gives (complete 1)
 };
 
-// One line per case, read at width 80.
+// One line per case, read at width 80: once at the start of the source,
+// which the reader takes byte by byte, and once after eight letters, when the
+// rest stands in the stream's buffer and whole sequences are taken from it.
 TEST(Utf8Line, Characters) {
   const std::vector<CharCase> cases = {
       // ASCII, control bytes included, as it is.
@@ -94,6 +96,8 @@ TEST(Utf8Line, Characters) {
       {"bytes that never begin a sequence", "\xC0\xC1\xF5\xF8\xFE\xFF", {"??????", "", 1}},
       {"overlong two-byte form", "\xC0\xAF" "a", {"??a", "", 1}},
       {"overlong three-byte form", "\xE0\x80\xAF\xE0\x9F\xBF", {"??????", "", 1}},
+      {"overlong forms of characters of the table", "\xE0\x82\xA2\xF0\x80\x82\xA2\xF0\x83\x80\x80",
+       {"???????????", "", 1}},
       {"overlong four-byte form", "\xF0\x8F\xBF\xBF", {"????", "", 1}},
       {"surrogates", "\xED\xA0\x80\xED\xBF\xBF", {"??????", "", 1}},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", {"????", "", 1}},
@@ -110,6 +114,41 @@ TEST(Utf8Line, Characters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decode(c.input + "\n"), std::vector<Line>{c.line});
+    // Eight letters keep the tab stops where they were.
+    const Line shifted{"xxxxxxxx" + c.line.text, c.line.half.empty() ? "" : blanks(8) + c.line.half, 1};
+    EXPECT_EQ(decode("xxxxxxxx" + c.input + "\n"), std::vector<Line>{shifted}) << "after letters";
+  }
+}
+
+// Sequences cut by the end of the stream's buffer are read whole.
+TEST(Utf8Line, SequencesAcrossBufferBoundaries) {
+  for (const std::string prefix : {"", "a", "ab"}) {
+    for (const std::string character : {"日", "¢", "ｱ"}) {
+      SCOPED_TRACE(prefix + character);
+      std::string input = prefix;
+      while (input.size() < 200000) input += character;
+      input += "\n";
+      const auto lines = decode(input, 180);
+      ASSERT_GT(lines.size(), 2u);
+      const std::string pair = character == "日" ? "\xC6\xFC" : character == "¢" ? "\xA1\xF1" : "";
+      for (std::size_t n = 0; n + 1 < lines.size(); ++n) {
+        const Line& line = lines[n];
+        ASSERT_EQ(line.complete, 0) << "line " << n;
+        std::size_t k = n == 0 ? prefix.size() : 0;
+        if (pair.empty()) {
+          ASSERT_EQ(line.text, (n == 0 ? prefix : "") + linetest::blanks(static_cast<int>(180 - k)));
+          ASSERT_EQ(line.half, std::string(n == 0 ? prefix.size() : 0, ' ') + std::string(180 - k, '\xB1'));
+          continue;
+        }
+        // An odd prefix puts a pair on the last column of every line, and
+        // the owed blank begins the next one.
+        if (n > 0 && prefix.size() % 2 == 1) {
+          ASSERT_EQ(line.text[k++], ' ') << "line " << n;
+        }
+        for (; k < line.text.size(); k += 2) ASSERT_EQ(line.text.substr(k, 2), pair) << "line " << n << " column " << k;
+      }
+      EXPECT_EQ(lines.back().complete, 1);
+    }
   }
 }
 
