@@ -21,7 +21,9 @@ constexpr int kMaxDisplayWidth = 180;
 constexpr int kDisplayTextBytes = kMaxDisplayWidth + 2;   // + overflow column + NUL
 constexpr int kHalfWidthBytes = kMaxDisplayWidth + 2;
 
-// Reads one display line. Returns 0 at the end of input when nothing was
+// Reads one display line, from UTF-8 when settings.utf8Input is 1, else
+// from Shift-JIS when settings.sjisInput is 1, else from EUC (7-bit JIS is
+// taken on the last two). Returns 0 at the end of input when nothing was
 // stored, otherwise the stored length + 1; sets *complete to 1 when the
 // line ends its source line, 0 when the source line continues.
 int readDisplayLine(RunContext& run, std::uint8_t* text, std::uint8_t* halfWidth, int width,

@@ -372,7 +372,7 @@ int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std:
   int marks = reader.owedMarks;
   // A byte order mark is skipped only as the first character of a source:
   // in the source's first call, before anything else was stored.
-  bool markAllowed = reader.atSourceStart != 0;
+  bool byteOrderMarkAllowed = reader.atSourceStart != 0;
   reader.atSourceStart = 0;
   std::memset(halfWidth, kBlank, static_cast<std::size_t>(width));
   int i = 0;
@@ -451,8 +451,8 @@ int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std:
       halfWidth[i] = static_cast<std::uint8_t>(code);
       text[i] = kBlank;
       h = ++i;
-    } else if (codePoint == static_cast<std::int32_t>(kByteOrderMark) && markAllowed && i == 0) {
-      markAllowed = false;
+    } else if (codePoint == static_cast<std::int32_t>(kByteOrderMark) && byteOrderMarkAllowed && i == 0) {
+      byteOrderMarkAllowed = false;
     } else {
       code = kGeta;
       text[i] = static_cast<std::uint8_t>(code >> 8 | 0x80);
