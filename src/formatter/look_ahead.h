@@ -13,7 +13,7 @@ struct RunContext;
 
 // Bytes after a line's terminator that may be read (never used) when a line
 // is scanned a word at a time.
-constexpr int kScanSlack = 8;
+constexpr int kScanSlack = 16;
 
 struct LookAheadSlot {
   int complete = 0;

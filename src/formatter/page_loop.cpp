@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -21,7 +24,7 @@ namespace tavox {
 namespace {
 
 // Twice the widest display line, so that every character could be escaped.
-constexpr int kOutputBytes = 2 * kDisplayTextBytes + 16;  // + a word copied whole
+constexpr int kOutputBytes = 2 * kDisplayTextBytes + 32;  // + a block copied whole
 
 std::unique_ptr<SourceStream> openSource(RunContext& run, const char* name) {
   if (name[0] != '\0') return SourceStream::open(name);
@@ -52,20 +55,41 @@ constexpr std::array<std::uint8_t, 256> makeByteClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
 
-// A mask whose lowest set bit lies in the first of the eight bytes (in
-// memory order) that needs more than a copy: a parenthesis, a backslash, a
-// form feed, a NUL or a byte of 0x80 and above. Zero when none does. Bits
-// above the lowest one may be false alarms and are never used.
-inline std::uint64_t attentionMask(std::uint64_t word) {
+// Bytes that need more than a copy: a parenthesis, a backslash, a form
+// feed, a NUL (the terminator) or a byte of 0x80 and above.
+//
+// nextAttention returns the offset, 0 to kScanWidth - 1, of the first such
+// byte among the kScanWidth bytes at `bytes`, or kScanWidth when there is
+// none. It may read all kScanWidth bytes.
+#if defined(__SSE2__)
+constexpr int kScanWidth = 16;
+inline int nextAttention(const std::uint8_t* bytes) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i special =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')), _mm_cmpeq_epi8(v, _mm_set1_epi8(')'))),
+                   _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\f'))),
+                                _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+  // movemask takes the top bit of every byte: the special ones, and every byte of 0x80 and above.
+  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, v)));
+  return mask == 0 ? kScanWidth : std::countr_zero(mask);
+}
+#else
+constexpr int kScanWidth = 8;
+inline int nextAttention(const std::uint8_t* bytes) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  // Zero-byte tests may give false alarms above a true one; only the lowest bit is used.
   auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-  return (word & kHigh) | zeroBytes(word) | zeroBytes(word ^ (kOnes * '\f')) |
-         zeroBytes((word & (kOnes * 0xFE)) ^ (kOnes * '(')) | zeroBytes(word ^ (kOnes * '\\'));
+  const std::uint64_t mask = (word & kHigh) | zeroBytes(word) | zeroBytes(word ^ (kOnes * '\f')) |
+                             zeroBytes((word & (kOnes * 0xFE)) ^ (kOnes * '(')) |
+                             zeroBytes(word ^ (kOnes * '\\'));
+  return mask == 0 ? kScanWidth : std::countr_zero(mask) >> 3;
 }
-
-// Little-endian words put the first byte in the low bits.
-static_assert(std::endian::native == std::endian::little, "word scanning assumes little-endian");
+#endif
+static_assert(kScanWidth <= kScanSlack, "line buffers must allow a whole scan past the terminator");
 
 // Writes the text part of one display line and records its Japanese runs.
 // Returns true when, under -l, a form feed ends the line and with it the page.
@@ -76,25 +100,18 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   int o = 0;
   bool formFeedBreak = false;
   for (int k = 0;;) {
-    // Copy a word at a time up to the next byte that needs attention; the
+    // Copy a block at a time up to the next byte that needs attention; the
     // terminator is one, so a line always stops there.
-    std::uint8_t c;
-    for (;;) {
-      std::uint64_t word;
-      std::memcpy(&word, text + k, 8);  // the line's buffer has kScanSlack bytes to spare
-      const std::uint64_t mask = attentionMask(word);
-      std::memcpy(out + o, &word, 8);
-      if (mask == 0) {
-        k += 8;
-        o += 8;
-        continue;
-      }
-      const int n = std::countr_zero(mask) >> 3;
-      k += n;
-      o += n;
-      c = text[k];
-      break;
+    int n;
+    while ((n = nextAttention(text + k)) == kScanWidth) {
+      std::memcpy(out + o, text + k, kScanWidth);
+      k += kScanWidth;
+      o += kScanWidth;
     }
+    std::memcpy(out + o, text + k, kScanWidth);
+    k += n;
+    o += n;
+    const std::uint8_t c = text[k];
     switch (kByteClasses[c]) {
       case kEscaped:
         out[o] = '\\';
