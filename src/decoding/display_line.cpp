@@ -3,7 +3,11 @@
 // the parallel buffer and every two-byte character as an EUC pair, from
 // Shift-JIS, EUC, 7-bit JIS or UTF-8.
 #include <cstdint>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "decoding/decoding.h"
 #include "decoding/jis0208_table.h"
@@ -84,6 +88,24 @@ inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
   std::size_t n = stream.available(&bytes);
   if (n > static_cast<std::size_t>(room)) n = static_cast<std::size_t>(room);
   std::size_t k = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: a signed byte above 0x1F and below 0x7F is plain.
+  const __m128i low = _mm_set1_epi8(0x1F);
+  const __m128i high = _mm_set1_epi8(0x7F);
+  while (k + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+    if (other != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(other));
+      std::memcpy(text + k, bytes + k, run);
+      stream.consume(k + run);
+      return static_cast<int>(k + run);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + k), v);
+    k += 16;
+  }
+#endif
   for (std::uint64_t word; k + 8 <= n; k += 8) {
     std::memcpy(&word, bytes + k, 8);
     if (!allPlain(word)) break;
@@ -154,9 +176,16 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
   const ClassTable& classes = kSjis ? kSjisClasses : kEucClasses;
   // Kept in a local so that the byte stores below cannot force it back to memory.
   int owed = pendingBlanks;
-  std::memset(halfWidth, kBlank, static_cast<std::size_t>(width));
+  // The half-width buffer is blank up to h, its terminator; blanks are laid
+  // only when a katakana lands beyond h, as most lines hold none.
   int i = 0;
   int h = 0;
+  auto putHalfWidth = [&](int value) {
+    std::memset(halfWidth + h, kBlank, static_cast<std::size_t>(i - h));
+    halfWidth[i] = static_cast<std::uint8_t>(value);
+    text[i] = kBlank;
+    h = ++i;
+  };
   bool endOfInput = false;
 
   // Every pass starts with i below the width. A two-byte character is
@@ -201,16 +230,12 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
         i += 2;
         break;
       case ByteClass::HalfWidth:
-        halfWidth[i] = static_cast<std::uint8_t>(value);
-        text[i] = kBlank;
-        h = ++i;
+        putHalfWidth(value);
         break;
       case ByteClass::SingleShift: {
         const int next = readValue<false>(reader, stream);
         if (isEucHalfWidth(next)) {
-          halfWidth[i] = static_cast<std::uint8_t>(next);
-          text[i] = kBlank;
-          h = ++i;
+          putHalfWidth(next);
           break;
         }
         // 0x8E stays a one-byte character and `next` is read again as the
