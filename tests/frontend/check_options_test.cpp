@@ -42,6 +42,7 @@ TEST(CheckOptions, Table) {
       {"", {}, {}},
       {"   ", {}, {}},
       {"-nl -m", {"-nl", "-m"}, {}},
+      {"-utf8 -k", {"-utf8", "-k"}, {}},  // the input code is an option, not a format
       {"  -nl    -m  ", {"-nl", "-m"}, {}},
       {"nl", {"-h"}, {wrong}},
       {"-y1 -k", {"-h1", "-k"}, {format}},
