@@ -36,6 +36,17 @@ render_ok() {
 # The sheet count the trailer declares.
 trailer_pages() { sed -n 's/^%%Pages: \([0-9]*\)$/\1/p' "$1" | tail -1; }
 
+# check DOC EXPECTED XORIGIN DIVISOR LINES NUMBERWIDTH RULED -> failures on
+# stdout, status: the page's text and ink against the grid it must show.
+# The caller sets A4, RES and RULE_ROWS.
+check() {
+  local doc=$1
+  "${GS[@]}" "${A4[@]}" -sDEVICE=pdfwrite -o "$doc.pdf" "$doc" >/dev/null 2>&1
+  pdftotext -bbox "$doc.pdf" "$doc.html"
+  "${GS[@]}" "${A4[@]}" -sDEVICE=pgmraw -r"$RES" -o "$doc.pgm" "$doc" >/dev/null 2>&1
+  python3 "$ACCEPTANCE_DIR/cells.py" "$doc.html" "$doc.pgm" "${@:2:5}" "$RES" "$RULE_ROWS" "$7" 2>&1
+}
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
