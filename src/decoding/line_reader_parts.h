@@ -1,0 +1,113 @@
+// Pieces shared by the display line readers of the three paths (Shift-JIS,
+// EUC and UTF-8): byte tables, the copy of plain runs straight from the
+// stream's buffer, and the end of a line.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "decoding/decoder_state.h"
+#include "decoding/decoding.h"
+#include "decoding/source_stream.h"
+
+namespace tavox::line_reader {
+
+constexpr std::uint8_t kBlank = 0x20;
+
+// Indexed by the value read + 1, so that the end of input (-1) has a slot.
+template <typename Class>
+struct ClassTableOf {
+  Class of[257];
+};
+
+// Bytes that stand for themselves in one-byte mode whatever the path: they
+// can be copied straight from the stream's buffer. Control bytes, which
+// include the escape, the carriage return and Ctrl-Z, take the full path.
+struct PlainTable {
+  bool of[256];
+};
+constexpr PlainTable makePlainTable() {
+  PlainTable table{};
+  for (int b = 0x20; b < 0x7F; ++b) table.of[b] = true;
+  return table;
+}
+constexpr PlainTable kPlain = makePlainTable();
+
+// True when all eight bytes of the word lie in 0x20..0x7E.
+inline bool allPlain(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t below = (word - kOnes * 0x20) & ~word;  // a byte under 0x20
+  const std::uint64_t above = (word + kOnes * 0x01) | word;   // a byte of 0x7F or more
+  return ((below | above) & kHigh) == 0;
+}
+
+// Copies the run of plain bytes that begins at the stream's position, up to
+// `room` columns. Only valid in one-byte mode with nothing pending.
+inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t n = stream.available(&bytes);
+  if (n > static_cast<std::size_t>(room)) n = static_cast<std::size_t>(room);
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: a signed byte above 0x1F and below 0x7F is plain.
+  const __m128i low = _mm_set1_epi8(0x1F);
+  const __m128i high = _mm_set1_epi8(0x7F);
+  while (k + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+    if (other != 0) {
+      const auto run = static_cast<std::size_t>(std::countr_zero(other));
+      std::memcpy(text + k, bytes + k, run);
+      stream.consume(k + run);
+      return static_cast<int>(k + run);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + k), v);
+    k += 16;
+  }
+#endif
+  for (std::uint64_t word; k + 8 <= n; k += 8) {
+    std::memcpy(&word, bytes + k, 8);
+    if (!allPlain(word)) break;
+    std::memcpy(text + k, &word, 8);
+  }
+  while (k < n && kPlain.of[bytes[k]]) {
+    text[k] = bytes[k];
+    ++k;
+  }
+  stream.consume(k);
+  return static_cast<int>(k);
+}
+
+// The text never holds a NUL before its terminator: callers measure it with
+// strlen, so a NUL from the input would hide the rest of the line.
+inline std::uint8_t storable(std::uint8_t byte) { return byte != 0 ? byte : kBlank; }
+
+// The end of every path: the completion flag, the owed blank of a two-byte
+// character completed beyond the width, the terminators and the result.
+inline int finishLine(std::uint8_t* text, std::uint8_t* halfWidth, int width, int i, int h, bool endOfInput,
+                      int& pendingBlanks, int* complete) {
+  if (i == 0 && endOfInput) return 0;
+  if (i < width) {
+    *complete = 1;
+  } else {
+    *complete = 0;
+    // A two-byte character completed one column beyond the width: the next
+    // display line begins with one extra blank to keep the columns aligned.
+    if (i != width) ++pendingBlanks;
+  }
+  text[i] = 0;
+  halfWidth[h] = 0;
+  return i + 1;
+}
+
+// The UTF-8 path (utf8_line.cpp).
+int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
+                 std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete);
+
+}  // namespace tavox::line_reader

@@ -1,0 +1,239 @@
+// The UTF-8 path of the display line reader.
+#include <cstdint>
+#include <cstring>
+
+#include "decoding/jis0208_table.h"
+#include "decoding/line_reader_parts.h"
+
+namespace tavox::line_reader {
+
+namespace {
+
+// The UTF-8 path. ASCII is taken as it is (no escape sequences: a UTF-8
+// source has no two-byte mode); every other character is decoded and looked
+// up: a character of JIS X 0208 becomes its EUC pair, a half-width katakana
+// goes to the half-width buffer, any other character becomes the geta mark.
+// An invalid or truncated sequence leaves one "?" per byte it spans.
+enum class Utf8Class : std::uint8_t { Plain, Nul, LineEnd, Tab, Lead2, Lead3, Lead4, Invalid };
+
+constexpr ClassTableOf<Utf8Class> makeUtf8Classes() {
+  ClassTableOf<Utf8Class> table{};
+  for (int v = -1; v <= 0xFF; ++v) {
+    Utf8Class c = Utf8Class::Plain;
+    if (v == SourceStream::kEnd || v == '\n') c = Utf8Class::LineEnd;
+    else if (v == 0) c = Utf8Class::Nul;
+    else if (v == '\t') c = Utf8Class::Tab;
+    else if (v >= 0xC2 && v <= 0xDF) c = Utf8Class::Lead2;
+    else if (v >= 0xE0 && v <= 0xEF) c = Utf8Class::Lead3;
+    else if (v >= 0xF0 && v <= 0xF4) c = Utf8Class::Lead4;
+    else if (v >= 0x80) c = Utf8Class::Invalid;  // a stray continuation byte, C0, C1, F5..FF
+    table.of[v + 1] = c;
+  }
+  return table;
+}
+
+constexpr ClassTableOf<Utf8Class> kUtf8Classes = makeUtf8Classes();
+
+constexpr bool isContinuation(int v) { return v >= 0x80 && v <= 0xBF; }
+
+constexpr std::uint8_t kMark = '?';
+constexpr std::uint16_t kGeta = 0x222E;  // 〓, for a character JIS X 0208 lacks
+constexpr std::uint32_t kByteOrderMark = 0xFEFF;
+
+// Reads the continuation bytes of a sequence whose lead gave `value` its
+// payload bits. Returns the code point, or -(bytes taken) when a byte that
+// does not continue the sequence (a line feed, the end of input, anything)
+// came first; that byte is pushed back to be read again on its own.
+template <int kContinuations>
+inline std::int32_t readContinuations(SourceStream& stream, std::int32_t value) {
+  for (int k = 0; k < kContinuations; ++k) {
+    const int b = stream.get();
+    if (!isContinuation(b)) {
+      stream.unget(b);  // the end of input is not pushed back; the stream stays at its end
+      return -(k + 1);
+    }
+    value = value << 6 | (b & 0x3F);
+  }
+  return value;
+}
+
+// What the fast path below makes of a byte of the stream's buffer.
+enum class Utf8Fast : std::uint8_t { Other, Plain, Lead2, Lead3 };
+struct Utf8FastTable {
+  Utf8Fast of[256];
+};
+constexpr Utf8FastTable makeUtf8FastTable() {
+  Utf8FastTable table{};
+  for (int b = 0; b < 256; ++b) {
+    Utf8Fast c = Utf8Fast::Other;
+    if (kPlain.of[b]) c = Utf8Fast::Plain;
+    else if (b >= 0xC2 && b <= 0xDF) c = Utf8Fast::Lead2;
+    else if (b >= 0xE0 && b <= 0xEF) c = Utf8Fast::Lead3;
+    table.of[b] = c;
+  }
+  return table;
+}
+constexpr Utf8FastTable kUtf8Fast = makeUtf8FastTable();
+
+// Takes plain bytes and whole two- and three-byte sequences of JIS X 0208
+// characters and half-width katakana straight from the stream's buffer,
+// from column i up to the width (a two-byte character begun on the last
+// column is completed beyond it, as everywhere). Stops at anything else, at
+// a sequence the buffer does not hold whole, and at the width; returns the
+// new column. Only valid with nothing owed and nothing pushed back.
+inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* halfWidth, int i, int width,
+                       int& h) {
+  const std::uint8_t* bytes = nullptr;
+  const std::size_t n = stream.available(&bytes);
+  std::size_t k = 0;
+  while (i < width && k < n) {
+    const std::uint8_t b = bytes[k];
+    const Utf8Fast c = kUtf8Fast.of[b];
+    if (c == Utf8Fast::Plain) {
+      text[i++] = b;
+      ++k;
+      for (std::uint64_t word; k + 8 <= n && i + 8 <= width; k += 8, i += 8) {
+        std::memcpy(&word, bytes + k, 8);
+        if (!allPlain(word)) break;
+        std::memcpy(text + i, &word, 8);
+      }
+      continue;
+    }
+    std::uint32_t codePoint = 0;
+    std::size_t length = 0;
+    if (c == Utf8Fast::Lead3) {
+      if (k + 3 <= n && isContinuation(bytes[k + 1]) && isContinuation(bytes[k + 2])) {
+        codePoint = (b & 0x0Fu) << 12 | (bytes[k + 1] & 0x3Fu) << 6 | (bytes[k + 2] & 0x3Fu);
+        // An overlong form is left to the slow path, which rejects it.
+        if (codePoint >= 0x800) length = 3;
+      }
+    } else if (c == Utf8Fast::Lead2) {
+      if (k + 2 <= n && isContinuation(bytes[k + 1])) {
+        codePoint = (b & 0x1Fu) << 6 | (bytes[k + 1] & 0x3Fu);
+        length = 2;
+      }
+    }
+    if (length == 0) break;
+    // Surrogates have no entry: they fall to the slow path with every
+    // character the table lacks.
+    const std::uint16_t code = utf8::jisOf(codePoint);
+    if (code == 0) break;
+    // Kanji and katakana mix freely in Japanese text, so both are stored
+    // without a branch: a two-byte character as its EUC pair, a katakana as
+    // a blank with its byte in the half-width buffer. The byte after a
+    // katakana is overwritten by whatever follows it, or by the terminator.
+    const bool wide = code > 0xFF;
+    text[i] = wide ? static_cast<std::uint8_t>(code >> 8 | 0x80) : kBlank;
+    text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
+    halfWidth[i] = wide ? kBlank : static_cast<std::uint8_t>(code);
+    i += wide ? 2 : 1;
+    h = wide ? h : i;
+    k += length;
+  }
+  stream.consume(k);
+  return i;
+}
+
+}  // namespace
+
+int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
+                 std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete) {
+  int owed = pendingBlanks;
+  int marks = reader.owedMarks;
+  // A byte order mark is skipped only as the first character of a source:
+  // in the source's first call, before anything else was stored.
+  bool byteOrderMarkAllowed = reader.atSourceStart != 0;
+  reader.atSourceStart = 0;
+  std::memset(halfWidth, kBlank, static_cast<std::size_t>(width));
+  int i = 0;
+  int h = 0;
+  bool endOfInput = false;
+
+  while (i < width) {
+    if (owed > 0) {
+      const int n = owed < width - i ? owed : width - i;
+      std::memset(text + i, kBlank, static_cast<std::size_t>(n));
+      i += n;
+      owed -= n;
+      continue;
+    }
+    if (marks > 0) {
+      // One "?" per byte of an invalid sequence, wrapped like any other
+      // one-column characters.
+      const int n = marks < width - i ? marks : width - i;
+      std::memset(text + i, kMark, static_cast<std::size_t>(n));
+      i += n;
+      marks -= n;
+      continue;
+    }
+    i = copyUtf8Run(stream, text, halfWidth, i, width, h);
+    if (i >= width) break;
+    const int value = stream.get();
+    const Utf8Class c = kUtf8Classes.of[value + 1];
+    if (c == Utf8Class::Plain) {
+      text[i++] = static_cast<std::uint8_t>(value);
+      continue;
+    }
+    if (c == Utf8Class::LineEnd) {
+      endOfInput = value == SourceStream::kEnd;
+      break;
+    }
+    std::int32_t codePoint = -1;
+    switch (c) {
+      case Utf8Class::Plain:
+      case Utf8Class::LineEnd:
+        break;
+      case Utf8Class::Nul:
+        text[i++] = kBlank;
+        continue;
+      case Utf8Class::Tab:
+        owed = tabWidth - i % tabWidth - 1;
+        text[i++] = kBlank;
+        continue;
+      case Utf8Class::Invalid:
+        text[i++] = kMark;
+        continue;
+      case Utf8Class::Lead2:
+        codePoint = readContinuations<1>(stream, value & 0x1F);
+        break;
+      case Utf8Class::Lead3:
+        codePoint = readContinuations<2>(stream, value & 0x0F);
+        // Overlong forms and the surrogates are no characters.
+        if (codePoint >= 0 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) {
+          codePoint = -3;
+        }
+        break;
+      case Utf8Class::Lead4:
+        codePoint = readContinuations<3>(stream, value & 0x07);
+        if (codePoint >= 0 && (codePoint < 0x10000 || codePoint > 0x10FFFF)) codePoint = -4;
+        break;
+    }
+    if (codePoint < 0) {
+      marks = -codePoint;
+      continue;
+    }
+    std::uint16_t code = utf8::jisOf(static_cast<std::uint32_t>(codePoint));
+    if (code > 0xFF) {
+      text[i] = static_cast<std::uint8_t>(code >> 8 | 0x80);
+      text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
+      i += 2;
+    } else if (code != 0) {
+      halfWidth[i] = static_cast<std::uint8_t>(code);
+      text[i] = kBlank;
+      h = ++i;
+    } else if (codePoint == static_cast<std::int32_t>(kByteOrderMark) && byteOrderMarkAllowed && i == 0) {
+      byteOrderMarkAllowed = false;
+    } else {
+      code = kGeta;
+      text[i] = static_cast<std::uint8_t>(code >> 8 | 0x80);
+      text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
+      i += 2;
+    }
+  }
+  pendingBlanks = owed;
+  reader.owedMarks = marks;
+  return finishLine(text, halfWidth, width, i, h, endOfInput, pendingBlanks, complete);
+}
+
+
+}  // namespace tavox::line_reader
