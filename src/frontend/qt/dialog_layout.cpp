@@ -1,0 +1,72 @@
+#include "frontend/qt/dialog_layout.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace tavox::gui {
+
+using K = ControlKind;
+
+const ControlSpec dialogControls[kControlCount] = {
+    {1000, K::defaultButton, "&Print", 190, 10, 50, 14, "print"},
+    {1001, K::button, "&Exit", 190, 35, 50, 14, "exit"},
+    {1009, K::groupBox, "File Name", 5, 10, 145, 50, "fileNameGroup"},
+    {kNoId, K::groupBox, "Printer / Device", 5, 65, 145, 55, "printerGroup"},
+    {1002, K::button, "Select &File", 50, 40, 50, 14, "selectFile"},
+    {1003, K::button, "&Select", 50, 100, 50, 14, "selectPrinter"},
+    {1004, K::edit, "", 15, 19, 125, 14, "fileName"},
+    {kNoId, K::blackFrame, "", 165, 5, 1, 50, "rule"},
+    {1005, K::listBox, "", 4, 185, 260, 168, "log"},
+    {1006, K::label, "", 15, 80, 125, 20, "printerLabel"},
+    {kNoId, K::groupBox, "Option", 5, 125, 145, 55, "optionGroup"},
+    {1007, K::edit, "", 10, 140, 130, 14, "option"},
+    {1008, K::button, "&Usage", 50, 160, 50, 14, "usage"},
+    {1010, K::radio, "80x70", 170, 85, 40, 10, "format1010"},
+    {1011, K::radio, "100x90", 170, 100, 40, 10, "format1011"},
+    {1012, K::radio, "120x100", 170, 115, 40, 10, "format1012"},
+    {1013, K::radio, "80x130x2", 170, 130, 40, 10, "format1013"},
+    {1014, K::radio, "80x70x2", 215, 85, 40, 10, "format1014"},
+    {1015, K::radio, "180x70", 215, 100, 40, 10, "format1015"},
+    {1016, K::radio, "80x70x2", 215, 115, 40, 10, "format1016"},
+    {kNoId, K::groupBox, " Format (桁x行x頁) ", 165, 60, 100, 120, "formatGroup"},
+    {kNoId, K::label, "(左右別ページ)", 215, 125, 45, 8, "leftRightLabel"},
+    {kNoId, K::label, "縦", 185, 75, 8, 8, "portraitLabel"},
+    {kNoId, K::label, "横", 230, 75, 8, 8, "landscapeLabel"},
+    {1019, K::radio, "PostScript File", 170, 160, 85, 10, "format1019"},
+    {kNoId, K::label, "直接印刷", 195, 150, 28, 8, "directLabel"},
+};
+
+const ControlSpec* findControl(int id) {
+  if (id == kNoId) return nullptr;
+  for (const ControlSpec& spec : dialogControls)
+    if (spec.id == id) return &spec;
+  return nullptr;
+}
+
+QFont dialogFont() {
+  QFont font;
+  font.setFamilies(QStringList{"MS PGothic", "IPAPGothic", "IPAGothic", "VL PGothic", "Noto Sans CJK JP", font.family()});
+  font.setPointSize(9);
+  return font;
+}
+
+DialogUnits::DialogUnits(const QFont& font) {
+  QFontMetrics metrics(font);
+  int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  baseX_ = (letters / 26 + 1) / 2;
+  baseY_ = metrics.height();
+  if (baseX_ < 1) baseX_ = 1;
+  if (baseY_ < 1) baseY_ = 1;
+}
+
+int DialogUnits::scale(int units, int base, int divisor) {
+  // MulDiv: the product divided with rounding.
+  long product = static_cast<long>(units) * base;
+  return static_cast<int>((product + divisor / 2) / divisor);
+}
+
+QRect DialogUnits::rect(int x0, int y0, int width, int height) const {
+  return QRect(x(x0), y(y0), x(width), y(height));
+}
+
+}  // namespace tavox::gui

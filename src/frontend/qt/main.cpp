@@ -1,0 +1,80 @@
+// tavox-gui: the dialog that prints text files through CUPS.
+//
+//   tavox-gui                    runs the dialog
+//   tavox-gui --screenshot PATH  saves a picture of the dialog as it
+//                                starts (PNG) and exits
+//
+// The current printer starts as the CUPS default destination.
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/message_box.h"
+#include "frontend/printer_info.h"
+#include "frontend/qt/main_dialog.h"
+#include "frontend/qt/message_boxes.h"
+#include "frontend/spool/cups_spooler.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: tavox-gui [--screenshot PATH]\n";
+
+struct Invocation {
+  bool valid = true;
+  bool help = false;
+  const char* screenshot = nullptr;
+};
+
+Invocation parse(int argc, char** argv) {
+  Invocation result;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+      result.screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      result.help = true;
+    } else {
+      result.valid = false;
+    }
+  }
+  return result;
+}
+
+int saveScreenshot(tavox::gui::MainDialog& dialog, const char* path) {
+  dialog.show();
+  QApplication::processEvents();
+  if (!dialog.grab().save(QFile::decodeName(path), "PNG")) {
+    std::fprintf(stderr, "tavox-gui: cannot write the screenshot %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);  // takes Qt's own options (-platform, ...)
+  QApplication::setApplicationName(QStringLiteral("tavox"));
+  QApplication::setOrganizationName(QStringLiteral("Orvane"));
+  Invocation invocation = parse(argc, argv);
+  if (!invocation.valid || invocation.help) {
+    std::fputs(kUsage, invocation.help ? stdout : stderr);
+    return invocation.help ? 0 : 2;
+  }
+
+  tavox::loadDefaultPrinter(tavox::cupsDefaultPrinterEntry());
+  tavox::gui::MainDialog* shown = nullptr;
+  tavox::setMessageBoxFunction(tavox::gui::qtMessageBoxFunction([&shown]() -> QWidget* { return shown; }));
+
+  int status = 0;
+  {
+    tavox::gui::MainDialog dialog;
+    shown = &dialog;
+    status = invocation.screenshot != nullptr ? saveScreenshot(dialog, invocation.screenshot) : (dialog.exec(), 0);
+    shown = nullptr;
+  }
+  tavox::setMessageBoxFunction(nullptr);
+  tavox::releasePrinterInfo();
+  return status;
+}

@@ -1,0 +1,336 @@
+#include "frontend/qt/main_dialog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "formatter/formatter.h"
+#include "frontend/message_box.h"
+#include "frontend/message_log.h"
+#include "frontend/printer_info.h"
+#include "frontend/qt/file_chooser.h"
+#include "frontend/qt/log_view.h"
+#include "frontend/qt/printer_chooser.h"
+#include "frontend/qt/settings.h"
+#include "frontend/qt/window_icon.h"
+#include "frontend/texts.h"
+
+namespace tavox::gui {
+
+namespace {
+
+// The job reads the file-name field up to 12799 bytes and the option field
+// up to 127; a longer text is cut before a character, never inside one.
+constexpr int kFileTextMax = 12799;
+constexpr int kOptionTextMax = kOptionBytes - 1;
+
+std::string utf8Limited(const QString& text, int maxBytes) {
+  QByteArray bytes = text.toUtf8();
+  if (bytes.size() > maxBytes) {
+    qsizetype cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+    bytes.truncate(cut);
+  }
+  return bytes.toStdString();
+}
+
+// The wait cursor while the spooler answers and the job runs; message boxes
+// show the normal one over it (message_boxes.cpp).
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+class WaitCursorUi : public JobUi {
+ public:
+  void showWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  void restoreCursor() override { QApplication::restoreOverrideCursor(); }
+};
+
+// What the formatter reads when a job names no file (a pattern that matched
+// nothing): an empty input, never the terminal the program was started from.
+class EmptyInput {
+ public:
+  EmptyInput() : fd_(::open("/dev/null", O_RDONLY | O_CLOEXEC)) {}
+  ~EmptyInput() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  EmptyInput(const EmptyInput&) = delete;
+  EmptyInput& operator=(const EmptyInput&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+DialogServices DialogServices::cups() {
+  return DialogServices{[] { return std::make_unique<CupsSpooler>(); }, [] { return cupsDestinations(); },
+                        [] { return cupsServerName(); }};
+}
+
+MainDialog::MainDialog(DialogServices services, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
+      services_(std::move(services)),
+      units_(dialogFont()) {
+  setFont(dialogFont());
+  setWindowIcon(dialogIcon());
+  setSizeGripEnabled(false);
+  createControls();
+
+  resize(units_.x(kDialogWidth), units_.y(kDialogHeight));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().topLeft());
+  // The list keeps the top the layout gives it and follows the window's
+  // size with margins of 8 pixels left, right and below.
+  logTop_ = units_.rect(*findControl(kLogId)).top();
+  placeLog();
+
+  setCaption(texts::productName, texts::productVersion);
+  setWindowTitle(QString::fromStdString(caption()));
+
+  std::error_code error;
+  std::string current = std::filesystem::current_path(error).string();
+  while (current.size() > 1 && current.back() == '/') current.pop_back();
+  if (current == "/") current.clear();
+  setJobDirectory(current);
+
+  logView_ = std::make_unique<ListLogView>(log_);
+  messageLog().reset();  // a new list holds none of the lines counted before
+  bindLog(logView_.get());
+
+  showPrinterLabel();
+
+  settings_ = std::make_unique<FrontEndSettings>();
+  if (!settings_->isOpen())
+    logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
+  option_->setText(settings_->option());
+  checkFormat(settings_->format());
+
+  usage();
+  static_cast<QPushButton*>(control(kPrintId))->setFocus();
+}
+
+MainDialog::~MainDialog() {
+  if (messageLog().view() == logView_.get()) bindLog(nullptr);
+}
+
+void MainDialog::createControls() {
+  formats_ = new QButtonGroup(this);
+  QWidget* previous = nullptr;
+  std::vector<QGroupBox*> groups;
+  for (const ControlSpec& spec : dialogControls) {
+    const QString caption = QString::fromUtf8(spec.caption);
+    QWidget* widget = nullptr;
+    switch (spec.kind) {
+      case ControlKind::defaultButton:
+      case ControlKind::button: {
+        auto* button = new QPushButton(caption, this);
+        button->setDefault(spec.kind == ControlKind::defaultButton);
+        widget = button;
+        break;
+      }
+      case ControlKind::radio: {
+        auto* button = new QPushButton(caption, this);
+        button->setCheckable(true);
+        button->setAutoDefault(false);  // Enter on a format still prints
+        formats_->addButton(button, spec.id);
+        widget = button;
+        break;
+      }
+      case ControlKind::groupBox: {
+        auto* group = new QGroupBox(caption, this);
+        groups.push_back(group);
+        widget = group;
+        break;
+      }
+      case ControlKind::edit: {
+        auto* edit = new QLineEdit(this);
+        edit->setMaxLength(spec.id == kOptionId ? kOptionTextMax : kFileTextMax);
+        widget = edit;
+        break;
+      }
+      case ControlKind::blackFrame: {
+        auto* frame = new QFrame(this);
+        frame->setFrameShape(QFrame::Box);
+        frame->setLineWidth(1);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        frame->setPalette(palette);
+        widget = frame;
+        break;
+      }
+      case ControlKind::listBox: {
+        auto* list = new QListWidget(this);
+        list->setUniformItemSizes(true);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Tab stops every 32 horizontal dialog units, as in a list box.
+        list->setItemDelegate(new TabbedItemDelegate(units_.x(32), list));
+        widget = list;
+        break;
+      }
+      case ControlKind::label: {
+        auto* label = new QLabel(caption, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(spec.id == kPrinterLabelId);
+        widget = label;
+        break;
+      }
+    }
+    widget->setObjectName(QString::fromLatin1(spec.name));
+    widget->setProperty("controlId", spec.id);
+    widget->setGeometry(units_.rect(spec));
+    if (spec.id != kNoId) controls_[spec.id] = widget;
+    if (widget->focusPolicy() & Qt::TabFocus) {
+      if (previous != nullptr) setTabOrder(previous, widget);
+      previous = widget;
+    }
+  }
+  // Frames stand behind the controls they enclose.
+  for (QGroupBox* group : groups) group->lower();
+
+  fileNameGroup_ = static_cast<QGroupBox*>(control(kFileNameGroupId));
+  fileName_ = static_cast<QLineEdit*>(control(kFileNameId));
+  option_ = static_cast<QLineEdit*>(control(kOptionId));
+  printerLabel_ = static_cast<QLabel*>(control(kPrinterLabelId));
+  log_ = static_cast<QListWidget*>(control(kLogId));
+  control(1016)->setAccessibleName(QStringLiteral("80x70x2 (左右別ページ)"));
+  fileName_->setAccessibleName(QStringLiteral("File Name"));
+  option_->setAccessibleName(QStringLiteral("Option"));
+
+  connect(static_cast<QPushButton*>(control(kPrintId)), &QPushButton::clicked, this, &MainDialog::print);
+  connect(static_cast<QPushButton*>(control(kExitId)), &QPushButton::clicked, this, &MainDialog::exitDialog);
+  connect(static_cast<QPushButton*>(control(kSelectFileId)), &QPushButton::clicked, this, &MainDialog::selectFile);
+  connect(static_cast<QPushButton*>(control(kSelectPrinterId)), &QPushButton::clicked, this,
+          &MainDialog::selectPrinter);
+  connect(static_cast<QPushButton*>(control(kUsageId)), &QPushButton::clicked, this, &MainDialog::usage);
+  connect(formats_, &QButtonGroup::idClicked, this, &MainDialog::formatClicked);
+}
+
+QWidget* MainDialog::control(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void MainDialog::placeLog() {
+  const QSize client = size();
+  log_->setGeometry(8, logTop_, std::max(0, client.width() - 16), std::max(0, client.height() - logTop_ - 8));
+}
+
+void MainDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (log_ != nullptr) placeLog();
+}
+
+void MainDialog::setJobDirectory(const std::string& directory) {
+  jobDirectory_ = directory;
+  // The root is the empty directory, to which the job joins "/name".
+  QString shown = QFile::decodeName(directory.empty() ? "/" : directory.c_str());
+  fileNameGroup_->setToolTip(shown);
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a title's "&" would be a mnemonic
+  fileNameGroup_->setTitle(shown);
+}
+
+void MainDialog::showPrinterLabel() { printerLabel_->setText(QString::fromStdString(printerLabel())); }
+
+void MainDialog::checkFormat(int id) {
+  // The button with this id is checked and every other one unchecked; an id
+  // that names no button leaves none checked.
+  formats_->setExclusive(false);
+  for (QAbstractButton* button : formats_->buttons()) button->setChecked(formats_->id(button) == id);
+  formats_->setExclusive(true);
+}
+
+void MainDialog::formatClicked(int id) {
+  if (settings_ && settings_->isOpen() && !settings_->storeFormat(id))
+    logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
+}
+
+std::string MainDialog::layoutOptionFromRadios() const {
+  for (const LayoutChoice& choice : layoutChoices) {
+    QAbstractButton* button = formats_->button(choice.radioId);
+    if (button != nullptr && button->isChecked()) return choice.option;
+  }
+  return kDefaultLayoutOption;
+}
+
+void MainDialog::print() {
+  PrintJobRequest request;
+  request.fileText = utf8Limited(fileName_->text(), kFileTextMax);
+  // A field of blanks names no file either.
+  if (request.fileText.find_first_not_of(' ') == std::string::npos) request.fileText.clear();
+  char device[128], port[64];
+  request.device = copyDevice(device, sizeof device);
+  request.port = copyPort(port, sizeof port);
+  request.layoutOption = layoutOptionFromRadios();
+  request.optionText = utf8Limited(option_->text(), kOptionTextMax);
+  request.directory = jobDirectory_;
+  EmptyInput input;
+  request.standardInputFd = input.fd();
+
+  std::unique_ptr<Spooler> spooler = services_.makeSpooler();
+  if (request.fileText.empty()) {
+    printCommand(*spooler, request);  // the box that asks for a file name
+    return;
+  }
+  WaitCursor wait;
+  WaitCursorUi ui;
+  printCommand(*spooler, request, &ui);
+}
+
+void MainDialog::exitDialog() {
+  if (settings_ && settings_->isOpen()) {
+    if (!settings_->storeOption(QString::fromStdString(utf8Limited(option_->text(), kOptionTextMax))))
+      showCaptionBox("The settings cannot be stored in " + QFile::encodeName(settings_->location()).toStdString() +
+                     ".");
+    settings_->close();
+  }
+  done(0);
+}
+
+void MainDialog::reject() { exitDialog(); }
+
+void MainDialog::selectFile() {
+  FileSelection selection = chooseFiles(this, jobDirectory_);
+  if (!selection.ok) return;
+  setJobDirectory(selection.directory);
+  fileName_->setText(QString::fromStdString(selection.names));
+}
+
+void MainDialog::selectPrinter() {
+  std::vector<CupsDestination> destinations;
+  std::string server;
+  {
+    WaitCursor wait;  // the server may take a while to answer
+    destinations = services_.destinations();
+    server = services_.serverName();
+  }
+  choosePrinter(this, destinations, server);
+  showPrinterLabel();
+}
+
+void MainDialog::usage() {
+  LogMessageDestination messages;
+  printUsage(messages);
+}
+
+}  // namespace tavox::gui

@@ -1,0 +1,87 @@
+// The program's one window: the file names, the printer, the format, the
+// extra options, Print, and the message log below them.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/print_job.h"
+#include "frontend/qt/dialog_layout.h"
+#include "frontend/spool/cups_spooler.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace tavox::gui {
+
+class FrontEndSettings;
+class ListLogView;
+
+// What the dialog talks to outside itself: the spooler of each job and the
+// printers to choose from (CUPS, unless a test gives others).
+struct DialogServices {
+  std::function<std::unique_ptr<Spooler>()> makeSpooler;
+  std::function<std::vector<CupsDestination>()> destinations;
+  std::function<std::string()> serverName;
+  static DialogServices cups();
+};
+
+class MainDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit MainDialog(DialogServices services = DialogServices::cups(), QWidget* parent = nullptr);
+  ~MainDialog() override;
+
+  // The control with this id of the layout, or null.
+  QWidget* control(int id) const;
+  const std::string& jobDirectory() const { return jobDirectory_; }
+  const DialogUnits& units() const { return units_; }
+  // The log list's top edge in the client area; the list keeps it.
+  int logTop() const { return logTop_; }
+  // The option of the first checked format button, "-c120" when none is.
+  std::string layoutOptionFromRadios() const;
+
+ public Q_SLOTS:
+  void print();
+  void exitDialog();
+  void selectFile();
+  void selectPrinter();
+  void usage();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  // Esc and the close box end the dialog as Exit does.
+  void reject() override;
+
+ private:
+  void createControls();
+  void placeLog();
+  void setJobDirectory(const std::string& directory);
+  void showPrinterLabel();
+  void checkFormat(int id);
+  void formatClicked(int id);
+
+  DialogServices services_;
+  DialogUnits units_;
+  std::map<int, QWidget*> controls_;
+  QGroupBox* fileNameGroup_ = nullptr;
+  QLineEdit* fileName_ = nullptr;
+  QLineEdit* option_ = nullptr;
+  QLabel* printerLabel_ = nullptr;
+  QListWidget* log_ = nullptr;
+  QButtonGroup* formats_ = nullptr;
+  std::unique_ptr<ListLogView> logView_;
+  std::unique_ptr<FrontEndSettings> settings_;
+  std::string jobDirectory_;
+  int logTop_ = 0;
+};
+
+}  // namespace tavox::gui

@@ -1,0 +1,40 @@
+// The printer chooser: a small dialog listing the CUPS destinations (queue,
+// make and model, device URI) with the current printer selected. OK (or a
+// double click) makes the selected destination the current printer; Cancel
+// changes nothing.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "frontend/spool/cups_spooler.h"
+
+class QDialogButtonBox;
+class QTreeWidget;
+
+namespace tavox::gui {
+
+class PrinterChooser : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `server` names the CUPS server for the words shown when it lists nothing.
+  PrinterChooser(std::vector<CupsDestination> destinations, const std::string& current, const std::string& server,
+                 QWidget* parent);
+  // The selected destination, or null.
+  const CupsDestination* selected() const;
+
+ private:
+  void updateButtons();
+  std::vector<CupsDestination> destinations_;
+  QTreeWidget* list_;
+  QDialogButtonBox* buttons_;
+};
+
+// Runs the chooser over `destinations`; when the user confirms a
+// destination, it becomes the current printer (device = queue name, driver =
+// make and model, port = device URI). True when it did.
+bool choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations, const std::string& server);
+
+}  // namespace tavox::gui

@@ -1,0 +1,63 @@
+#include "frontend/qt/settings.h"
+
+#include <QSettings>
+#include <QVariant>
+
+namespace tavox::gui {
+
+namespace {
+
+int readFormat(const QSettings& settings) {
+  QVariant value = settings.value(QStringLiteral("Format"));
+  bool ok = false;
+  int id = value.toInt(&ok);
+  return ok ? id : kDefaultFormat;
+}
+
+QString readOption(const QSettings& settings) {
+  QVariant value = settings.value(QStringLiteral("Option"));
+  // A text only: a list (a hand-edited "a, b") or anything else counts as
+  // unreadable.
+  if (value.typeId() != QMetaType::QString) return QString();
+  QString text = value.toString();
+  if (text.toUtf8().size() > kOptionBytes - 1) return QString();
+  return text;
+}
+
+}  // namespace
+
+FrontEndSettings::FrontEndSettings()
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvane"),
+                                            QStringLiteral("tavox"))) {
+  location_ = settings_->fileName();
+  if (settings_->status() == QSettings::NoError) {
+    format_ = readFormat(*settings_);
+    option_ = readOption(*settings_);
+  }
+  // Settings that cannot be written are not kept open: nothing is stored
+  // until the program ends.
+  if (!settings_->isWritable()) settings_.reset();
+}
+
+FrontEndSettings::~FrontEndSettings() = default;
+
+bool FrontEndSettings::flush() {
+  settings_->sync();
+  return settings_->status() == QSettings::NoError;
+}
+
+bool FrontEndSettings::storeFormat(int id) {
+  if (!settings_) return false;
+  settings_->setValue(QStringLiteral("Format"), id);
+  return flush();
+}
+
+bool FrontEndSettings::storeOption(const QString& text) {
+  if (!settings_) return false;
+  settings_->setValue(QStringLiteral("Option"), text);
+  return flush();
+}
+
+void FrontEndSettings::close() { settings_.reset(); }
+
+}  // namespace tavox::gui

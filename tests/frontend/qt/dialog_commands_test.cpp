@@ -1,0 +1,363 @@
+// The dialog's commands as a user gives them: Print (empty field, a job,
+// wrong options), Usage, Select File, Select (printer), the keyboard, and
+// the message boxes the QMessageBox function shows.
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "frontend/printer_info.h"
+#include "frontend/qt/message_boxes.h"
+#include "frontend/qt/printer_chooser.h"
+#include "frontend_support.h"
+#include "gui_test_support.h"
+#include "support/test_support.h"
+
+namespace tavox::guitest {
+
+using gui::MainDialog;
+
+namespace {
+
+QLineEdit* field(const MainDialog& dialog, int id) { return qobject_cast<QLineEdit*>(dialog.control(id)); }
+QString groupTitle(const MainDialog& dialog) {
+  return qobject_cast<QGroupBox*>(dialog.control(gui::kFileNameGroupId))->title();
+}
+QString printerLabelText(const MainDialog& dialog) {
+  return qobject_cast<QLabel*>(dialog.control(gui::kPrinterLabelId))->text();
+}
+
+std::vector<CupsDestination> twoPrinters() {
+  return {{"Laser_1", "Generic PostScript", "ipp://laser/ipp/print", true},
+          {"Office", "Office Model 2", "socket://office:9100", false}};
+}
+
+}  // namespace
+
+class DialogCommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TemporarySettings> settings_;
+  std::unique_ptr<test::TempDir> files_;
+  test::RecordingSpooler spooler_;
+  std::unique_ptr<test::BoxRecorder> boxes_;
+  std::unique_ptr<MainDialog> dialog_;
+  QString previousDirectory_;
+
+  void startIn(const std::string& directory, std::vector<CupsDestination> printers = twoPrinters()) {
+    QVERIFY(QDir::setCurrent(text(directory)));
+    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"));
+  }
+
+ private Q_SLOTS:
+  void init() {
+    settings_ = std::make_unique<TemporarySettings>();
+    files_ = std::make_unique<test::TempDir>();
+    files_->write("a.txt", "first file\n", test::kPinnedTime);
+    files_->write("b.txt", "second file\n\tindented\n", test::kPinnedTime);
+    spooler_ = test::RecordingSpooler();
+    WatchedSpooler::cursorsAtWrites().clear();
+    boxes_ = std::make_unique<test::BoxRecorder>();
+    setPrinter("Laser_1", "Generic PostScript", "ipp://laser/ipp/print");
+    previousDirectory_ = QDir::currentPath();
+    startIn(files_->path());
+  }
+  void cleanup() {
+    dialog_.reset();
+    boxes_.reset();
+    QDir::setCurrent(previousDirectory_);
+    releasePrinterInfo();
+    files_.reset();
+    settings_.reset();
+  }
+
+  void printWithoutFileNamesAsksForThem_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click, empty field") << "" << "click";
+    QTest::newRow("Alt+P, empty field") << "" << "Alt+P";
+    QTest::newRow("Enter in the field of blanks") << "   " << "Enter";
+    QTest::newRow("Enter in the option field") << "" << "Enter in option";
+  }
+  void printWithoutFileNamesAsksForThem() {
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QLineEdit* names = field(*dialog_, gui::kFileNameId);
+    QTest::keyClicks(names, typed);
+    if (how == "click")
+      QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    else if (how == "Alt+P")
+      QTest::keyClick(dialog_.get(), Qt::Key_P, Qt::AltModifier);
+    else if (how == "Enter")
+      QTest::keyClick(names, Qt::Key_Return);
+    else
+      QTest::keyClick(field(*dialog_, gui::kOptionId), Qt::Key_Return);
+    // A mnemonic presses its button the way a click does, shown for a moment.
+    QTRY_COMPARE(boxes_->boxes.size(), std::size_t(1));
+    const MessageBoxRequest& box = boxes_->boxes[0];
+    QCOMPARE(text(box.text), QStringLiteral("ファイル名を選択して下さい。"));
+    QCOMPARE(text(box.title), QStringLiteral("Tavox Ver4.06"));
+    QCOMPARE(box.icon, BoxIcon::error);
+    QVERIFY(box.ownedByDialog);
+    QVERIFY(spooler_.calls.empty());  // no job
+    QVERIFY(dialog_->isVisible());
+  }
+
+  // A job: the chosen printer, the checked format, the options and the
+  // files, with the wait cursor at every write and the formatter's
+  // document as the job's data.
+  void printRunsTheJobOnTheCurrentPrinter() {
+    QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt b.txt");
+    QTest::keyClicks(field(*dialog_, gui::kOptionId), "-nl");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+
+    QVERIFY(boxes_->boxes.empty());
+    QCOMPARE(spooler_.calls, (std::vector<std::string>{"open Laser_1", "start a.txt b.txt | ipp://laser/ipp/print",
+                                                       "end", "close"}));
+    test::FormatterOutput expected =
+        test::runFormatter({"tavox", "-c80", "-nl", files_->path() + "/a.txt", files_->path() + "/b.txt"});
+    QVERIFY(!expected.document.empty());
+    QVERIFY(spooler_.bytes == expected.document);
+    const QStringList lines = logLines(*dialog_);
+    const QStringList job = lines.mid(bannerLines().size());
+    QVERIFY(job.size() >= 3);
+    QCOMPARE(job.first(), QStringLiteral("tavox -c80 -nl a.txt b.txt"));
+    QVERIFY2(job.last().startsWith("Total "), qPrintable(job.last()));
+    const std::vector<int>& cursors = WatchedSpooler::cursorsAtWrites();
+    QVERIFY(!cursors.empty());
+    for (int shape : cursors) QCOMPARE(shape, int(Qt::WaitCursor));
+    QVERIFY(QApplication::overrideCursor() == nullptr);  // back once the job has ended
+  }
+
+  // Each wrong option shows its box; the job then ends with the banner.
+  void wrongOptionsShowTheirBoxesAndTheJobEndsWithTheBanner_data() {
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("echo");
+    const QString wrong = QStringLiteral("オプション指定に誤りがあります");
+    const QString format = QStringLiteral("印刷形式はオプション指定出来ません\nラジオボタンで指定して下さい");
+    QTest::newRow("no dash") << "nl" << QStringList{wrong} << "tavox -c120 -h a.txt";
+    QTest::newRow("a format as option") << "-y1 -k" << QStringList{format} << "tavox -c120 -h1 -k a.txt";
+    QTest::newRow("both, in order") << "x -c80" << QStringList{wrong, format} << "tavox -c120 -h -h80 a.txt";
+  }
+  void wrongOptionsShowTheirBoxesAndTheJobEndsWithTheBanner() {
+    QFETCH(QString, options);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, echo);
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
+    QTest::keyClicks(field(*dialog_, gui::kOptionId), options);
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QStringList shown;
+    for (const MessageBoxRequest& box : boxes_->boxes) {
+      shown << text(box.text);
+      QCOMPARE(text(box.title), QStringLiteral("Tavox Ver4.06"));
+    }
+    QCOMPARE(shown, boxes);
+    const QStringList banner = bannerLines();
+    const QStringList lines = logLines(*dialog_);
+    QCOMPARE(lines.size(), 2 * banner.size() + 1);
+    QCOMPARE(lines[banner.size()], echo);
+    QCOMPARE(lines.mid(banner.size() + 1), banner);
+    QVERIFY(spooler_.bytes.empty());  // the job is started and ended, empty
+    QCOMPARE(spooler_.calls.back(), std::string("close"));
+  }
+
+  // The failure of the spooler reaches the user in two boxes, and the
+  // cursor comes back.
+  void printerThatCannotBeOpenedIsReportedInWords() {
+    spooler_.failOpen = true;
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QCOMPARE(boxes_->texts(), (std::vector<std::string>{"OpenPrinter for 'Laser_1' failed: 1801", "text for 1801"}));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void usageWritesTheBannerAgain_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("Alt+U") << "Alt+U";
+    QTest::newRow("Space on the focused button") << "Space";
+  }
+  void usageWritesTheBannerAgain() {
+    QFETCH(QString, how);
+    QWidget* usage = dialog_->control(gui::kUsageId);
+    if (how == "click") {
+      QTest::mouseClick(usage, Qt::LeftButton);
+    } else if (how == "Alt+U") {
+      QTest::keyClick(dialog_.get(), Qt::Key_U, Qt::AltModifier);
+    } else {
+      usage->setFocus();
+      QTest::keyClick(usage, Qt::Key_Space);
+    }
+    QTRY_COMPARE(logLines(*dialog_), bannerLines() + bannerLines());
+  }
+
+  // Select File: the chosen files' directory becomes the job directory and
+  // the group's caption, their names the field's text; cancel changes
+  // nothing.
+  void selectFileFillsTheFieldAndTheDirectory_data() {
+    QTest::addColumn<QString>("subdirectory");
+    QTest::addColumn<QStringList>("create");
+    QTest::addColumn<QString>("typed");  // into the file dialog's name field
+    QTest::addColumn<QString>("names");  // "" for a cancel
+    QTest::newRow("one file") << "docs" << QStringList{"a.txt"} << "a.txt" << "a.txt";
+    QTest::newRow("two files") << "docs" << QStringList{"a.txt", "b.txt"} << "\"a.txt\" \"b.txt\"" << "a.txt b.txt";
+    QTest::newRow("a name with a blank") << "docs" << QStringList{"my notes.txt"} << "\"my notes.txt\""
+                                         << "my?notes.txt";
+    QTest::newRow("a directory with an ampersand") << "R&D" << QStringList{"plan.txt"} << "plan.txt" << "plan.txt";
+    QTest::newRow("cancel") << "docs" << QStringList{"a.txt"} << "" << "";
+  }
+  void selectFileFillsTheFieldAndTheDirectory() {
+    QFETCH(QString, subdirectory);
+    QFETCH(QStringList, create);
+    QFETCH(QString, typed);
+    QFETCH(QString, names);
+    const QString directory = text(files_->path()) + "/" + subdirectory;
+    QVERIFY(QDir().mkpath(directory));
+    for (const QString& name : create) {
+      QFile file(directory + "/" + name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "old.txt");
+    const QString titleBefore = groupTitle(*dialog_);
+
+    // The chooser opens in the job directory; the user goes to the
+    // subdirectory and names the files, or cancels.
+    WhenModal<QFileDialog> answer([&](QFileDialog* chooser) {
+      QCOMPARE(QDir(chooser->directory()).absolutePath(), text(files_->path()));
+      auto* nameField = chooser->findChild<QLineEdit*>("fileNameEdit");
+      if (names.isEmpty() || nameField == nullptr) {
+        QTest::keyClick(chooser, Qt::Key_Escape);
+        return;
+      }
+      chooser->setDirectory(directory);
+      QTest::mouseClick(nameField, Qt::LeftButton);  // the names go where the user types them
+      nameField->clear();
+      QTest::keyClicks(nameField, typed);
+      // The completer may offer names meanwhile; the user dismisses it and
+      // presses Open.
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      auto* buttons = chooser->findChild<QDialogButtonBox*>("buttonBox");
+      QVERIFY(buttons != nullptr);
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+      QVERIFY2(!chooser->isVisible(), "the file dialog did not take the names");
+    });
+    QTest::mouseClick(dialog_->control(gui::kSelectFileId), Qt::LeftButton);
+    QVERIFY(answer.seen());
+    if (names.isEmpty()) {
+      QCOMPARE(field(*dialog_, gui::kFileNameId)->text(), QStringLiteral("old.txt"));
+      QCOMPARE(groupTitle(*dialog_), titleBefore);
+      QCOMPARE(text(dialog_->jobDirectory()), text(files_->path()));
+    } else {
+      QCOMPARE(field(*dialog_, gui::kFileNameId)->text(), names);
+      QCOMPARE(text(dialog_->jobDirectory()), directory);
+      QCOMPARE(groupTitle(*dialog_), QString(directory).replace("&", "&&"));
+      QCOMPARE(dialog_->control(gui::kFileNameGroupId)->toolTip(), directory);
+    }
+  }
+
+  // The chooser lists the printers with the current one selected; OK makes
+  // the selected one current, Cancel changes nothing; the label follows.
+  void selectChoosesThePrinter_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Down and Enter") << "Down Enter" << "Office (Office Model 2) on socket://office:9100";
+    QTest::newRow("click and OK") << "click and OK" << "Office (Office Model 2) on socket://office:9100";
+    QTest::newRow("Cancel") << "Cancel" << "Laser_1 (Generic PostScript) on ipp://laser/ipp/print";
+  }
+  void selectChoosesThePrinter() {
+    QFETCH(QString, answer);
+    QFETCH(QString, label);
+    QCOMPARE(printerLabelText(*dialog_), QStringLiteral("Laser_1 (Generic PostScript) on ipp://laser/ipp/print"));
+    WhenModal<gui::PrinterChooser> chooser([&](gui::PrinterChooser* window) {
+      auto* list = window->findChild<QTreeWidget*>("printers");
+      QCOMPARE(list->topLevelItemCount(), 2);
+      QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Laser_1 (default)"));
+      QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("socket://office:9100"));
+      QVERIFY(list->topLevelItem(0)->isSelected());
+      QCOMPARE(window->windowTitle(), QStringLiteral("Tavox Ver4.06"));
+      auto* buttons = window->findChild<QDialogButtonBox*>();
+      if (answer == "Down Enter") {
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+      } else if (answer == "click and OK") {
+        QRect row = list->visualItemRect(list->topLevelItem(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      } else {
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+      }
+    });
+    QTest::mouseClick(dialog_->control(gui::kSelectPrinterId), Qt::LeftButton);
+    QVERIFY(chooser.seen());
+    QCOMPARE(printerLabelText(*dialog_), label);
+
+    // The next job opens the printer the label shows.
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QCOMPARE(spooler_.calls.at(0), "open " + label.section(' ', 0, 0).toStdString());
+  }
+
+  void chooserWithoutPrintersSaysSoAndChoosesNothing() {
+    dialog_.reset();
+    startIn(files_->path(), {});
+    WhenModal<gui::PrinterChooser> chooser([](gui::PrinterChooser* window) {
+      QCOMPARE(window->findChild<QLabel*>("heading")->text(),
+               QStringLiteral("The CUPS server localhost:631 knows no printer."));
+      QVERIFY(!window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+      QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QTest::keyClick(dialog_.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(chooser.seen());
+    QCOMPARE(printerLabelText(*dialog_), QStringLiteral("Laser_1 (Generic PostScript) on ipp://laser/ipp/print"));
+  }
+
+  // The function that shows the boxes on the desktop: title, text, icon,
+  // owner, and the normal cursor over a job's wait cursor.
+  void messageBoxesShowTitleTextAndIcon_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("error box") << true << false;
+    QTest::newRow("plain box during a job") << false << true;
+  }
+  void messageBoxesShowTitleTextAndIcon() {
+    QFETCH(bool, error);
+    QFETCH(bool, waiting);
+    MessageBoxFunction previous = setMessageBoxFunction(gui::qtMessageBoxFunction([this] { return dialog_.get(); }));
+    if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool answered = false;
+    WhenModal<QMessageBox> box([&](QMessageBox* window) {
+      QCOMPARE(window->windowTitle(), QStringLiteral("Tavox Ver4.06"));
+      QCOMPARE(window->text(), QStringLiteral("<b>not bold</b> & more"));
+      QCOMPARE(window->icon(), error ? QMessageBox::Critical : QMessageBox::NoIcon);
+      QCOMPARE(window->parentWidget(), dialog_.get());
+      QCOMPARE(window->textFormat(), Qt::PlainText);
+      if (waiting) QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+      answered = true;
+      QTest::mouseClick(window->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    showMessageBox("<b>not bold</b> & more", caption(), error ? BoxIcon::error : BoxIcon::none);
+    QVERIFY(box.seen());
+    QVERIFY(answered);
+    if (waiting) {
+      QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+      QApplication::restoreOverrideCursor();
+    }
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    setMessageBoxFunction(previous);
+  }
+};
+
+TAVOX_REGISTER_GUI_TEST("commands", DialogCommandsTest);
+
+}  // namespace tavox::guitest
+
+#include "dialog_commands_test.moc"

@@ -1,0 +1,173 @@
+// The dialog against a real CUPS spooler: a private cupsd on loopback with
+// raw queues whose backend keeps the bytes it receives. The printer is
+// chosen in the chooser, the job printed with the Print button.
+#include <cups/cups.h>
+#include <unistd.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "cups_server.h"
+#include "frontend/printer_info.h"
+#include "frontend/qt/printer_chooser.h"
+#include "frontend/spool/cups_spooler.h"
+#include "frontend_support.h"
+#include "gui_test_support.h"
+#include "support/test_support.h"
+
+namespace tavox::guitest {
+
+using gui::MainDialog;
+using test::cupsServer;
+
+namespace {
+
+std::string numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " (with parentheses) and \\ back\n";
+  return text;
+}
+
+QLineEdit* field(const MainDialog& dialog, int id) { return qobject_cast<QLineEdit*>(dialog.control(id)); }
+
+}  // namespace
+
+class DialogCupsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TemporarySettings> settings_;
+  std::unique_ptr<test::TempDir> files_;
+  std::unique_ptr<test::BoxRecorder> boxes_;
+  std::unique_ptr<CupsSpooler> spooler_;
+  std::unique_ptr<MainDialog> dialog_;
+  QString previousDirectory_;
+
+  gui::DialogServices services() {
+    gui::DialogServices s = gui::DialogServices::cups();
+    s.makeSpooler = [this] { return std::make_unique<WatchedSpooler>(*spooler_); };
+    return s;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    if (::geteuid() != 0) QSKIP("the private cupsd runs its backend as root: run as root (CI does)");
+    QVERIFY2(cupsServer().start(), cupsServer().why().c_str());
+  }
+  void cleanupTestCase() { cupsServer().stop(); }
+
+  void init() {
+    settings_ = std::make_unique<TemporarySettings>();
+    files_ = std::make_unique<test::TempDir>();
+    boxes_ = std::make_unique<test::BoxRecorder>();
+    spooler_ = std::make_unique<CupsSpooler>();
+    WatchedSpooler::cursorsAtWrites().clear();
+    previousDirectory_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(text(files_->path())));
+  }
+  void cleanup() {
+    dialog_.reset();
+    spooler_.reset();
+    boxes_.reset();
+    QDir::setCurrent(previousDirectory_);
+    releasePrinterInfo();
+    files_.reset();
+    settings_.reset();
+  }
+
+  // The default queue at the start, the other one chosen in the chooser,
+  // and the job arrives there as the command line's document.
+  void printArrivesOnThePrinterChosenInTheChooser() {
+    const std::string first = "gui_default", chosen = "gui_chosen";
+    QVERIFY2(!cupsServer().addCopyQueue(first).empty(), cupsServer().why().c_str());
+    const std::string received = cupsServer().addCopyQueue(chosen);
+    QVERIFY2(!received.empty(), cupsServer().why().c_str());
+    QVERIFY2(cupsServer().makeDefault(first), cupsServer().why().c_str());
+    files_->write("a.txt", numbered(300), test::kPinnedTime);
+    files_->write("b.txt", "second file\r\n\tindented\fafter a form feed\n", test::kPinnedTime);
+
+    loadDefaultPrinter(cupsDefaultPrinterEntry());  // as the program does before the dialog
+    dialog_ = openDialog(services());
+    auto* label = qobject_cast<QLabel*>(dialog_->control(gui::kPrinterLabelId));
+    QVERIFY2(label->text().startsWith("gui_default ("), qPrintable(label->text()));
+
+    WhenModal<gui::PrinterChooser> chooser([&](gui::PrinterChooser* window) {
+      auto* list = window->findChild<QTreeWidget*>("printers");
+      QTreeWidgetItem* target = nullptr;
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(0) == "gui_default (default)") QVERIFY(item->isSelected());
+        if (item->text(0) == "gui_chosen") target = item;
+      }
+      QVERIFY(target != nullptr);
+      QCOMPARE(target->text(2), text("copy:" + received));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(target).center());
+      QTest::mouseClick(window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog_->control(gui::kSelectPrinterId), Qt::LeftButton);
+    QVERIFY(chooser.seen());
+    QVERIFY2(label->text().startsWith("gui_chosen ("), qPrintable(label->text()));
+
+    QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt b.txt");
+    QTest::keyClicks(field(*dialog_, gui::kOptionId), "-nl");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+
+    QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
+    QVERIFY(spooler_->jobId() > 0);
+    QVERIFY2(spooler_->finished(), spooler_->finishError().c_str());
+    const std::vector<int>& cursors = WatchedSpooler::cursorsAtWrites();
+    QVERIFY(!cursors.empty());
+    for (int shape : cursors) QCOMPARE(shape, int(Qt::WaitCursor));
+    const QStringList job = logLines(*dialog_).mid(bannerLines().size());
+    QVERIFY(!job.isEmpty());
+    QCOMPARE(job.first(), QStringLiteral("tavox -c80 -nl a.txt b.txt"));
+    QVERIFY2(job.last().startsWith("Total "), qPrintable(job.last()));
+
+    test::ReceivedJob done;
+    QVERIFY2(cupsServer().waitForJob(chosen, spooler_->jobId(), done), cupsServer().errorLog().c_str());
+    QCOMPARE(done.state, int(IPP_JSTATE_COMPLETED));
+    QCOMPARE(done.title, std::string("a.txt b.txt"));
+    test::CommandResult expected =
+        test::runCommand({"env", "-C", files_->path(), TAVOX_BINARY, "-c80", "-nl", "a.txt", "b.txt"});
+    QCOMPARE(expected.status, 0);
+    const std::string actual = test::readFile(received);
+    QCOMPARE(actual.size(), expected.out.size());
+    QVERIFY2(actual == expected.out, "the received document differs from tavox -c80 -nl a.txt b.txt");
+    QVERIFY(cupsServer().jobs(first).empty());
+  }
+
+  // A format typed as an option: its box, the banner at the end of the log,
+  // and a job that the spooler drops for having no document.
+  void formatTypedAsAnOptionEndsWithTheBannerAndNoDocument() {
+    const std::string queue = "gui_banner";
+    QVERIFY2(!cupsServer().addCopyQueue(queue).empty(), cupsServer().why().c_str());
+    files_->write("a.txt", "text\n");
+    setPrinter(queue, "", "");
+    dialog_ = openDialog(services());
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
+    QTest::keyClicks(field(*dialog_, gui::kOptionId), "-c100");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+
+    QCOMPARE(boxes_->texts(), std::vector<std::string>{texts::formatNotAnOption});
+    const QStringList banner = bannerLines();
+    const QStringList lines = logLines(*dialog_);
+    QCOMPARE(lines.mid(banner.size()), QStringList{"tavox -c120 -h100 a.txt"} + banner);
+    QVERIFY(spooler_->empty());
+    QVERIFY(spooler_->jobId() > 0);  // started and ended, empty
+    test::ReceivedJob done;
+    QVERIFY(cupsServer().waitForJob(queue, spooler_->jobId(), done));
+    QCOMPARE(done.state, int(IPP_JSTATE_CANCELED));
+  }
+};
+
+TAVOX_REGISTER_GUI_TEST("cups", DialogCupsTest);
+
+}  // namespace tavox::guitest
+
+#include "dialog_cups_test.moc"

@@ -1,0 +1,135 @@
+// Helpers of the dialog's tests: the test environment (offscreen, private
+// runtime and settings places), a registry of the test classes, modal
+// windows answered as a user would, a spooler seen through the dialog's
+// factory, and readers of what the dialog shows.
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/print_job.h"
+#include "frontend/qt/main_dialog.h"
+
+class QListWidget;
+
+namespace tavox::guitest {
+
+// ---- Environment and registry -----------------------------------------
+
+// Before the QApplication: QT_QPA_PLATFORM=offscreen unless set, an
+// XDG_RUNTIME_DIR of mode 0700 (created when missing), and a temporary
+// XDG_CONFIG_HOME so that no test reaches the user's own settings.
+void prepareEnvironment();
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+struct Registration {
+  Registration(const char* name, TestFactory factory);
+};
+// Runs the registered classes (all, or the one named by the first
+// argument); the other arguments go to QTest::qExec.
+int runRegisteredTests(int argc, char** argv);
+
+#define TAVOX_REGISTER_GUI_TEST(name, Class) \
+  static const ::tavox::guitest::Registration registration_##Class(name, [] { return std::make_unique<Class>(); })
+
+// ---- Settings ---------------------------------------------------------
+
+// A settings place of its own for one test: QSettings' user scope is moved
+// into a temporary directory while it lives.
+class TemporarySettings {
+ public:
+  TemporarySettings();
+  // The file QSettings(NativeFormat, UserScope, "Orvane", "tavox") uses.
+  QString file() const { return dir_.path() + "/Orvane/tavox.conf"; }
+  QString fileText() const;
+  // Stores values as an earlier run would have.
+  void write(const QString& key, const QVariant& value) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// ---- Modal windows ----------------------------------------------------
+
+// Waits for a modal dialog of type W (a message box, a chooser), makes it
+// the active window and hands it to `answer` once; the answer closes it as
+// a user would (what it leaves open is rejected).
+template <class W>
+class WhenModal {
+ public:
+  explicit WhenModal(std::function<void(W*)> answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+      if (window == nullptr || seen_) return;
+      timer_.stop();
+      seen_ = true;
+      // As a desktop does, the new window gets the keyboard.
+      // (QWindow::isActive holds already for a window whose parent has the
+      // focus, so wait for the focus itself.)
+      window->activateWindow();
+      if (!QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); }))
+        qWarning("the modal window did not become active");
+      QPointer<W> open(window);
+      answer_(window);
+      // An answer cut short by a failed check leaves no window waiting.
+      if (open && open->isVisible()) {
+        qWarning("the answer left the modal window open; closing it");
+        open->reject();
+      }
+    });
+    timer_.start(5);
+  }
+  bool seen() const { return seen_; }
+
+ private:
+  std::function<void(W*)> answer_;
+  QTimer timer_;
+  bool seen_ = false;
+};
+
+// ---- Spoolers ---------------------------------------------------------
+
+// Hands every call to a spooler the test owns, and notes the cursor the
+// user sees at every write.
+class WatchedSpooler : public Spooler {
+ public:
+  explicit WatchedSpooler(Spooler& target) : target_(target) {}
+  bool openPrinter(const std::string& device) override { return target_.openPrinter(device); }
+  bool startDocument(const std::string& name, const std::string& port) override {
+    return target_.startDocument(name, port);
+  }
+  void write(const char* data, std::size_t size) override;
+  void endDocument() override { target_.endDocument(); }
+  void closePrinter() override { target_.closePrinter(); }
+  long lastError() const override { return target_.lastError(); }
+  std::string errorText(long code) const override { return target_.errorText(code); }
+  // Qt::CursorShape at each write, -1 for no override cursor.
+  static std::vector<int>& cursorsAtWrites();
+
+ private:
+  Spooler& target_;
+};
+
+// The dialog's services over the test's spooler and printers.
+gui::DialogServices servicesFor(Spooler& spooler, std::vector<CupsDestination> destinations = {},
+                                std::string server = "localhost:631");
+
+// ---- Reading the dialog -----------------------------------------------
+
+// A dialog shown and active, as after the program's start.
+std::unique_ptr<gui::MainDialog> openDialog(gui::DialogServices services);
+QStringList logLines(const gui::MainDialog& dialog);
+// The usage banner, one line per message, as the log receives it.
+QStringList bannerLines();
+QString text(const std::string& s);
+
+}  // namespace tavox::guitest
