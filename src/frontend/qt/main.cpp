@@ -2,13 +2,15 @@
 //
 //   tavox-gui                    runs the dialog
 //   tavox-gui --screenshot PATH  saves a picture of the dialog as it
-//                                starts (PNG) and exits
+//                                starts (PNG, drawn off screen unless
+//                                QT_QPA_PLATFORM says otherwise) and exits
 //
 // The current printer starts as the CUPS default destination.
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontend/message_box.h"
@@ -54,6 +56,10 @@ int saveScreenshot(tavox::gui::MainDialog& dialog, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A screenshot needs no screen: unless told otherwise, draw it off screen,
+  // the same on every desktop and on none.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--screenshot") == 0) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);  // takes Qt's own options (-platform, ...)
   QApplication::setApplicationName(QStringLiteral("tavox"));
   QApplication::setOrganizationName(QStringLiteral("Orvane"));

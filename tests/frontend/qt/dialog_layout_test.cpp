@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <set>
 
+#include "frontend/message_log.h"
 #include "frontend/printer_info.h"
 #include "frontend/qt/log_view.h"
 #include "frontend_support.h"
@@ -59,6 +60,7 @@ class DialogLayoutTest : public QObject {
     };
     row("print", 1000, "default button", "&Print", {190, 10, 50, 14});
     row("exit", 1001, "button", "&Exit", {190, 35, 50, 14});
+    row("fileNameGroup", 1009, "group", qPrintable(QDir::currentPath().replace("&", "&&")), {5, 10, 145, 50});
     row("printerGroup", -1, "group", "Printer / Device", {5, 65, 145, 55});
     row("selectFile", 1002, "button", "Select &File", {50, 40, 50, 14});
     row("selectPrinter", 1003, "button", "&Select", {50, 100, 50, 14});
@@ -121,6 +123,39 @@ class DialogLayoutTest : public QObject {
       QVERIFY(frame != nullptr);
       QCOMPARE(frame->frameShape(), QFrame::Box);
     }
+  }
+
+  // Dialog units: a quarter of the average letter width across, an eighth
+  // of the font's height down, rounded the way Windows does.
+  void dialogUnitsScaleTheLayout_data() {
+    QTest::addColumn<int>("baseX");
+    QTest::addColumn<int>("baseY");
+    QTest::addColumn<QRect>("units");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("the whole window, 6 x 12") << 6 << 12 << QRect(0, 0, 266, 359) << QRect(0, 0, 399, 539);
+    QTest::newRow("the list, 6 x 12") << 6 << 12 << QRect(4, 185, 260, 168) << QRect(6, 278, 390, 252);
+    QTest::newRow("the rule, 7 x 15") << 7 << 15 << QRect(165, 5, 1, 50) << QRect(289, 9, 2, 94);
+  }
+  void dialogUnitsScaleTheLayout() {
+    QFETCH(int, baseX);
+    QFETCH(int, baseY);
+    QFETCH(QRect, units);
+    QFETCH(QRect, pixels);
+    gui::DialogUnits du(baseX, baseY);
+    QCOMPARE(du.rect(units.x(), units.y(), units.width(), units.height()), pixels);
+  }
+
+  // The dialog's font is a 9-point Japanese Gothic, and its units come from it.
+  void dialogFontIsA9PointGothicThatSetsTheUnits() {
+    const QFont font = dialog_->font();
+    QCOMPARE(font.pointSize(), 9);
+    const QString family = QFontInfo(font).family();
+    QVERIFY2(family.contains("Gothic") || family.contains(QStringLiteral("ゴシック")), qPrintable(family));
+    QFontMetrics metrics(font);
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(dialog_->units().baseX(), (letters / 26 + 1) / 2);
+    QCOMPARE(dialog_->units().baseY(), metrics.height());
   }
 
   void windowCarriesTheCaptionTheIconAndTheLayoutsSize() {
@@ -211,6 +246,43 @@ class DialogLayoutTest : public QObject {
     QCOMPARE(logLines(*dialog_), bannerLines());
     auto* list = qobject_cast<QListWidget*>(named("log"));
     QCOMPARE(list->currentRow(), list->count() - 1);  // the newest line selected
+  }
+
+  // The list refuses lines beyond its capacity, and the log then drops the
+  // oldest ones; the newest line is always the selected one.
+  void fullListDropsItsOldestLines_data() {
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("room for all") << 5 << 3 << QStringList{"line 1", "line 2", "line 3"};
+    QTest::newRow("room for three") << 3 << 5 << QStringList{"line 3", "line 4", "line 5"};
+    QTest::newRow("room for one") << 1 << 2 << QStringList{"line 2"};
+  }
+  void fullListDropsItsOldestLines() {
+    QFETCH(int, capacity);
+    QFETCH(int, lines);
+    QFETCH(QStringList, kept);
+    QListWidget list;
+    gui::ListLogView view(&list, capacity);
+    MessageLog log;
+    log.bind(&view);
+    for (int i = 1; i <= lines; ++i) log.line("line " + std::to_string(i));
+    QStringList shown;
+    for (int i = 0; i < list.count(); ++i) shown << list.item(i)->text();
+    QCOMPARE(shown, kept);
+    QCOMPARE(list.currentRow(), list.count() - 1);
+  }
+
+  // The dialog's list counts the front end's own messages: beyond 1000,
+  // each new one removes the oldest line, here the banner's first lines.
+  void dialogLogRemovesTheOldestLineBeyondAThousandMessages() {
+    const QStringList banner = bannerLines();
+    for (int i = 1; i <= 1005; ++i) logMessage("message %d", i);
+    const QStringList lines = logLines(*dialog_);
+    QCOMPARE(lines.size(), banner.size() + 1000);
+    QCOMPARE(lines.mid(0, banner.size() - 5), banner.mid(5));
+    QCOMPARE(lines[banner.size() - 5], QStringLiteral("message 1"));
+    QCOMPARE(lines.last(), QStringLiteral("message 1005"));
   }
 
   // The option lines "\t-x\twhat it does": the second column begins at the
