@@ -130,7 +130,12 @@ RunRecord describeFormatInput(const std::uint8_t* data, std::size_t size) {
   RunRecord record;
   std::vector<std::string>& a = record.arguments;
   a.emplace_back("tavox");
-  if (const char* layout = kLayouts[(layoutByte & 0x7F) % 9]) a.emplace_back(layout);
+  if (const char* layout = kLayouts[(layoutByte & 0x0F) % 9]) a.emplace_back(layout);
+  if (layoutByte & 0x40) {
+    a.emplace_back("-f3");
+    a.emplace_back("-d9");
+    a.emplace_back("-nt");
+  }
   switch (flagByte & 3) {
     case 1: a.emplace_back("-euc"); break;
     case 2: a.emplace_back("-utf8"); break;
@@ -149,15 +154,23 @@ RunRecord describeFormatInput(const std::uint8_t* data, std::size_t size) {
     a.emplace_back("-ps");
     a.emplace_back("-page3");
   }
-  const bool noFileArgument = (layoutByte & 0x80) != 0;
-  if (!noFileArgument) a.emplace_back("");
-  record.passThroughPossible = noFileArgument && !postScriptFlag;
+  const int sources = (layoutByte >> 4) & 3;
+  switch (sources) {
+    case 0: a.emplace_back(""); break;
+    case 2: a.emplace_back(kNamedSource); a.emplace_back(kNamedSource); break;
+    case 3: a.emplace_back(""); a.emplace_back(kNamedSource); break;
+    default: break;
+  }
+  record.passThroughPossible = sources == 1 && !postScriptFlag;
   record.standardInput.assign(reinterpret_cast<const char*>(data) + header, size - header);
   return record;
 }
 
 void runFormatter(RunRecord& record) {
   InputFile input(record.standardInput);
+  for (std::string& argument : record.arguments) {
+    if (argument == kNamedSource) argument = input.path();
+  }
   runWithInput(record, input.fd());
 }
 

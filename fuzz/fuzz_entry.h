@@ -3,17 +3,22 @@
 // run must have whatever its input.
 //
 // Format input: up to three option bytes, then the text of the source.
-//   byte 0  bits 0-6: the layout, index mod 9 into
+//   byte 0  bits 0-3: the layout, index mod 9 into
 //                     default, -c80, -c100, -c120, -c80x2, -c2, -y, -y1, -y2
-//           bit 7:    no file argument (standard input read on its own, so
-//                     a text that begins "%!" or "%%" is passed through);
-//                     otherwise the file argument is "" (standard input too)
+//           bits 4-5: the file arguments:
+//                     0  "" (standard input)
+//                     1  none (standard input read on its own, so a text
+//                        that begins "%!" or "%%" is passed through)
+//                     2  the text as a named file, given twice
+//                     3  "", then the text as a named file
+//           bit 6:    -f3 -d9 -nt
 //   byte 1  bits 0-1: input code: Shift-JIS, -euc, -utf8, -euc -utf8
 //           bit 2 -k, bit 3 -l, bit 4 -nl, bit 5 -space, bit 6 -m, bit 7 -nh
 //   byte 2  bits 0-4: -t<n> with n = value (0: no -t; above 20 falls back to 8)
 //           bits 5-6: with -k, its adjustment: none, "-2", "3", "-9"
 //           bit 7:    -ps and -page3
-// The source is fed through a memory file as standard input.
+// Standard input is a memory file holding the text; a named file is the
+// same text under a path of its own.
 //
 // XBM input: the whole input is the bitmap file given to -b; a short fixed
 // text is formatted under it, once portrait and once two pages to a sheet.
@@ -26,8 +31,11 @@
 
 namespace tavox::fuzz {
 
+// Stands in an argument vector for the path of the named source file.
+inline constexpr const char* kNamedSource = "<named source>";
+
 struct RunRecord {
-  std::vector<std::string> arguments;  // "tavox" first
+  std::vector<std::string> arguments;  // "tavox" first; kNamedSource is replaced when run
   std::string standardInput;
   bool passThroughPossible = false;  // no file argument and no -ps
   std::string document;
@@ -37,7 +45,8 @@ struct RunRecord {
 // The argument vector and the source text a format input stands for.
 RunRecord describeFormatInput(const std::uint8_t* data, std::size_t size);
 
-// Runs the formatter over a described input; fills document and messages.
+// Runs the formatter over a described input; fills arguments (the named
+// source's path put in), document and messages.
 void runFormatter(RunRecord& record);
 
 // Formats a format input; the record of its run.

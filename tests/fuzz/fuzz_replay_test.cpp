@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Files, XbmCorpus, testing::ValuesIn(corpusFiles("xbm"))
 
 // The entry itself: the option bytes mean what the corpus files were made for.
 TEST(FuzzEntry, OptionBytesPickTheOptions) {
-  const std::string input = std::string("\x88\x5e\xa3", 3) + "text\n";
+  const std::string input = std::string("\x98\x5e\xa3", 3) + "text\n";
   const RunRecord record = describeFormatInput(bytesOf(input), input.size());
   const std::vector<std::string> expected = {"tavox", "-y2", "-utf8", "-k-2", "-l", "-nl", "-m", "-t3",
                                              "-ps", "-page3"};
@@ -89,6 +89,23 @@ TEST(FuzzEntry, ShortInputsTakeTheDefaultsAndAFileArgument) {
   const std::vector<std::string> expected = {"tavox", ""};
   EXPECT_EQ(record.arguments, expected);
   EXPECT_EQ(record.standardInput, "");
+}
+
+TEST(FuzzEntry, TheTextCanBeANamedFileGivenTwice) {
+  const std::string input = std::string("\x65\x00\x00", 3) + "named (source)\n";
+  const RunRecord record = runFormatInput(bytesOf(input), input.size());
+  ASSERT_EQ(record.arguments.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(record.arguments.begin() + 1, record.arguments.begin() + 5),
+            (std::vector<std::string>{"-c2", "-f3", "-d9", "-nt"}));
+  EXPECT_NE(record.arguments[5], kNamedSource);
+  EXPECT_FALSE(record.arguments[5].empty());
+  EXPECT_EQ(record.arguments[5], record.arguments[6]);
+  const std::string shown = "(named \\(source\\)) show\n";
+  const std::size_t first = record.document.find(shown);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(record.document.find(shown, first + 1), std::string::npos);
+  EXPECT_EQ(record.messages.find("open error"), std::string::npos) << record.messages;
+  EXPECT_EQ(documentProblem(record), "");
 }
 
 TEST(FuzzEntry, TheFormattedTextReachesTheDocument) {
@@ -107,7 +124,7 @@ TEST(FuzzEntry, ACutDocumentIsAProblem) {
 }
 
 TEST(FuzzEntry, PassedThroughPostScriptMustArriveUnchanged) {
-  const std::string input = std::string("\x80\x00\x00", 3) + "%!PS\nshowpage\n";
+  const std::string input = std::string("\x10\x00\x00", 3) + "%!PS\nshowpage\n";
   RunRecord record = runFormatInput(bytesOf(input), input.size());
   EXPECT_EQ(record.document, "%!PS\nshowpage\n");
   EXPECT_EQ(documentProblem(record), "");
