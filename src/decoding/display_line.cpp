@@ -131,7 +131,7 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
         // The tab and the blanks it owes reach the next multiple of
         // tabWidth, counted from the start of this display line; blanks
         // that do not fit begin the next display line.
-        owed = tabWidth - i % tabWidth - 1;
+        owed = blanksAfterTab(i, tabWidth);
         text[i++] = kBlank;
         break;
       case ByteClass::Lead:

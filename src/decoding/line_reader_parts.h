@@ -37,6 +37,13 @@ constexpr PlainTable makePlainTable() {
 }
 constexpr PlainTable kPlain = makePlainTable();
 
+// Blanks a tab at column i still owes after its own: up to the next multiple
+// of tabWidth. The usual widths are powers of two, which need no division.
+inline int blanksAfterTab(int i, int tabWidth) {
+  const int column = (tabWidth & (tabWidth - 1)) == 0 ? i & (tabWidth - 1) : i % tabWidth;
+  return tabWidth - column - 1;
+}
+
 // True when all eight bytes of the word lie in 0x20..0x7E.
 inline bool allPlain(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;

@@ -187,7 +187,7 @@ int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std:
         text[i++] = kBlank;
         continue;
       case Utf8Class::Tab:
-        owed = tabWidth - i % tabWidth - 1;
+        owed = blanksAfterTab(i, tabWidth);
         text[i++] = kBlank;
         continue;
       case Utf8Class::Invalid:
