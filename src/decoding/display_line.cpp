@@ -103,10 +103,7 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
   // `width`, and the terminator after it still fits.
   while (i < width) {
     if (owed > 0) {
-      const int n = owed < width - i ? owed : width - i;
-      std::memset(text + i, kBlank, static_cast<std::size_t>(n));
-      i += n;
-      owed -= n;
+      i = layOwed(text, i, width, owed, kBlank);
       continue;
     }
     if (reader.jisMode == 0 && reader.pending == 0) {

@@ -37,6 +37,16 @@ constexpr PlainTable makePlainTable() {
 }
 constexpr PlainTable kPlain = makePlainTable();
 
+// Lays as many of `owed` copies of `byte` (blanks a tab or a wrap still owes,
+// or the marks of an invalid sequence) as fit from column i; returns the new
+// column and leaves the rest owed to the next display line.
+inline int layOwed(std::uint8_t* text, int i, int width, int& owed, std::uint8_t byte) {
+  const int n = owed < width - i ? owed : width - i;
+  std::memset(text + i, byte, static_cast<std::size_t>(n));
+  owed -= n;
+  return i + n;
+}
+
 // Blanks a tab at column i still owes after its own: up to the next multiple
 // of tabWidth. The usual widths are powers of two, which need no division.
 inline int blanksAfterTab(int i, int tabWidth) {

@@ -151,19 +151,13 @@ int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std:
 
   while (i < width) {
     if (owed > 0) {
-      const int n = owed < width - i ? owed : width - i;
-      std::memset(text + i, kBlank, static_cast<std::size_t>(n));
-      i += n;
-      owed -= n;
+      i = layOwed(text, i, width, owed, kBlank);
       continue;
     }
     if (marks > 0) {
       // One "?" per byte of an invalid sequence, wrapped like any other
       // one-column characters.
-      const int n = marks < width - i ? marks : width - i;
-      std::memset(text + i, kMark, static_cast<std::size_t>(n));
-      i += n;
-      marks -= n;
+      i = layOwed(text, i, width, marks, kMark);
       continue;
     }
     i = copyUtf8Run(stream, text, halfWidth, i, width, h);
