@@ -78,13 +78,14 @@ inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
     const __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
     const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+    // All sixteen fit (k + 16 <= room); the bytes after the run are
+    // overwritten by what follows it or lie beyond the terminator.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + k), v);
     if (other != 0) {
       const auto run = static_cast<std::size_t>(std::countr_zero(other));
-      std::memcpy(text + k, bytes + k, run);
       stream.consume(k + run);
       return static_cast<int>(k + run);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + k), v);
     k += 16;
   }
 #endif

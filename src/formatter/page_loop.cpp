@@ -155,9 +155,11 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   while (last >= 0 && out[last] == ' ') --last;
   if (last >= 0) {
     const auto length = static_cast<std::size_t>(last + 1);
-    char* p = run.doc.reserve(length + 8);
+    // Copied in whole blocks: `out` and the reserved room both allow the
+    // overrun, which ") show\n" then covers or the next piece overwrites.
+    char* p = run.doc.reserve(length + 8 + kScanWidth);
     p[0] = '(';
-    std::memcpy(p + 1, out, length);
+    for (std::size_t j = 0; j < length; j += kScanWidth) std::memcpy(p + 1 + j, out + j, kScanWidth);
     std::memcpy(p + 1 + length, ") show\n", 7);
     run.doc.commit(length + 8);
   } else {
