@@ -16,17 +16,8 @@ constexpr std::string_view kPrologueStart = "%!PS-Adobe-1.0\n";
 constexpr std::string_view kTrailerLine = "\n%%Trailer\n";
 constexpr std::string_view kDocumentEnd = "original_state restore\n";
 
-class StringDocument : public DocumentDestination {
- public:
-  void write(const char* data, std::size_t size) override { text.append(data, size); }
-  std::string text;
-};
-
-class StringMessages : public MessageDestination {
- public:
-  void diagnostic(std::string_view message) override { text.append(message); }
-  std::string text;
-};
+using StringDocument = StringDocumentDestination;
+using StringMessages = StringMessageDestination;
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

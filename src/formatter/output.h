@@ -104,6 +104,20 @@ class FdDocumentDestination : public DocumentDestination {
   int fd_;
 };
 
+// Destinations that keep what they receive in memory, for hosts that want
+// the document or the messages as text.
+class StringDocumentDestination : public DocumentDestination {
+ public:
+  void write(const char* data, std::size_t size) override { text.append(data, size); }
+  std::string text;
+};
+
+class StringMessageDestination : public MessageDestination {
+ public:
+  void diagnostic(std::string_view message) override { text.append(message); }
+  std::string text;
+};
+
 class FdMessageDestination : public MessageDestination {
  public:
   explicit FdMessageDestination(int fd) : fd_(fd) {}

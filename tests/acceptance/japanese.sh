@@ -46,22 +46,7 @@ for row in "${cases[@]}"; do
   IFS='|' read -r name input opts xorig div lines lnw <<<"$row"
   # shellcheck disable=SC2229  # trims each field, read into the variable it names
   for field in name input opts xorig div lines lnw; do read -r "$field" <<<"${!field}"; done
-  doc="$WORK/$name.ps"
-  # shellcheck disable=SC2086
-  "$TAVOX" $opts "$WORK/$input.txt" >"$doc" 2>"$WORK/$name.msg"
-  grep -q "$input.txt.*1 page" "$WORK/$name.msg" || fail "[$name] $(cat "$WORK/$name.msg")"
-  render_ok "$doc" 1
-
-  ruled=0
-  cp "$WORK/$input.source" "$WORK/$name.expected"
-  case " $opts " in
-    *" -k "*)
-      ruled=1
-      for n in "${!RULED[@]}"; do sed -i "${n}s/.*/${RULED[$n]}/" "$WORK/$name.expected"; done
-      ;;
-  esac
-  out=$(check "$doc" "$WORK/$name.expected" "$xorig" "$div" "$lines" "$lnw" "$ruled") ||
-    fail "[$name] $(echo "$out" | sed '2,$s/^/    /')"
+  grid_case "$name" "$WORK/$input.txt" "$WORK/$input.source" "$opts" "$xorig" "$div" "$lines" "$lnw"
 done
 
 # The encodings give the same page: Shift-JIS and EUC, and 7-bit JIS read

@@ -47,6 +47,26 @@ check() {
   python3 "$ACCEPTANCE_DIR/cells.py" "$doc.html" "$doc.pgm" "${@:2:5}" "$RES" "$RULE_ROWS" "$7" 2>&1
 }
 
+# grid_case NAME INPUT EXPECTED "OPTIONS" XORIGIN DIVISOR LINES NUMBERWIDTH:
+# formats INPUT into $WORK/NAME.ps, which must render as one page showing
+# the grid of EXPECTED; with -k the caller's RULED rows replace their lines.
+grid_case() {
+  local name=$1 input=$2 expected=$3 opts=$4 doc="$WORK/$1.ps" ruled=0 out n
+  # shellcheck disable=SC2086
+  "$TAVOX" $opts "$input" >"$doc" 2>"$WORK/$name.msg"
+  grep -q "$(basename "$input").*1 page" "$WORK/$name.msg" || fail "[$name] $(cat "$WORK/$name.msg")"
+  render_ok "$doc" 1
+  cp "$expected" "$WORK/$name.grid"
+  case " $opts " in
+    *" -k "*)
+      ruled=1
+      for n in "${!RULED[@]}"; do sed -i "${n}s/.*/${RULED[$n]}/" "$WORK/$name.grid"; done
+      ;;
+  esac
+  out=$(check "$doc" "$WORK/$name.grid" "$5" "$6" "$7" "$8" "$ruled") ||
+    fail "[$name] $(echo "$out" | sed '2,$s/^/    /')"
+}
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

@@ -57,22 +57,7 @@ cases=(
 for row in "${cases[@]}"; do
   IFS='|' read -r name input opts xorig div lines lnw <<<"$row"
   read -r name <<<"$name"; read -r input <<<"$input"; read -r xorig div lines lnw <<<"$xorig $div $lines $lnw"
-  doc="$WORK/$name.ps"
-  # shellcheck disable=SC2086
-  "$TAVOX" $opts "$WORK/in/$input.txt" >"$doc" 2>"$WORK/$name.msg"
-  grep -q "$input.txt.*1 page" "$WORK/$name.msg" || fail "[$name] $(cat "$WORK/$name.msg")"
-  render_ok "$doc" 1
-
-  ruled=0
-  cp "$WORK/$input.expected" "$WORK/$name.grid"
-  case " $opts " in
-    *" -k "*)
-      ruled=1
-      for n in "${!RULED[@]}"; do sed -i "${n}s/.*/${RULED[$n]}/" "$WORK/$name.grid"; done
-      ;;
-  esac
-  out=$(check "$doc" "$WORK/$name.grid" "$xorig" "$div" "$lines" "$lnw" $ruled) ||
-    fail "[$name] $(echo "$out" | sed '2,$s/^/    /')"
+  grid_case "$name" "$WORK/in/$input.txt" "$WORK/$input.expected" "$opts" "$xorig" "$div" "$lines" "$lnw"
 done
 
 # The check sees UTF-8 read as Shift-JIS for what it is.

@@ -6,18 +6,14 @@
 
 #include "decoding/decoding.h"
 #include "kanji/kanji.h"
+#include "kanji_test_support.h"
 #include "support/test_support.h"
 
 namespace tavox {
 namespace {
 
-using Line = std::array<std::uint8_t, kDisplayTextBytes>;
-
-Line lineOf(const std::string& bytes) {
-  Line line{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) line[i] = static_cast<std::uint8_t>(bytes[i]);
-  return line;
-}
+using test::Line;
+using test::lineOf;
 
 void writePage(test::TestRun& t) {
   writeKanjiRuns(t.run);

@@ -12,17 +12,8 @@
 
 namespace tavox::test {
 
-class StringDocument : public DocumentDestination {
- public:
-  void write(const char* data, std::size_t size) override { text.append(data, size); }
-  std::string text;
-};
-
-class StringMessages : public MessageDestination {
- public:
-  void diagnostic(std::string_view message) override { text.append(message); }
-  std::string text;
-};
+using StringDocument = StringDocumentDestination;
+using StringMessages = StringMessageDestination;
 
 // A run context writing into strings, for testing one piece at a time.
 struct TestRun {
