@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decoding/source_stream.h"
+#include "formatter/formatter.h"
 #include "formatter/output.h"
 #include "formatter/run_context.h"
 
@@ -31,6 +32,7 @@ struct TestRun {
 struct FormatterOutput {
   std::string document;
   std::string messages;
+  FormatterResult result = FormatterResult::complete;
 };
 
 // Runs formatterMain in-process; `standardInput` feeds standard input.
