@@ -113,6 +113,7 @@ void reportCount(RunContext& run, std::string_view name, int pages) {
 
 int formatterMain(int count, const char* const* vector, FormatterHost& host) {
   RunContext run(host.document, host.messages, host.standardInputFd);
+  run.clock = host.clock;
   FormatterSettings& s = run.settings;
   ParsedArguments parsed = parseOptions(run, count, vector);
   if (!parsed.valid) {
