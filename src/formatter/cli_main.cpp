@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write: the run ends with status 1
   tavox::FdDocumentDestination document(1);
   tavox::FdMessageDestination messages(2);
-  tavox::FormatterHost host{document, messages, 0, true};
+  tavox::FormatterHost host{
+      .document = document, .messages = messages, .standardInputFd = 0, .nameBadOption = true};
   return tavox::exitStatus(tavox::formatterMain(argc, argv, host));
 }

@@ -1,6 +1,8 @@
 // The formatter: plain text files in, one PostScript document out.
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <string_view>
 
 #include "formatter/output.h"
@@ -14,12 +16,14 @@ extern const char* const versionDate;
 extern const char* const bannerYear;
 extern const char* const platformNames[3];
 
-// How a host binds a run: where the document and the messages go, and what
-// stands for standard input.
+// How a host binds a run: where the document and the messages go, what
+// stands for standard input, and the clock that dates a standard-input
+// document (empty: the system clock).
 struct FormatterHost {
   DocumentDestination& document;
   MessageDestination& messages;
   int standardInputFd = 0;
+  std::function<std::time_t()> clock = {};
   // A line naming the option not understood, before the usage banner (the
   // command's way); the print job's log shows the banner alone.
   bool nameBadOption = false;

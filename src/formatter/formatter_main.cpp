@@ -142,6 +142,7 @@ int exitStatus(FormatterResult result) {
 
 FormatterResult formatterMain(int count, const char* const* vector, FormatterHost& host) {
   RunContext run(host.document, host.messages, host.standardInputFd);
+  run.clock = host.clock;
   FormatterSettings& s = run.settings;
   ParsedArguments parsed = parseOptions(run, count, vector);
   if (!parsed.valid) return usage(run, host.nameBadOption ? parsed.optionNotUnderstood : nullptr);

@@ -35,10 +35,10 @@ std::unique_ptr<SourceStream> openSource(RunContext& run, const char* name) {
   return stream;
 }
 
-std::time_t sourceTime(const char* name, const SourceStream& stream) {
+std::time_t sourceTime(const RunContext& run, const char* name, const SourceStream& stream) {
   struct stat info;
   if (name[0] != '\0' && ::fstat(stream.fd(), &info) == 0) return info.st_mtime;
-  return std::time(nullptr);
+  return run.clock ? run.clock() : std::time(nullptr);
 }
 
 // How the text of a line treats each byte value.
@@ -250,7 +250,7 @@ int formatFile(RunContext& run, const char* name) {
     return 0;
   }
   resetDecoders(run.decoders);
-  const std::string date = dateText(sourceTime(name, *stream));
+  const std::string date = dateText(sourceTime(run, name, *stream));
   const int L = g.nominalLines;
   const int D = g.displayLinesPerPage;
   writePrologue(run, D);

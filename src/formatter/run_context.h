@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "decoding/decoder_state.h"
@@ -36,6 +38,8 @@ struct RunContext {
   DocumentSink doc;
   MessageSink msg;
   int standardInputFd;
+  // Dates a standard-input document (empty: the system clock).
+  std::function<std::time_t()> clock;
   DecoderState decoders;
   LookAhead lookAhead;
   KanjiRunStore runs;

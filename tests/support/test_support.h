@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +36,11 @@ struct FormatterOutput {
   FormatterResult result = FormatterResult::complete;
 };
 
-// Runs formatterMain in-process; `standardInput` feeds standard input.
+// Runs formatterMain in-process; `standardInput` feeds standard input and
+// `clock`, when given, dates it.
 FormatterOutput runFormatter(const std::vector<std::string>& args,
-                             const std::string& standardInput = "");
+                             const std::string& standardInput = "",
+                             std::function<std::time_t()> clock = {});
 
 // A source stream over the given bytes.
 std::unique_ptr<SourceStream> streamOf(const std::string& bytes);
