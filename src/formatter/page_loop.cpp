@@ -241,10 +241,14 @@ int formatFile(RunContext& run, const char* name) {
   std::unique_ptr<SourceStream> stream = openSource(run, name);
   if (!stream) {
     run.msg.diagnostic("tavox : %s open error.\n", name);
+    run.sourceFailed = true;
     return 0;
   }
   const PageGeometry g = pageGeometry(s);
-  if (!openLookAhead(run, *stream, g.lookAheadCapacity, g.columns)) return 0;
+  if (!openLookAhead(run, *stream, g.lookAheadCapacity, g.columns)) {
+    run.sourceFailed = true;
+    return 0;
+  }
   resetDecoders(run.decoders);
   const std::string date = dateText(sourceTime(run, name, *stream));
   const int L = g.nominalLines;
@@ -263,7 +267,8 @@ int formatFile(RunContext& run, const char* name) {
   bool startsSourceLine = true;
   bool endOfInput = false;
   int pageIndex = 0;
-  while (!endOfInput) {
+  // A failed write ends the file at the page it happened on: nobody reads the rest.
+  while (!endOfInput && !run.doc.failed()) {
     writePageHeader(run, date, fileName, pageIndex);
     bool lookAheadDone = false;
     for (int i = 0; i < D; ++i) {

@@ -44,6 +44,8 @@ struct RunContext {
   LookAhead lookAhead;
   KanjiRunStore runs;
   ContentsFile contents;
+  // Set when a named source could not be opened or read into the look-ahead.
+  bool sourceFailed = false;
   // The lineCount the document declares at this point (0 before the prologue).
   int documentLineCount = 0;
   // Bytes already taken from standard input to see whether it is PostScript;
