@@ -1,26 +1,11 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "base/descriptor_write.h"
 #include "cli/cli.h"
 
 namespace tavox::cli {
-
-namespace {
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<int> answerHelpOrVersion(int argc, const char* const* argv, const ProgramText& program,
                                        std::initializer_list<std::string_view> valueOptions) {
@@ -31,9 +16,9 @@ std::optional<int> answerHelpOrVersion(int argc, const char* const* argv, const 
     if (help || argument == "--version") {
       std::string text = help ? std::string(program.help)
                               : std::string(program.name) + " " + std::string(program.version) + "\n";
-      if (writeAll(1, text)) return 0;
+      if (writeAll(1, text.data(), text.size())) return 0;
       std::string error = std::string(program.name) + ": write error: " + std::strerror(errno) + "\n";
-      writeAll(2, error);
+      writeAll(2, error.data(), error.size());
       return 1;
     }
     for (std::string_view valueOption : valueOptions)
