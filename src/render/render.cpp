@@ -146,7 +146,7 @@ class AnonymousDocument : public DocumentDestination {
     name.push_back('\0');
     fd_ = ::mkstemp(name.data());  // Ghostscript reads it through /dev/fd
     if (fd_ >= 0) ::unlink(name.data());
-    else error_ = std::strerror(errno);
+    else error_ = errno;
   }
   ~AnonymousDocument() override {
     if (fd_ >= 0) ::close(fd_);
@@ -154,27 +154,28 @@ class AnonymousDocument : public DocumentDestination {
   AnonymousDocument(const AnonymousDocument&) = delete;
   AnonymousDocument& operator=(const AnonymousDocument&) = delete;
 
-  void write(const char* data, std::size_t size) override {
-    while (fd_ >= 0 && error_.empty() && size > 0) {
+  int write(const char* data, std::size_t size) override {
+    while (fd_ >= 0 && error_ == 0 && size > 0) {
       ssize_t n = ::write(fd_, data, size);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        error_ = std::strerror(n < 0 ? errno : ENOSPC);
+        error_ = n < 0 ? errno : ENOSPC;
         break;
       }
       data += n;
       size -= static_cast<std::size_t>(n);
       written_ += static_cast<std::size_t>(n);
     }
+    return error_;
   }
-  bool usable() const { return fd_ >= 0 && error_.empty(); }
-  const std::string& error() const { return error_; }
+  bool usable() const { return fd_ >= 0 && error_ == 0; }
+  std::string error() const { return std::strerror(error_); }
   std::size_t written() const { return written_; }
   std::string path() const { return "/dev/fd/" + std::to_string(fd_); }
 
  private:
   int fd_ = -1;
-  std::string error_;
+  int error_ = 0;
   std::size_t written_ = 0;
 };
 
@@ -204,7 +205,7 @@ RenderOutcome formatToPdf(int argc, const char* const* argv, const std::string& 
   if (!document.usable())
     return failed("cannot make a temporary file in " + render::temporaryDirectory() + ": " + document.error());
   FormatterHost host{document, messages, 0};
-  int status = formatterMain(argc, argv, host);
+  int status = exitStatus(formatterMain(argc, argv, host));
   RenderOutcome outcome;
   if (!document.usable()) {
     outcome = failed("cannot write the temporary document: " + document.error());
