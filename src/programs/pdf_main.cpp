@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formatter/output.h"
+#include "base/output.h"
 #include "render/render.h"
 
 namespace {
