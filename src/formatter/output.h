@@ -33,6 +33,9 @@ std::string_view stripOneLineFeed(std::string_view text);
 // buffering only changes how many write calls carry them.
 class DocumentSink {
  public:
+  // The most reserve() gives at once.
+  static constexpr std::size_t kCapacity = 1 << 16;
+
   explicit DocumentSink(DocumentDestination& destination) : destination_(destination) {}
   DocumentSink(const DocumentSink&) = delete;
   DocumentSink& operator=(const DocumentSink&) = delete;
@@ -53,7 +56,7 @@ class DocumentSink {
     if (used_ == kCapacity) flush();
     buffer_[used_++] = c;
   }
-  // Room for n bytes written directly; commit() says how many were used.
+  // Room for n bytes (at most kCapacity) written directly; commit() says how many were used.
   char* reserve(std::size_t n) {
     if (n > kCapacity - used_) flush();
     return buffer_.get() + used_;
@@ -74,7 +77,6 @@ class DocumentSink {
   void flush();
 
  private:
-  static constexpr std::size_t kCapacity = 1 << 16;
   DocumentDestination& destination_;
   std::unique_ptr<char[]> buffer_{new char[kCapacity]};
   std::size_t used_ = 0;
