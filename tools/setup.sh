@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config libgtest-dev python3
-  ghostscript fonts-ipafont-mincho fonts-ipafont-gothic poppler-utils
+  ghostscript fonts-ipafont-mincho fonts-ipafont-gothic poppler-utils poppler-data
   cups cups-client cups-ipp-utils libcups2-dev
   qt6-base-dev
 )

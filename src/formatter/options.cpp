@@ -156,6 +156,7 @@ ParsedArguments parseOptions(RunContext& run, int count, const char* const* vect
     }
     if (!applyOption(run, element)) {
       parsed.valid = false;
+      parsed.optionNotUnderstood = element;
       return parsed;
     }
   }

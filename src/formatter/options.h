@@ -7,6 +7,7 @@ struct RunContext;
 
 struct ParsedArguments {
   bool valid = true;          // false: the run ends with the usage banner
+  const char* optionNotUnderstood = nullptr;  // the element that made it invalid
   bool anyFileArgument = false;
 };
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "decoding/decoder_state.h"
@@ -36,10 +38,14 @@ struct RunContext {
   DocumentSink doc;
   MessageSink msg;
   int standardInputFd;
+  // Dates a standard-input document (empty: the system clock).
+  std::function<std::time_t()> clock;
   DecoderState decoders;
   LookAhead lookAhead;
   KanjiRunStore runs;
   ContentsFile contents;
+  // Set when a named source could not be opened or read into the look-ahead.
+  bool sourceFailed = false;
   // The lineCount the document declares at this point (0 before the prologue).
   int documentLineCount = 0;
   // Bytes already taken from standard input to see whether it is PostScript;

@@ -132,6 +132,7 @@ TEST(Usage, BadOptionWritesBannerAndNoDocument) {
   std::string file = dir.write("a.txt", "Hello\n");
   auto out = test::runFormatter({"tavox", "-c81", file});
   EXPECT_EQ(out.document, "");
+  EXPECT_EQ(out.result, FormatterResult::usage);
   const std::string banner =
       "tavox for Windows95/NT Version 4.06, Jun-07-2001\n"
       "PostScript formatter for Ascii file with EUC|SJIS-kanji\n"
