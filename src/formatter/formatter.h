@@ -10,6 +10,7 @@
 namespace tavox {
 
 struct RunContext;
+class SourceStream;
 
 extern const char* const versionText;
 extern const char* const versionDate;
@@ -53,6 +54,8 @@ std::string_view displayName(std::string_view path);
 
 // Formats one source ("" is standard input); returns its pages or sheets.
 int formatFile(RunContext& run, const char* name);
+// Formats a source already open; `name` is what the page headers show.
+int formatSource(RunContext& run, const char* name, SourceStream& stream);
 
 // Table of contents.
 void addContentsEntry(RunContext& run, std::string_view name);

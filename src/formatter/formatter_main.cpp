@@ -58,7 +58,8 @@ std::string_view displayName(std::string_view path) {
 
 namespace {
 
-// Opens the contents file of a run under a fresh, unguessable name.
+// Opens the contents file of a run under a fresh, unguessable name, and
+// removes the name at once: only the open file is kept.
 void openContentsFile(RunContext& run) {
   const char* dir = std::getenv("TMPDIR");
   std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/tavox-contents-XXXXXX";
@@ -67,12 +68,11 @@ void openContentsFile(RunContext& run) {
     run.msg.diagnostic("temp file name create error.\n");
     return;
   }
-  run.contents.tempName = pattern;
-  run.contents.file = ::fdopen(fd, "w");
+  ::unlink(pattern.c_str());
+  run.contents.file = ::fdopen(fd, "w+");
   if (run.contents.file == nullptr) {
     ::close(fd);
     run.msg.diagnostic("temp file open error.\n");
-    run.contents.discard();
   }
 }
 
@@ -176,11 +176,9 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
 
   if (s.landscape == 1 && s.landscapeMode == 2 && s.totalPages % 2 == 1) writeShowpage(run);
 
-  bool contentsOpened = !run.contents.tempName.empty();
-  if (contentsOpened) {
-    run.contents.close();
+  if (run.contents.file != nullptr) {
     if (s.totalPages > 0 && s.makeContents == 1) contentsPages = runContentsPass(run);
-    run.contents.discard();
+    run.contents.close();
   }
 
   writeTrailer(run, s.totalPages);

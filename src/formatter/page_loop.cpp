@@ -237,20 +237,24 @@ bool endsSheet(const FormatterSettings& s, int pageIndex, bool endOfInput) {
 }  // namespace
 
 int formatFile(RunContext& run, const char* name) {
-  FormatterSettings& s = run.settings;
   std::unique_ptr<SourceStream> stream = openSource(run, name);
   if (!stream) {
     run.msg.diagnostic("tavox : %s open error.\n", name);
     run.sourceFailed = true;
     return 0;
   }
+  return formatSource(run, name, *stream);
+}
+
+int formatSource(RunContext& run, const char* name, SourceStream& stream) {
+  FormatterSettings& s = run.settings;
   const PageGeometry g = pageGeometry(s);
-  if (!openLookAhead(run, *stream, g.lookAheadCapacity, g.columns)) {
+  if (!openLookAhead(run, stream, g.lookAheadCapacity, g.columns)) {
     run.sourceFailed = true;
     return 0;
   }
   resetDecoders(run.decoders);
-  const std::string date = dateText(sourceTime(run, name, *stream));
+  const std::string date = dateText(sourceTime(run, name, stream));
   const int L = g.nominalLines;
   const int D = g.displayLinesPerPage;
   writePrologue(run, D);

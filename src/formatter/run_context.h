@@ -16,18 +16,18 @@
 
 namespace tavox {
 
-// The contents file of a run: created with mkstemp, removed on every way out.
+// The contents file of a run. Its name is removed as soon as mkstemp has
+// made it: the file lives only while the run holds it open, so nothing is
+// left behind however the run ends (a signal included).
 struct ContentsFile {
-  std::string tempName;
-  std::FILE* file = nullptr;
+  std::FILE* file = nullptr;  // written while the files print, read back for the contents pass
   int entryCount = 0;
 
   ContentsFile() = default;
   ContentsFile(const ContentsFile&) = delete;
   ContentsFile& operator=(const ContentsFile&) = delete;
-  ~ContentsFile() { discard(); }
+  ~ContentsFile() { close(); }
   void close();
-  void discard();  // closes and removes the file
 };
 
 struct RunContext {

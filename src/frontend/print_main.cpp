@@ -20,6 +20,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/descriptor_write.h"
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
@@ -32,17 +33,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory] file-text...\n";
 
-void writeAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t size = text.size();
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
+void writeAll(int fd, const std::string& text) { tavox::writeAll(fd, text.data(), text.size()); }
 
 // The log on standard output: each line as it arrives.
 class StandardOutputLog : public tavox::LogView {

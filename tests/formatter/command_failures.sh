@@ -86,6 +86,28 @@ $banner" '"$1" small.txt -c81'
 row "page zero"            2 "tavox: option not understood: -page0
 $banner" '"$1" -page0 small.txt'
 
+# A signal in the middle of a run with a table of contents: the run ends by
+# the signal and leaves no file. The document goes into a pipe nobody reads
+# past its first byte, so the run is waiting in a write when the signal comes.
+signal_row() {
+  local signal=$1 pid status
+  rm -f "$WORK/fifo"
+  mkfifo "$WORK/fifo"
+  exec 3<>"$WORK/fifo"
+  # A shell starts background commands with SIGINT ignored; give it back.
+  env --default-signal="$signal" "$TAVOX" -m "$WORK/big.txt" "$WORK/big.txt" >"$WORK/fifo" 2>"$WORK/err" &
+  pid=$!
+  timeout 30 head -c 1 <&3 >/dev/null || fail "[SIG$signal] the run wrote nothing"
+  kill -s "$signal" "$pid"
+  { wait "$pid"; } 2>/dev/null  # the shell's own word on the signal is not the command's
+  status=$?
+  exec 3<&-
+  [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "[SIG$signal] status $status: not ended by the signal"
+  [ ! -s "$WORK/err" ] || fail "[SIG$signal] standard error: $(cat "$WORK/err")"
+  [ -z "$(ls -A "$TMPDIR")" ] || fail "[SIG$signal] left behind: $(ls -A "$TMPDIR")"
+}
+for signal in INT TERM HUP; do signal_row "$signal"; done
+
 # An unreadable file; root reads everything, so the row needs another user.
 if [ "$(id -u)" != 0 ]; then
   printf 'secret\n' >"$WORK/unreadable.txt"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
 #include "formatter/formatter.h"
 #include "formatter/output.h"
 #include "formatter/run_context.h"
