@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
 #include "formatter/formats.h"
 #include "formatter/formatter.h"
 #include "formatter/run_context.h"
