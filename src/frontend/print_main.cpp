@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "base/descriptor_write.h"
+#include "cli/cli.h"
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
@@ -59,6 +60,11 @@ int badInvocation(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = tavox::cli::answerHelpOrVersion(argc, argv,
+                                                    {"tavox-print", tavox::texts::productVersion,
+                                                     tavox::cli::tavoxPrintHelp},
+                                                    {"-P", "-f", "-o", "-d"}))
+    return *status;
   std::signal(SIGPIPE, SIG_IGN);
   std::string printer;
   bool printerGiven = false;
@@ -69,7 +75,7 @@ int main(int argc, char** argv) {
 
   int c;
   opterr = 0;
-  while ((c = ::getopt(argc, argv, "+P:f:o:d:h")) != -1) {
+  while ((c = ::getopt(argc, argv, "+P:f:o:d:")) != -1) {
     switch (c) {
       case 'P':
         printer = optarg;
@@ -86,9 +92,6 @@ int main(int argc, char** argv) {
         directory = optarg;
         directoryGiven = true;
         break;
-      case 'h':
-        writeAll(1, kUsage);
-        return 0;
       default:
         return badInvocation(nullptr);
     }
