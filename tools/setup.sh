@@ -8,6 +8,7 @@ packages=(
   ghostscript fonts-ipafont-mincho fonts-ipafont-gothic poppler-utils
   cups cups-client cups-ipp-utils libcups2-dev
   qt6-base-dev
+  qt6-pdf-dev
 )
 
 missing=()
