@@ -12,7 +12,7 @@
 
 #include "decoding/decoder_state.h"
 #include "decoding/decoding.h"
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
 
 namespace tavox::line_reader {
 

@@ -35,10 +35,10 @@ std::unique_ptr<SourceStream> openSource(RunContext& run, const char* name) {
   return stream;
 }
 
-std::time_t sourceTime(const char* name, const SourceStream& stream) {
+std::time_t sourceTime(const RunContext& run, const char* name, const SourceStream& stream) {
   struct stat info;
   if (name[0] != '\0' && ::fstat(stream.fd(), &info) == 0) return info.st_mtime;
-  return std::time(nullptr);
+  return run.clock ? run.clock() : std::time(nullptr);
 }
 
 // How the text of a line treats each byte value.
@@ -237,16 +237,24 @@ bool endsSheet(const FormatterSettings& s, int pageIndex, bool endOfInput) {
 }  // namespace
 
 int formatFile(RunContext& run, const char* name) {
-  FormatterSettings& s = run.settings;
   std::unique_ptr<SourceStream> stream = openSource(run, name);
   if (!stream) {
     run.msg.diagnostic("tavox : %s open error.\n", name);
+    run.sourceFailed = true;
     return 0;
   }
+  return formatSource(run, name, *stream);
+}
+
+int formatSource(RunContext& run, const char* name, SourceStream& stream) {
+  FormatterSettings& s = run.settings;
   const PageGeometry g = pageGeometry(s);
-  if (!openLookAhead(run, *stream, g.lookAheadCapacity, g.columns)) return 0;
+  if (!openLookAhead(run, stream, g.lookAheadCapacity, g.columns)) {
+    run.sourceFailed = true;
+    return 0;
+  }
   resetDecoders(run.decoders);
-  const std::string date = dateText(sourceTime(name, *stream));
+  const std::string date = dateText(sourceTime(run, name, stream));
   const int L = g.nominalLines;
   const int D = g.displayLinesPerPage;
   writePrologue(run, D);
@@ -263,7 +271,8 @@ int formatFile(RunContext& run, const char* name) {
   bool startsSourceLine = true;
   bool endOfInput = false;
   int pageIndex = 0;
-  while (!endOfInput) {
+  // A failed write ends the file at the page it happened on: nobody reads the rest.
+  while (!endOfInput && !run.doc.failed()) {
     writePageHeader(run, date, fileName, pageIndex);
     bool lookAheadDone = false;
     for (int i = 0; i < D; ++i) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/descriptor_write.h"
 #include "formatter/formatter.h"
 #include "formatter/output.h"
 
@@ -50,19 +51,6 @@ int createFile(const PrivateDirectory& directory, const char* stem, std::string&
   return fd;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Copies bytes [from, to) of `in` to `out`.
 bool copyRange(int in, int out, std::uint64_t from, std::uint64_t to) {
   char buffer[1 << 16];
@@ -81,11 +69,12 @@ bool copyRange(int in, int out, std::uint64_t from, std::uint64_t to) {
 class CheckedFileDocument : public DocumentDestination {
  public:
   explicit CheckedFileDocument(int fd) : fd_(fd) {}
-  void write(const char* data, std::size_t size) override {
+  int write(const char* data, std::size_t size) override {
     if (ok_ && !writeAll(fd_, data, size)) {
       ok_ = false;
       error_ = errno;
     }
+    return error_;
   }
   bool ok() const { return ok_; }
   int error() const { return error_; }
