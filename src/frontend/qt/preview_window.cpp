@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QProgressBar>
 #include <QPushButton>
@@ -233,7 +234,13 @@ void PreviewWindow::showPage() {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels(std::max(1, int(std::lround(points.width() * scale_ * ratio))),
                      std::max(1, int(std::lround(points.height() * scale_ * ratio))));
-  image_ = document_->render(page_, pixels);
+  // The page as paper: its transparent ground on white.
+  image_ = QImage(pixels, QImage::Format_RGB32);
+  image_.fill(Qt::white);
+  {
+    QPainter painter(&image_);
+    painter.drawImage(0, 0, document_->render(page_, pixels));
+  }
   QPixmap pixmap = QPixmap::fromImage(image_);
   pixmap.setDevicePixelRatio(ratio);
   canvas_->setPixmap(pixmap);

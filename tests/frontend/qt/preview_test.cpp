@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
 #include <QProgressBar>
@@ -50,10 +51,15 @@ std::string numberedText(int lines) {
   return text;
 }
 
+// A page of the PDF as paper: on white.
 QImage renderedPage(const QString& pdf, int page, QSize size) {
   QPdfDocument document;
   if (document.load(pdf) != QPdfDocument::Error::None) return {};
-  return document.render(page, size);
+  QImage paper(size, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  QPainter painter(&paper);
+  painter.drawImage(0, 0, document.render(page, size));
+  return paper;
 }
 
 int pdfPages(const QString& pdf) {
@@ -189,18 +195,18 @@ class PreviewTest : public QObject {
   // Opens on the first page; the pages are the renderer's PDF of the job;
   // next, previous and the page number turn them.
   void opensOnTheFirstPageAndTurnsPages() {
-    QPointer<PreviewWindow> window = preview("short.txt");
+    QPointer<PreviewWindow> window = preview("short.txt", 1010, "-utf8");
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(window->complete(), 30000);
     QCOMPARE(window->currentPage(), 0);
-    QCOMPARE(formatterPages({"tavox", "-c80", path("short.txt")}), 3);
+    QCOMPARE(formatterPages({"tavox", "-c80", "-utf8", path("short.txt")}), 3);
     QVERIFY2(window->statusText().contains(QRegularExpression("short.txt\\s+3 page")), qPrintable(window->statusText()));
 
     // The renderer's own PDF of the same job.
     const QString reference = text(path("reference.pdf"));
     StringMessageDestination messages;
-    const std::vector<std::string> args{"tavox", "-c80", path("short.txt")};
+    const std::vector<std::string> args{"tavox", "-c80", "-utf8", path("short.txt")};
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     RenderOutcome outcome =
@@ -229,6 +235,12 @@ class PreviewTest : public QObject {
     QTest::keyClick(window, Qt::Key_PageDown);
     QCOMPARE(window->currentPage(), 1);
     QVERIFY(!window->findChild<QProgressBar*>("progress")->isVisible());
+    // The README's picture: TAVOX_PREVIEW_SCREENSHOT=docs/preview.png.
+    const QString screenshot = qEnvironmentVariable("TAVOX_PREVIEW_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+      page->setValue(1);
+      QVERIFY(window->grab().save(screenshot, "PNG"));
+    }
   }
 
   // Zoom in and out by steps; fit to width makes the page as wide as the
@@ -288,13 +300,16 @@ class PreviewTest : public QObject {
     files_->write("long.txt", numberedText(500 * 78), test::kPinnedTime);
     const int pages = formatterPages({"tavox", "-c80", path("long.txt")});
     QVERIFY(pages >= 500);
+    // Timed from the press of Preview to the first page in the window.
     QElapsedTimer clock;
-    clock.start();
+    QMetaObject::Connection pressed = connect(qobject_cast<QPushButton*>(dialog_->control(gui::kPreviewId)),
+                                              &QPushButton::clicked, this, [&clock] { clock.start(); });
     QPointer<PreviewWindow> window = preview("long.txt");
+    disconnect(pressed);
     QVERIFY(window != nullptr);
-    QSignalSpy shown(window.data(), &PreviewWindow::firstPagesShown);
-    QVERIFY(shown.wait(30000) || shown.count() == 1);
-    const qint64 firstPageMs = clock.elapsed();
+    qint64 firstPageMs = -1;
+    connect(window.data(), &PreviewWindow::firstPagesShown, this, [&] { firstPageMs = clock.elapsed(); });
+    QTRY_VERIFY_WITH_TIMEOUT(firstPageMs >= 0, 30000);
     QVERIFY(window->rendering());
     QCOMPARE(window->pageCount(), pages);
     QCOMPARE(window->findChild<QLabel*>("pageCount")->text(), QStringLiteral("of %1").arg(pages));
