@@ -159,13 +159,6 @@ TEST(Layering, RuleTellsUpFromDown) {
 // Includes that break the rule today and are on their way out. An entry
 // whose include is gone must leave the list, so it only ever shrinks.
 const std::set<std::string> kStillToMove = {
-    "postscript/bitmap.cpp -> formatter/run_context.h",
-    "postscript/form_feed.cpp -> formatter/formats.h",
-    "postscript/form_feed.cpp -> formatter/run_context.h",
-    "postscript/frame.cpp -> formatter/formats.h",
-    "postscript/frame.cpp -> formatter/run_context.h",
-    "postscript/page_header.cpp -> formatter/formats.h",
-    "postscript/page_header.cpp -> formatter/run_context.h",
     "frontend/print_main.cpp -> frontend/spool/cups_spooler.h",
 };
 
