@@ -19,6 +19,11 @@ struct Utf8ReaderState {
 };
 
 struct DecoderState {
+  // The source was found to be UTF-8 (no input-code option was given).
+  bool utf8Source = false;
+  // Characters printed as the geta mark in place of themselves, and bytes
+  // that were not valid in the source's code, so far in this source.
+  int notPrintable = 0;
   JisReaderState euc;
   JisReaderState sjis;
   Utf8ReaderState utf8;

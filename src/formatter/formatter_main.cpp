@@ -40,6 +40,7 @@ void printUsage(MessageSink& m) {
   m.diagnostic("\t-tnn\ttab (0<nn<21)\n");
   m.diagnostic("\t-k\tconnect keisen\n");
   m.diagnostic("\t-space\tadd space to line pitch.\n");
+  m.diagnostic("\t-sjis\tShift-JIS code.\n");
   m.diagnostic("\t-utf8\tUTF-8 code.\n");
 }
 
@@ -109,6 +110,13 @@ void reportCount(RunContext& run, std::string_view name, int pages) {
                      name.size() >= 8 ? "\t" : "\t\t", pages);
 }
 
+// A warning, not a failure: the source printed, but not all of it as itself.
+void reportNotPrintable(RunContext& run, std::string_view name) {
+  const int count = run.decoders.notPrintable;
+  if (count == 0) return;
+  run.msg.diagnostic("%.*s: %d characters not printable\n", static_cast<int>(name.size()), name.data(), count);
+}
+
 }  // namespace
 
 int formatterMain(int count, const char* const* vector, FormatterHost& host) {
@@ -133,6 +141,7 @@ int formatterMain(int count, const char* const* vector, FormatterHost& host) {
       std::string_view name = displayName(element);
       if (run.contents.file != nullptr) addContentsEntry(run, name);
       reportCount(run, name, lastFileResult);
+      reportNotPrintable(run, name);
       s.totalPages += lastFileResult;
     }
   } else {
@@ -144,7 +153,9 @@ int formatterMain(int count, const char* const* vector, FormatterHost& host) {
       passThroughStandardInput(run);
       return 0;
     }
-    s.totalPages += formatFile(run, "");
+    const int pages = formatFile(run, "");
+    if (pages > 0) reportNotPrintable(run, "standard input");
+    s.totalPages += pages;
   }
 
   if (s.landscape == 1 && s.landscapeMode == 2 && s.totalPages % 2 == 1) writeShowpage(run);

@@ -35,12 +35,12 @@ DisplayLine nextDisplayLine(RunContext& run) {
     --la.buffered;
     ++la.position;
     int length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(slot.text)));
-    return {slot.text, slot.halfWidth, slot.complete, length + 1};
+    return {slot.text, slot.halfWidth, &slot.extras, slot.complete, length + 1};
   }
   LookAheadSlot& slot = la.slots[0];
   int complete = 0;
-  int result = readDisplayLine(run, slot.text, slot.halfWidth, la.width, *la.stream, &complete);
-  return {slot.text, slot.halfWidth, complete, result};
+  int result = readDisplayLine(run, slot.text, slot.halfWidth, slot.extras, la.width, *la.stream, &complete);
+  return {slot.text, slot.halfWidth, &slot.extras, complete, result};
 }
 
 int fillLookAhead(RunContext& run, int n) {
@@ -50,7 +50,8 @@ int fillLookAhead(RunContext& run, int n) {
   if (n >= 0) {
     while (read < n + 1) {
       LookAheadSlot& slot = la.slots[static_cast<std::size_t>(read)];
-      if (readDisplayLine(run, slot.text, slot.halfWidth, la.width, *la.stream, &slot.complete) == 0) break;
+      if (readDisplayLine(run, slot.text, slot.halfWidth, slot.extras, la.width, *la.stream, &slot.complete) == 0)
+        break;
       ++read;
     }
   }

@@ -19,11 +19,13 @@ struct LookAheadSlot {
   int complete = 0;
   std::uint8_t text[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t halfWidth[kHalfWidthBytes];
+  ExtraChars extras;
 };
 
 struct DisplayLine {
   std::uint8_t* text = nullptr;
   std::uint8_t* halfWidth = nullptr;
+  const ExtraChars* extras = nullptr;
   int complete = 0;
   int result = 0;  // 0 at end of input, else text length + 1
 };

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "decoding/decoding.h"
+#include "decoding/utf8_detection.h"
 #include "formatter/date_text.h"
 #include "formatter/formats.h"
 #include "formatter/formatter.h"
@@ -174,6 +175,8 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
     int r = addHalfWidthRun(run, lineIndex, half, j);
     j += r > 0 ? r : 1;
   }
+  const ExtraChars& extras = *line.extras;
+  for (int j = 0; j < extras.count; ++j) addExtraRun(run, lineIndex, extras.at[j].column, extras.at[j].code);
   return formFeedBreak;
 }
 
@@ -246,6 +249,13 @@ int formatFile(RunContext& run, const char* name) {
   const PageGeometry g = pageGeometry(s);
   if (!openLookAhead(run, *stream, g.lookAheadCapacity, g.columns)) return 0;
   resetDecoders(run.decoders);
+  if (!s.inputCodeGiven) {
+    // No option named the code: the source's start says whether it is UTF-8.
+    const std::uint8_t* start = nullptr;
+    bool whole = false;
+    const std::size_t size = stream->fillStart(&start, &whole);
+    run.decoders.utf8Source = looksLikeUtf8(start, size, whole);
+  }
   const std::string date = dateText(sourceTime(run, name, *stream));
   const int L = g.nominalLines;
   const int D = g.displayLinesPerPage;
@@ -258,6 +268,7 @@ int formatFile(RunContext& run, const char* name) {
   // Private copy of the pending line while the look-ahead reuses its slot.
   std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t pendingHalf[kHalfWidthBytes + 2];
+  ExtraChars pendingExtras;
   int sourceLineCount = 0;
   LineNumberText lineNumber;
   bool startsSourceLine = true;
@@ -300,9 +311,13 @@ int formatFile(RunContext& run, const char* name) {
         if (line.text != pendingText) {
           std::memcpy(pendingText, line.text, kDisplayTextBytes);
           std::memcpy(pendingHalf, line.halfWidth, kHalfWidthBytes);
+          pendingExtras.count = line.extras->count;
+          std::memcpy(pendingExtras.at, line.extras->at,
+                      sizeof(ExtraChar) * static_cast<std::size_t>(line.extras->count));
         }
         line.text = pendingText;
         line.halfWidth = pendingHalf;
+        line.extras = &pendingExtras;
         lookAheadDone = true;
         int room = std::min(D - (i + 1), g.keepWindow);
         int n = fillLookAhead(run, room - 1);
@@ -312,6 +327,7 @@ int formatFile(RunContext& run, const char* name) {
     run.doc.put("restore\n");
     writeKanjiRuns(run);
     writeHalfWidthRuns(run);
+    writeExtraRuns(run);
     if (endsSheet(s, pageIndex, endOfInput)) writeShowpage(run);
     run.runs.resetPage();
     ++pageIndex;

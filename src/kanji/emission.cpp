@@ -1,6 +1,9 @@
 // Setting the page's recorded runs over the blanks the Courier text left:
 // two-byte characters in Ryumin-Light-H, half-width katakana in
-// Ryumin-Light.Hankaku, each at the place of its first column.
+// Ryumin-Light.Hankaku, each at the place of its first column; characters
+// beyond JIS X 0208 in Ryumin-Light-UniJIS-UCS2-H, by their UCS-2 codes.
+#include <string_view>
+
 #include "formatter/run_context.h"
 #include "kanji/kanji.h"
 
@@ -25,16 +28,21 @@ void writeScaling(RunContext& run) {
   doc.put(" div scale\nDefPitch\n");
 }
 
-// One run: its position, then its bytes as a hexadecimal string. The
-// offset after each character makes two-byte characters advance 12 units
-// (two columns) and half-width ones 6 (one column).
-void writeRun(RunContext& run, const KanjiRun& r, const char* offset) {
+void writePosition(RunContext& run, const KanjiRun& r) {
   DocumentSink& doc = run.doc;
   doc.put("5 ");
   doc.putInt(run.settings.lineNumberWidth + r.column);
   doc.put(" mul 1.2 mul uppos linePitch ");
   doc.putInt(r.line);
   doc.put(" 3 add mul sub moveto\n");
+}
+
+// One run: its position, then its bytes as a hexadecimal string. The
+// offset after each character makes two-byte characters advance 12 units
+// (two columns) and half-width ones 6 (one column).
+void writeRun(RunContext& run, const KanjiRun& r, const char* offset) {
+  DocumentSink& doc = run.doc;
+  writePosition(run, r);
   doc.put(offset);
   doc.put('<');
   for (const std::uint8_t* b = r.text; *b != 0; ++b) doc.putHex2(*b);
@@ -57,6 +65,23 @@ void writeKanjiRuns(RunContext& run) {
   }
   run.doc.put("/Ryumin-Light-H findfont 10 scalefont setfont\n");
   forEachRun(chain, [&](KanjiRun& r) { writeRun(run, r, "2 0 "); });
+  run.doc.put("restore\n");
+}
+
+// Characters beyond JIS X 0208 each at their own place: their widths in
+// the font vary (accented letters are proportional), so none is placed by
+// the advance of the one before it.
+void writeExtraRuns(RunContext& run) {
+  BlockChain<RunBlock>& chain = run.runs.extraRuns;
+  if (!hasRuns(chain)) return;
+  writeScaling(run);
+  run.doc.put("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n");
+  forEachRun(chain, [&](KanjiRun& r) {
+    writePosition(run, r);
+    run.doc.put('<');
+    run.doc.put(std::string_view(reinterpret_cast<const char*>(r.text), 4));
+    run.doc.put("> show\n");
+  });
   run.doc.put("restore\n");
 }
 
