@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "decoding/decoder_state.h"
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
 
 namespace tavox {
 

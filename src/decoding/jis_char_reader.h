@@ -8,7 +8,7 @@
 #pragma once
 
 #include "decoding/decoder_state.h"
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
 
 namespace tavox::jis {
 

@@ -12,9 +12,9 @@
 
 #include "decoding/decoder_state.h"
 #include "decoding/decoding.h"
+#include "base/source_stream.h"
 #include "decoding/extra_tables.h"
 #include "decoding/jis0208_table.h"
-#include "decoding/source_stream.h"
 
 namespace tavox::line_reader {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/source_stream.h"
 #include "formatter/formats.h"
 #include "formatter/formatter.h"
 #include "formatter/run_context.h"
@@ -25,12 +26,6 @@ constexpr char kHeading[] =
 void ContentsFile::close() {
   if (file != nullptr) std::fclose(file);
   file = nullptr;
-}
-
-void ContentsFile::discard() {
-  close();
-  if (!tempName.empty()) ::unlink(tempName.c_str());
-  tempName.clear();
 }
 
 void addContentsEntry(RunContext& run, std::string_view name) {
@@ -72,7 +67,13 @@ int runContentsPass(RunContext& run) {
   // the document's line count says otherwise (a switched layout, or -space).
   int contentsLineCount = pageGeometry(s).displayLinesPerPage;
   if (run.documentLineCount != contentsLineCount) writeLineCount(run, contentsLineCount);
-  return formatFile(run, run.contents.tempName.c_str());
+  // Read back from the start; the contents pages show no header, so the
+  // source needs no name.
+  std::FILE* file = run.contents.file;
+  std::fflush(file);
+  if (::lseek(::fileno(file), 0, SEEK_SET) != 0) return 0;
+  SourceStream stream(::fileno(file), false);
+  return formatSource(run, "", stream);
 }
 
 }  // namespace tavox

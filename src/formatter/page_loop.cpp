@@ -240,23 +240,31 @@ bool endsSheet(const FormatterSettings& s, int pageIndex, bool endOfInput) {
 }  // namespace
 
 int formatFile(RunContext& run, const char* name) {
-  FormatterSettings& s = run.settings;
   std::unique_ptr<SourceStream> stream = openSource(run, name);
   if (!stream) {
     run.msg.diagnostic("tavox : %s open error.\n", name);
+    run.sourceFailed = true;
     return 0;
   }
+  return formatSource(run, name, *stream);
+}
+
+int formatSource(RunContext& run, const char* name, SourceStream& stream) {
+  FormatterSettings& s = run.settings;
   const PageGeometry g = pageGeometry(s);
-  if (!openLookAhead(run, *stream, g.lookAheadCapacity, g.columns)) return 0;
+  if (!openLookAhead(run, stream, g.lookAheadCapacity, g.columns)) {
+    run.sourceFailed = true;
+    return 0;
+  }
   resetDecoders(run.decoders);
   if (!s.inputCodeGiven) {
     // No option named the code: the source's start says whether it is UTF-8.
     const std::uint8_t* start = nullptr;
     bool whole = false;
-    const std::size_t size = stream->fillStart(&start, &whole);
+    const std::size_t size = stream.fillStart(&start, &whole);
     run.decoders.utf8Source = looksLikeUtf8(start, size, whole);
   }
-  const std::string date = dateText(sourceTime(run, name, *stream));
+  const std::string date = dateText(sourceTime(run, name, stream));
   const int L = g.nominalLines;
   const int D = g.displayLinesPerPage;
   writePrologue(run, D);
@@ -274,7 +282,8 @@ int formatFile(RunContext& run, const char* name) {
   bool startsSourceLine = true;
   bool endOfInput = false;
   int pageIndex = 0;
-  while (!endOfInput) {
+  // A failed write ends the file at the page it happened on: nobody reads the rest.
+  while (!endOfInput && !run.doc.failed()) {
     writePageHeader(run, date, fileName, pageIndex);
     bool lookAheadDone = false;
     for (int i = 0; i < D; ++i) {

@@ -20,6 +20,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/descriptor_write.h"
+#include "cli/cli.h"
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
@@ -32,17 +34,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory] file-text...\n";
 
-void writeAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t size = text.size();
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
+void writeAll(int fd, const std::string& text) { tavox::writeAll(fd, text.data(), text.size()); }
 
 // The log on standard output: each line as it arrives.
 class StandardOutputLog : public tavox::LogView {
@@ -68,6 +60,11 @@ int badInvocation(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = tavox::cli::answerHelpOrVersion(argc, argv,
+                                                    {"tavox-print", tavox::texts::productVersion,
+                                                     tavox::cli::tavoxPrintHelp},
+                                                    {"-P", "-f", "-o", "-d"}))
+    return *status;
   std::signal(SIGPIPE, SIG_IGN);
   std::string printer;
   bool printerGiven = false;
@@ -78,7 +75,7 @@ int main(int argc, char** argv) {
 
   int c;
   opterr = 0;
-  while ((c = ::getopt(argc, argv, "+P:f:o:d:h")) != -1) {
+  while ((c = ::getopt(argc, argv, "+P:f:o:d:")) != -1) {
     switch (c) {
       case 'P':
         printer = optarg;
@@ -95,9 +92,6 @@ int main(int argc, char** argv) {
         directory = optarg;
         directoryGiven = true;
         break;
-      case 'h':
-        writeAll(1, kUsage);
-        return 0;
       default:
         return badInvocation(nullptr);
     }

@@ -272,7 +272,7 @@ class DocumentDigests : public ::testing::Test {
     std::string messages = out.messages;
     replaceAll(messages, dir_.path() + "/", "@");
     messagesSeen_[c.name] = messages;
-    return c.name + "\t" + std::to_string(out.status) + "\t" + std::to_string(out.document.size()) + "\t" +
+    return c.name + "\t" + std::to_string(exitStatus(out.result)) + "\t" + std::to_string(out.document.size()) + "\t" +
            digest(out.document) + "\t" + digest(messages);
   }
 

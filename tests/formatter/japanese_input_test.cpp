@@ -52,7 +52,7 @@ TEST(JapaneseInput, MalformedAndCutShort) {
     const std::string warning =
         c.notPrintable == 0 ? "" : "in.txt: " + std::to_string(c.notPrintable) + " characters not printable\n";
     EXPECT_EQ(out.messages, "in.txt\t\t1 page\n" + warning);
-    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.result, FormatterResult::complete);
   }
 }
 

@@ -111,7 +111,7 @@ TEST(Utf8Document, InvalidBytesAndMissingCharacters) {
                               "5 13 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n<00e9> show\n"),
             std::string::npos);
   EXPECT_EQ(out.messages, "t.txt\t\t1 page\nt.txt: 4 characters not printable\n");
-  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.result, FormatterResult::complete);
 }
 
 }  // namespace

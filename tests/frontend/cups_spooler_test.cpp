@@ -399,7 +399,8 @@ TEST(TavoxPrint, BadInvocationGivesTheUsageLine) {
   }
   test::CommandResult help = tavoxPrint({"-h"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, usage);
+  EXPECT_EQ(help.out.rfind("Usage: tavox-print [OPTION]... FILE...\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 //   base  <  decoding, kanji  <  postscript  <  formatter  <  render
 //         <  frontend  <  frontend/spool  <  frontend/qt  <  programs
 //
+// cli (the programs' --help, --version and options from the environment)
+// stands on base beside decoding and kanji: standard library and POSIX only.
+//
 // Layers side by side (decoding and kanji) do not include each other. The formatter core (base up to formatter) uses the standard
 // library and POSIX only. Qt belongs to frontend/qt, CUPS to
 // frontend/spool, Ghostscript and fontconfig to render; the programs may
@@ -28,7 +31,7 @@ struct Layer {
 
 // The longest matching folder decides: frontend/qt before frontend.
 constexpr Layer kLayers[] = {
-    {"base", 0},     {"decoding", 1}, {"kanji", 1},          {"postscript", 2},
+    {"base", 0},     {"cli", 1},      {"decoding", 1}, {"kanji", 1},          {"postscript", 2},
     {"formatter", 3}, {"render", 4},  {"frontend", 5},       {"frontend/spool", 6},
     {"frontend/qt", 7}, {"programs", 8},
 };

@@ -43,9 +43,9 @@ FormatterOutput runFormatter(const std::vector<std::string>& args, const std::st
   FormatterHost host{document, messages, inputFd, std::move(clock)};
   std::vector<const char*> vector;
   for (const auto& a : args) vector.push_back(a.c_str());
-  int status = formatterMain(static_cast<int>(vector.size()), vector.data(), host);
+  FormatterResult result = formatterMain(static_cast<int>(vector.size()), vector.data(), host);
   ::close(inputFd);
-  return {document.text, messages.text, status};
+  return {document.text, messages.text, result};
 }
 
 std::unique_ptr<SourceStream> streamOf(const std::string& bytes) {

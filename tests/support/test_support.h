@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
+#include "formatter/formatter.h"
 #include "formatter/output.h"
 #include "formatter/run_context.h"
 
@@ -32,7 +33,7 @@ struct TestRun {
 struct FormatterOutput {
   std::string document;
   std::string messages;
-  int status = -1;  // what formatterMain returned
+  FormatterResult result = FormatterResult::complete;
 };
 
 // Runs formatterMain in-process; `standardInput` feeds standard input and

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/utf8_cut.h"
 #include "formatter/formatter.h"
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"
@@ -42,13 +43,9 @@ constexpr int kFileTextMax = 12799;
 constexpr int kOptionTextMax = kOptionBytes - 1;
 
 std::string utf8Limited(const QString& text, int maxBytes) {
-  QByteArray bytes = text.toUtf8();
-  if (bytes.size() > maxBytes) {
-    qsizetype cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
-    bytes.truncate(cut);
-  }
-  return bytes.toStdString();
+  std::string bytes = text.toStdString();
+  bytes.resize(utf8CutPoint(bytes, static_cast<std::size_t>(maxBytes)));
+  return bytes;
 }
 
 // The wait cursor while the spooler answers and the job runs; message boxes

@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include "base/utf8_cut.h"
+
 
 namespace tavox {
 
@@ -19,11 +21,7 @@ http_t* connectToServer() {
 // for "Untitled". Cut there, never inside a UTF-8 character.
 std::string ippName(const std::string& text) {
   constexpr std::size_t kMax = 255;
-  if (text.size() <= kMax) return text;
-  std::size_t cut = kMax;
-  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
-  if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = kMax;
-  return text.substr(0, cut);
+  return text.substr(0, utf8CutPoint(text, kMax));
 }
 
 std::string optionOf(const cups_dest_t* dest, const char* name) {
