@@ -88,4 +88,25 @@ const std::string_view tavoxGuiHelp =
     "\n"
     "Qt's own options (-platform NAME, ...) are taken as well.\n";
 
+const std::string_view tavoxPdfHelp =
+    "Usage: tavox-pdf [OPTION]... [FILE]... -o OUT.pdf\n"
+    "Format text files as tavox does and write the document as a PDF, made by\n"
+    "Ghostscript with the installed Japanese Mincho font, every font embedded.\n"
+    "Every option of tavox is taken (run tavox --help for them); page counts\n"
+    "and errors go to standard error.\n"
+    "\n"
+    "  -o FILE      the PDF to write; - writes it to standard output\n"
+    "  -paper NAME  paper size: a4 (default), letter, a3, b4, b5 (JIS) or legal\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Options in the environment variable TAVOX are read before the command\n"
+    "line's, as tavox reads them.\n"
+    "\n"
+    "Exit status: 0 when the PDF was written and every file formatted, 1 when\n"
+    "the PDF could not be made (it is then not written at all) or a file could\n"
+    "not be opened, 2 for wrong options.\n"
+    "\n"
+    "Example: tavox-pdf -utf8 -c80 notes.txt -o notes.pdf\n";
+
 }  // namespace tavox::cli
