@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "formatter/run_context.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -20,12 +19,11 @@ void forEachRun(BlockChain<RunBlock>& chain, Visit visit) {
   }
 }
 
-void writeScaling(RunContext& run) {
-  DocumentSink& doc = run.doc;
+void writeScaling(DocumentSink& doc, const RunPlacement& placement) {
   doc.put("save\n4 ");
-  doc.putInt(run.settings.scaleDivisor);
+  doc.putInt(placement.scaleDivisor);
   doc.put(" div 4 ");
-  doc.putInt(run.settings.scaleDivisor);
+  doc.putInt(placement.scaleDivisor);
   doc.put(" div scale\nDefPitch\n");
 }
 
@@ -44,21 +42,19 @@ constexpr HexPairs makeHexPairs() {
 }
 constexpr HexPairs kHexPairs = makeHexPairs();
 
-void writePosition(RunContext& run, const KanjiRun& r) {
-  DocumentSink& doc = run.doc;
+// One run: its position, then its bytes as a hexadecimal string. The
+// offset after each character makes two-byte characters advance 12 units
+// (two columns) and half-width ones 6 (one column).
+void writePosition(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r) {
   doc.put("5 ");
-  doc.putInt(run.settings.lineNumberWidth + r.column);
+  doc.putInt(placement.lineNumberWidth + r.column);
   doc.put(" mul 1.2 mul uppos linePitch ");
   doc.putInt(r.line);
   doc.put(" 3 add mul sub moveto\n");
 }
 
-// One run: its position, then its bytes as a hexadecimal string. The
-// offset after each character makes two-byte characters advance 12 units
-// (two columns) and half-width ones 6 (one column).
-void writeRun(RunContext& run, const KanjiRun& r, std::string_view offset) {
-  DocumentSink& doc = run.doc;
-  writePosition(run, r);
+void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r, std::string_view offset) {
+  writePosition(doc, placement, r);
   // The text ends at its first NUL: a pair made 7-bit may hold one.
   const std::size_t length = std::strlen(reinterpret_cast<const char*>(r.text));
   constexpr std::string_view kClose = "> ashow\n";
@@ -79,43 +75,43 @@ bool hasRuns(const BlockChain<RunBlock>& chain) {
 
 }  // namespace
 
-void writeKanjiRuns(RunContext& run) {
-  BlockChain<RunBlock>& chain = run.runs.kanjiRuns;
+void writeKanjiRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
+  BlockChain<RunBlock>& chain = store.kanjiRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(run);
+  writeScaling(doc, placement);
   // Ruled lines first: they may replace characters that the strokes cross.
-  if (run.settings.connectKeisen != 0) {
-    forEachRun(chain, [&](KanjiRun& r) { drawRuledLines(run, r); });
+  if (placement.joinRuledLines) {
+    forEachRun(chain, [&](KanjiRun& r) { drawRuledLines(doc, placement, r); });
   }
-  run.doc.put("/Ryumin-Light-H findfont 10 scalefont setfont\n");
-  forEachRun(chain, [&](KanjiRun& r) { writeRun(run, r, "2 0 "); });
-  run.doc.put("restore\n");
+  doc.put("/Ryumin-Light-H findfont 10 scalefont setfont\n");
+  forEachRun(chain, [&](KanjiRun& r) { writeRun(doc, placement, r, "2 0 "); });
+  doc.put("restore\n");
+}
+
+void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
+  BlockChain<RunBlock>& chain = store.halfWidthRuns;
+  if (!hasRuns(chain)) return;
+  writeScaling(doc, placement);
+  doc.put("/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n");
+  forEachRun(chain, [&](KanjiRun& r) { writeRun(doc, placement, r, "1 0 "); });
+  doc.put("restore\n");
 }
 
 // Characters beyond JIS X 0208 each at their own place: their widths in
 // the font vary (accented letters are proportional), so none is placed by
 // the advance of the one before it.
-void writeExtraRuns(RunContext& run) {
-  BlockChain<RunBlock>& chain = run.runs.extraRuns;
+void writeExtraRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
+  BlockChain<RunBlock>& chain = store.extraRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(run);
-  run.doc.put("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n");
+  writeScaling(doc, placement);
+  doc.put("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n");
   forEachRun(chain, [&](KanjiRun& r) {
-    writePosition(run, r);
-    run.doc.put('<');
-    run.doc.put(std::string_view(reinterpret_cast<const char*>(r.text), 4));
-    run.doc.put("> show\n");
+    writePosition(doc, placement, r);
+    doc.put('<');
+    doc.put(std::string_view(reinterpret_cast<const char*>(r.text), 4));
+    doc.put("> show\n");
   });
-  run.doc.put("restore\n");
-}
-
-void writeHalfWidthRuns(RunContext& run) {
-  BlockChain<RunBlock>& chain = run.runs.halfWidthRuns;
-  if (!hasRuns(chain)) return;
-  writeScaling(run);
-  run.doc.put("/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n");
-  forEachRun(chain, [&](KanjiRun& r) { writeRun(run, r, "1 0 "); });
-  run.doc.put("restore\n");
+  doc.put("restore\n");
 }
 
 }  // namespace tavox

@@ -3,7 +3,6 @@
 // blanks in the Japanese fonts when the page ends.
 #include <cstring>
 
-#include "formatter/run_context.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -81,7 +80,7 @@ bool reserveText(KanjiRunStore& store, int n) {
   return true;
 }
 
-int addKanjiRun(RunContext& run, int line, std::uint8_t* text, int column) {
+int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column) {
   // Each character is a pair: the byte after a first byte is always its
   // second byte. A high byte that stands last, with only the terminator
   // after it, is no pair; the scan stops before it, so it never reaches
@@ -100,7 +99,6 @@ int addKanjiRun(RunContext& run, int line, std::uint8_t* text, int column) {
     text[column] &= 0x7F;
     return 0;
   }
-  KanjiRunStore& store = run.runs;
   if (!reserveText(store, n)) return 0;
   KanjiRun* entry = store.takeRunSlot(store.kanjiRuns);
   if (entry == nullptr) return 0;
@@ -110,13 +108,12 @@ int addKanjiRun(RunContext& run, int line, std::uint8_t* text, int column) {
   return n;
 }
 
-bool addExtraRun(RunContext& run, int line, int column, std::uint16_t code) {
+bool addExtraRun(KanjiRunStore& store, int line, int column, std::uint16_t code) {
   static const char* const digits = "0123456789abcdef";
   const std::uint8_t hex[4] = {static_cast<std::uint8_t>(digits[code >> 12]),
                                static_cast<std::uint8_t>(digits[code >> 8 & 15]),
                                static_cast<std::uint8_t>(digits[code >> 4 & 15]),
                                static_cast<std::uint8_t>(digits[code & 15])};
-  KanjiRunStore& store = run.runs;
   if (!reserveText(store, 4)) return false;
   KanjiRun* entry = store.takeRunSlot(store.extraRuns);
   if (entry == nullptr) return false;
@@ -126,11 +123,10 @@ bool addExtraRun(RunContext& run, int line, int column, std::uint16_t code) {
   return true;
 }
 
-int addHalfWidthRun(RunContext& run, int line, const std::uint8_t* halfWidth, int column) {
+int addHalfWidthRun(KanjiRunStore& store, int line, const std::uint8_t* halfWidth, int column) {
   int n = 0;
   while (halfWidth[column + n] != ' ' && halfWidth[column + n] != 0) ++n;
   if (n == 0) return 0;
-  KanjiRunStore& store = run.runs;
   if (!reserveText(store, n)) return 0;
   KanjiRun* entry = store.takeRunSlot(store.halfWidthRuns);
   if (entry == nullptr) return 0;
