@@ -39,9 +39,7 @@ TEST(FileSelection, SplitOfTheAnswer) {
 
 TEST(FileSelection, TheJobJoinsARootFileBack) {
   FileSelection s = splitChooserAnswer("/a.txt");
-  const char* slots[2];
-  ASSERT_EQ(expandFileList(s.directory, s.names, slots, 2), 1);
-  EXPECT_STREQ(slots[0], "/a.txt");
+  EXPECT_EQ(expandFileList(s.directory, s.names), std::vector<std::string>{"/a.txt"});
 }
 
 TEST(FileSelection, FromTheChoosersPaths) {
@@ -73,11 +71,7 @@ TEST(FileSelection, NamesWithBlanksReachTheirFiles) {
   std::string b = dir.write("odd [1] *.txt", "x\n");
   dir.write("odd [1] x.txt", "x\n");
   FileSelection s = selectionFromPaths({a, b});
-  const char* slots[8];
-  int n = expandFileList(s.directory, s.names, slots, 8);
-  ASSERT_EQ(n, 2) << s.names;
-  EXPECT_EQ(slots[0], a);
-  EXPECT_EQ(slots[1], b);
+  EXPECT_EQ(expandFileList(s.directory, s.names), (std::vector<std::string>{a, b})) << s.names;
 }
 
 }  // namespace
