@@ -1,13 +1,34 @@
 // tavox: the command-line binding. The document goes to standard output,
-// messages to standard error; the exit status is what formatterMain returns.
+// messages to standard error; the exit status says how the run ended:
+// 0 all formatted and written, 1 a file or the document failed, 2 usage.
+// --help and --version are answered here, before the formatter runs; the
+// options in TAVOX come before the command line's.
 #include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "cli/cli.h"
 #include "formatter/formatter.h"
 
 int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe ends the writes, not the run
+  if (auto status = tavox::cli::answerHelpOrVersion(argc, argv, {"tavox", tavox::versionText, tavox::cli::tavoxHelp}))
+    return *status;
+  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write: the run ends with status 1
   tavox::FdDocumentDestination document(1);
   tavox::FdMessageDestination messages(2);
-  tavox::FormatterHost host{document, messages, 0};
-  return tavox::formatterMain(argc, argv, host);
+
+  const char* habit = std::getenv("TAVOX");
+  std::vector<std::string> leading = tavox::cli::splitOptionWords(habit != nullptr ? habit : "");
+  if (auto word = tavox::cli::firstNonOption(leading)) {
+    messages.diagnostic("tavox: TAVOX holds a word that is not an option: " + *word + "\n");
+    tavox::printUsage(messages);
+    return 2;
+  }
+  std::vector<const char*> arguments = tavox::cli::withLeadingOptions(argc, argv, leading);
+
+  tavox::FormatterHost host{
+      .document = document, .messages = messages, .standardInputFd = 0, .nameBadOption = true};
+  return tavox::exitStatus(
+      tavox::formatterMain(static_cast<int>(arguments.size()), arguments.data(), host));
 }

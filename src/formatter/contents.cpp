@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/source_stream.h"
 #include "formatter/formats.h"
 #include "formatter/formatter.h"
 #include "formatter/run_context.h"
@@ -27,12 +28,6 @@ void ContentsFile::close() {
   file = nullptr;
 }
 
-void ContentsFile::discard() {
-  close();
-  if (!tempName.empty()) ::unlink(tempName.c_str());
-  tempName.clear();
-}
-
 void addContentsEntry(RunContext& run, std::string_view name) {
   std::FILE* file = run.contents.file;
   if (run.contents.entryCount % kEntriesPerHeading == 0) {
@@ -43,8 +38,8 @@ void addContentsEntry(RunContext& run, std::string_view name) {
   char entry[kEntryColumns + 16];
   std::memset(entry, '.', kEntryColumns);
   std::memcpy(entry, name.data(), name.size() < kEntryColumns ? name.size() : kEntryColumns);
-  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4d\n",
-                        run.settings.firstPageOffset + run.settings.totalPages + 1);
+  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4lld\n",
+                        printedPageNumber(run.settings, run.settings.totalPages + 1));
   // The entry is text, not a format: a "%" in a name is written as it is.
   std::fwrite(entry, 1, kEntryColumns + static_cast<std::size_t>(n), file);
   ++run.contents.entryCount;
@@ -71,7 +66,13 @@ int runContentsPass(RunContext& run) {
   // the document's line count says otherwise (a switched layout, or -space).
   int contentsLineCount = pageGeometry(s).displayLinesPerPage;
   if (run.documentLineCount != contentsLineCount) writeLineCount(run, contentsLineCount);
-  return formatFile(run, run.contents.tempName.c_str());
+  // Read back from the start; the contents pages show no header, so the
+  // source needs no name.
+  std::FILE* file = run.contents.file;
+  std::fflush(file);
+  if (::lseek(::fileno(file), 0, SEEK_SET) != 0) return 0;
+  SourceStream stream(::fileno(file), false);
+  return formatSource(run, "", stream);
 }
 
 }  // namespace tavox

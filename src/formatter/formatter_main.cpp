@@ -58,7 +58,8 @@ std::string_view displayName(std::string_view path) {
 
 namespace {
 
-// Opens the contents file of a run under a fresh, unguessable name.
+// Opens the contents file of a run under a fresh, unguessable name, and
+// removes the name at once: only the open file is kept.
 void openContentsFile(RunContext& run) {
   const char* dir = std::getenv("TMPDIR");
   std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/tavox-contents-XXXXXX";
@@ -67,12 +68,11 @@ void openContentsFile(RunContext& run) {
     run.msg.diagnostic("temp file name create error.\n");
     return;
   }
-  run.contents.tempName = pattern;
-  run.contents.file = ::fdopen(fd, "w");
+  ::unlink(pattern.c_str());
+  run.contents.file = ::fdopen(fd, "w+");
   if (run.contents.file == nullptr) {
     ::close(fd);
     run.msg.diagnostic("temp file open error.\n");
-    run.contents.discard();
   }
 }
 
@@ -95,7 +95,7 @@ bool isPostScriptStream(RunContext& run) {
 void passThroughStandardInput(RunContext& run) {
   run.doc.put(run.standardInputPeek);
   char buffer[1 << 16];
-  for (;;) {
+  while (!run.doc.failed()) {
     ssize_t n = ::read(run.standardInputFd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -109,16 +109,43 @@ void reportCount(RunContext& run, std::string_view name, int pages) {
                      name.size() >= 8 ? "\t" : "\t\t", pages);
 }
 
+// The end of a run whose document could not be written. A reader that went
+// away (a closed pipe) is not worth a word, as with other filters; any other
+// failure is said in the system's words.
+FormatterResult writeFailed(RunContext& run) {
+  const int error = run.doc.writeError();
+  if (error != EPIPE) {
+    char words[256];
+    run.msg.diagnostic("tavox: write error: %s\n", ::strerror_r(error, words, sizeof words));
+  }
+  return FormatterResult::writeFailed;
+}
+
+FormatterResult usage(RunContext& run, const char* optionNotUnderstood) {
+  if (optionNotUnderstood != nullptr)
+    run.msg.diagnostic("tavox: option not understood: %s\n", optionNotUnderstood);
+  printUsage(run.msg);
+  return FormatterResult::usage;
+}
+
 }  // namespace
 
-int formatterMain(int count, const char* const* vector, FormatterHost& host) {
+int exitStatus(FormatterResult result) {
+  switch (result) {
+    case FormatterResult::complete: return 0;
+    case FormatterResult::fileNotFormatted:
+    case FormatterResult::writeFailed: return 1;
+    case FormatterResult::usage: return 2;
+  }
+  return 1;
+}
+
+FormatterResult formatterMain(int count, const char* const* vector, FormatterHost& host) {
   RunContext run(host.document, host.messages, host.standardInputFd);
+  run.clock = host.clock;
   FormatterSettings& s = run.settings;
   ParsedArguments parsed = parseOptions(run, count, vector);
-  if (!parsed.valid) {
-    printUsage(run.msg);
-    return 0;
-  }
+  if (!parsed.valid) return usage(run, host.nameBadOption ? parsed.optionNotUnderstood : nullptr);
 
   int lastFileResult = 0;
   int contentsPages = 0;
@@ -128,6 +155,9 @@ int formatterMain(int count, const char* const* vector, FormatterHost& host) {
       const char* element = vector[i];
       if (element[0] == '-') continue;
       lastFileResult = formatFile(run, element);
+      // A file's count is said only once its pages have been delivered.
+      run.doc.flush();
+      if (run.doc.failed()) return writeFailed(run);
       if (lastFileResult <= 0) continue;
       std::string_view name = displayName(element);
       if (run.contents.file != nullptr) addContentsEntry(run, name);
@@ -135,32 +165,30 @@ int formatterMain(int count, const char* const* vector, FormatterHost& host) {
       s.totalPages += lastFileResult;
     }
   } else {
-    if (::isatty(run.standardInputFd)) {
-      printUsage(run.msg);
-      return 0;
-    }
+    if (::isatty(run.standardInputFd)) return usage(run, nullptr);
     if (s.psFlag == 0 && isPostScriptStream(run)) {
       passThroughStandardInput(run);
-      return 0;
+      return run.doc.failed() ? writeFailed(run) : FormatterResult::complete;
     }
     s.totalPages += formatFile(run, "");
+    if (run.doc.failed()) return writeFailed(run);
   }
 
   if (s.landscape == 1 && s.landscapeMode == 2 && s.totalPages % 2 == 1) writeShowpage(run);
 
-  bool contentsOpened = !run.contents.tempName.empty();
-  if (contentsOpened) {
-    run.contents.close();
+  if (run.contents.file != nullptr) {
     if (s.totalPages > 0 && s.makeContents == 1) contentsPages = runContentsPass(run);
-    run.contents.discard();
+    run.contents.close();
   }
 
   writeTrailer(run, s.totalPages);
+  run.doc.flush();
+  if (run.doc.failed()) return writeFailed(run);
   if (s.totalPages > 0 && lastFileResult < s.totalPages)
     run.msg.diagnostic("Total %d page.\n", s.totalPages);
   if (contentsPages > 0) run.msg.diagnostic("Table of contents %d page.\n", contentsPages);
-  run.doc.flush();
-  return 0;  // the run's storage goes with its context
+  // The run's storage goes with its context.
+  return run.sourceFailed ? FormatterResult::fileNotFormatted : FormatterResult::complete;
 }
 
 }  // namespace tavox

@@ -4,27 +4,11 @@
 #include <climits>
 #include <cstring>
 
+#include "base/leading_number.h"
 #include "formatter/run_context.h"
 #include "postscript/postscript.h"
 
 namespace tavox {
-
-int leadingInt(const char* text) {
-  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' ||
-         *text == '\r')
-    ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  long long value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + (*text - '0');
-    if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;  // saturate
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
 
 namespace {
 
@@ -44,8 +28,10 @@ bool applyOption(RunContext& run, const char* option) {
       static const int layouts[] = {0, 1, 2, 3, 3};
       for (int i = 0; i < 5; ++i) {
         if (equals(rest, forms[i])) {
+          // A portrait format replaces an earlier -y wholly, its mode included.
           s.layout = layouts[i];
           s.landscape = 0;
+          s.landscapeMode = 0;
           s.scaleDivisor = s.layout == 3 ? 8 : s.layout + 4;
           return true;
         }
@@ -156,6 +142,7 @@ ParsedArguments parseOptions(RunContext& run, int count, const char* const* vect
     }
     if (!applyOption(run, element)) {
       parsed.valid = false;
+      parsed.optionNotUnderstood = element;
       return parsed;
     }
   }

@@ -7,14 +7,11 @@ struct RunContext;
 
 struct ParsedArguments {
   bool valid = true;          // false: the run ends with the usage banner
+  const char* optionNotUnderstood = nullptr;  // the element that made it invalid
   bool anyFileArgument = false;
 };
 
 // Applies the options of elements 1..count-1 in order to run.settings.
 ParsedArguments parseOptions(RunContext& run, int count, const char* const* vector);
-
-// Leading-digits conversion: blanks, an optional sign, digits; 0 without
-// digits. Clamped to the int range instead of overflowing.
-int leadingInt(const char* text);
 
 }  // namespace tavox

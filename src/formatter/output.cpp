@@ -29,14 +29,17 @@ void formatWhole(const char* format, va_list args, Deliver deliver) {
   deliver(std::string_view(large.data(), static_cast<std::size_t>(n)));
 }
 
-void writeAll(int fd, const char* data, std::size_t size) {
+// 0 when every byte was written, else the errno value of the failure.
+int writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // write failures are not the formatter's to report
+    if (n < 0) return errno;
+    if (n == 0) return EIO;  // no progress and no reason: do not spin
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace
@@ -81,8 +84,12 @@ void DocumentSink::printf(const char* format, ...) {
 
 void DocumentSink::flush() {
   if (used_ == 0) return;
-  destination_.write(buffer_.get(), used_);
+  deliver(buffer_.get(), used_);
   used_ = 0;
+}
+
+void DocumentSink::deliver(const char* data, std::size_t size) {
+  if (writeError_ == 0) writeError_ = destination_.write(data, size);
 }
 
 void MessageSink::diagnostic(const char* format, ...) {
@@ -99,8 +106,9 @@ void MessageSink::toFile(std::FILE* file, const char* format, ...) {
   va_end(args);
 }
 
-void FdDocumentDestination::write(const char* data, std::size_t size) { writeAll(fd_, data, size); }
+int FdDocumentDestination::write(const char* data, std::size_t size) { return writeAll(fd_, data, size); }
 
-void FdMessageDestination::diagnostic(std::string_view text) { writeAll(fd_, text.data(), text.size()); }
+// A message that cannot be written has nowhere else to go.
+void FdMessageDestination::diagnostic(std::string_view text) { (void)writeAll(fd_, text.data(), text.size()); }
 
 }  // namespace tavox

@@ -14,7 +14,11 @@ namespace tavox {
 class DocumentDestination {
  public:
   virtual ~DocumentDestination() = default;
-  virtual void write(const char* data, std::size_t size) = 0;
+  // Delivers all `size` bytes and returns 0, or returns the errno value that
+  // says why they could not all be delivered (EPIPE for a reader that went
+  // away). After one failure the formatter writes nothing more and ends the
+  // run with a failing result.
+  virtual int write(const char* data, std::size_t size) = 0;
 };
 
 // Where diagnostic messages go. Each call carries one formatted message,
@@ -30,7 +34,9 @@ class MessageDestination {
 std::string_view stripOneLineFeed(std::string_view text);
 
 // Buffered document channel. Pieces reach the destination in call order;
-// buffering only changes how many write calls carry them.
+// buffering only changes how many write calls carry them. The first failed
+// write is remembered; from then on pieces are dropped, and writers check
+// failed() at their natural stopping points (a page, a block of input).
 class DocumentSink {
  public:
   explicit DocumentSink(DocumentDestination& destination) : destination_(destination) {}
@@ -42,7 +48,7 @@ class DocumentSink {
     if (text.size() > kCapacity - used_) {
       flush();
       if (text.size() >= kCapacity) {
-        destination_.write(text.data(), text.size());
+        deliver(text.data(), text.size());
         return;
       }
     }
@@ -72,10 +78,16 @@ class DocumentSink {
   // printf-style piece for the rare, irregular lines; any length is delivered whole.
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void flush();
+  bool failed() const { return writeError_ != 0; }
+  // The errno value of the first failed write, 0 while every write succeeded.
+  int writeError() const { return writeError_; }
 
  private:
+  void deliver(const char* data, std::size_t size);
+
   static constexpr std::size_t kCapacity = 1 << 16;
   DocumentDestination& destination_;
+  int writeError_ = 0;
   std::unique_ptr<char[]> buffer_{new char[kCapacity]};
   std::size_t used_ = 0;
 };
@@ -98,7 +110,7 @@ class MessageSink {
 class FdDocumentDestination : public DocumentDestination {
  public:
   explicit FdDocumentDestination(int fd) : fd_(fd) {}
-  void write(const char* data, std::size_t size) override;
+  int write(const char* data, std::size_t size) override;
 
  private:
   int fd_;
@@ -108,7 +120,10 @@ class FdDocumentDestination : public DocumentDestination {
 // the document or the messages as text.
 class StringDocumentDestination : public DocumentDestination {
  public:
-  void write(const char* data, std::size_t size) override { text.append(data, size); }
+  int write(const char* data, std::size_t size) override {
+    text.append(data, size);
+    return 0;
+  }
   std::string text;
 };
 

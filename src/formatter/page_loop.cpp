@@ -35,10 +35,10 @@ std::unique_ptr<SourceStream> openSource(RunContext& run, const char* name) {
   return stream;
 }
 
-std::time_t sourceTime(const char* name, const SourceStream& stream) {
+std::time_t sourceTime(const RunContext& run, const char* name, const SourceStream& stream) {
   struct stat info;
   if (name[0] != '\0' && ::fstat(stream.fd(), &info) == 0) return info.st_mtime;
-  return std::time(nullptr);
+  return run.clock ? run.clock() : std::time(nullptr);
 }
 
 // How the text of a line treats each byte value.
@@ -237,23 +237,33 @@ bool endsSheet(const FormatterSettings& s, int pageIndex, bool endOfInput) {
 }  // namespace
 
 int formatFile(RunContext& run, const char* name) {
-  FormatterSettings& s = run.settings;
   std::unique_ptr<SourceStream> stream = openSource(run, name);
   if (!stream) {
     run.msg.diagnostic("tavox : %s open error.\n", name);
+    run.sourceFailed = true;
     return 0;
   }
+  return formatSource(run, name, *stream);
+}
+
+int formatSource(RunContext& run, const char* name, SourceStream& stream) {
+  FormatterSettings& s = run.settings;
   const PageGeometry g = pageGeometry(s);
-  if (!openLookAhead(run, *stream, g.lookAheadCapacity, g.columns)) return 0;
+  const DecodingOptions decoding{
+      s.utf8Input == 1 ? InputCode::Utf8 : s.sjisInput == 1 ? InputCode::ShiftJis : InputCode::Euc, s.tabWidth};
+  if (!openLookAhead(run, stream, decoding, g.lookAheadCapacity, g.columns)) {
+    run.sourceFailed = true;
+    return 0;
+  }
   resetDecoders(run.decoders);
-  const std::string date = dateText(sourceTime(name, *stream));
+  const std::string date = dateText(sourceTime(run, name, stream));
   const int L = g.nominalLines;
   const int D = g.displayLinesPerPage;
   writePrologue(run, D);
   const std::string_view fileName = displayName(name);
 
   DisplayLine line = nextDisplayLine(run);
-  if (line.result == 0) return 0;
+  if (line.endOfInput) return 0;
 
   // Private copy of the pending line while the look-ahead reuses its slot.
   std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
@@ -263,7 +273,8 @@ int formatFile(RunContext& run, const char* name) {
   bool startsSourceLine = true;
   bool endOfInput = false;
   int pageIndex = 0;
-  while (!endOfInput) {
+  // A failed write ends the file at the page it happened on: nobody reads the rest.
+  while (!endOfInput && !run.doc.failed()) {
     writePageHeader(run, date, fileName, pageIndex);
     bool lookAheadDone = false;
     for (int i = 0; i < D; ++i) {
@@ -272,12 +283,12 @@ int formatFile(RunContext& run, const char* name) {
         lineNumber.increment();
       }
       writeLinePrefix(run.doc, s.noLineNumbers == 0, startsSourceLine ? &lineNumber : nullptr);
-      bool nextStartsSourceLine = line.complete == 1;
-      bool wasComplete = line.complete == 1;
+      bool nextStartsSourceLine = line.endsSourceLine;
+      bool wasComplete = line.endsSourceLine;
       bool formFeedBreak = writeLineText(run, line, i, pageIndex);
 
       line = nextDisplayLine(run);
-      if (line.result == 0) {
+      if (line.endOfInput) {
         endOfInput = true;
         break;
       }
@@ -285,7 +296,7 @@ int formatFile(RunContext& run, const char* name) {
         // A source line that exactly filled the width leaves an empty continuation.
         nextStartsSourceLine = true;
         line = nextDisplayLine(run);
-        if (line.result == 0) {
+        if (line.endOfInput) {
           endOfInput = true;
           break;
         }

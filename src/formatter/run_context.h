@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "decoding/decoder_state.h"
@@ -14,18 +16,18 @@
 
 namespace tavox {
 
-// The contents file of a run: created with mkstemp, removed on every way out.
+// The contents file of a run. Its name is removed as soon as mkstemp has
+// made it: the file lives only while the run holds it open, so nothing is
+// left behind however the run ends (a signal included).
 struct ContentsFile {
-  std::string tempName;
-  std::FILE* file = nullptr;
+  std::FILE* file = nullptr;  // written while the files print, read back for the contents pass
   int entryCount = 0;
 
   ContentsFile() = default;
   ContentsFile(const ContentsFile&) = delete;
   ContentsFile& operator=(const ContentsFile&) = delete;
-  ~ContentsFile() { discard(); }
+  ~ContentsFile() { close(); }
   void close();
-  void discard();  // closes and removes the file
 };
 
 struct RunContext {
@@ -36,10 +38,14 @@ struct RunContext {
   DocumentSink doc;
   MessageSink msg;
   int standardInputFd;
+  // Dates a standard-input document (empty: the system clock).
+  std::function<std::time_t()> clock;
   DecoderState decoders;
   LookAhead lookAhead;
   KanjiRunStore runs;
   ContentsFile contents;
+  // Set when a named source could not be opened or read into the look-ahead.
+  bool sourceFailed = false;
   // The lineCount the document declares at this point (0 before the prologue).
   int documentLineCount = 0;
   // Bytes already taken from standard input to see whether it is PostScript;

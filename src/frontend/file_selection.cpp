@@ -64,12 +64,28 @@ FileSelection splitChooserAnswer(std::string_view answer) {
 FileSelection selectionFromPaths(const std::vector<std::string>& paths) {
   FileSelection result;
   if (paths.empty()) return result;
-  std::string directory = absolutePath(std::filesystem::path(paths[0]).parent_path().string());
+  std::vector<std::filesystem::path> full;
+  full.reserve(paths.size());
+  for (const std::string& path : paths) full.emplace_back(absolutePath(path));
+  // The common directory: the first path's parent, shortened until every
+  // other path lies below it.
+  std::filesystem::path common = full[0].parent_path();
+  auto below = [](const std::filesystem::path& path, const std::filesystem::path& directory) {
+    auto p = path.begin();
+    for (auto d = directory.begin(); d != directory.end(); ++d, ++p)
+      if (p == path.end() || *p != *d) return false;
+    return true;
+  };
+  for (const std::filesystem::path& path : full)
+    while (!below(path.parent_path(), common) && common.has_relative_path()) common = common.parent_path();
+  std::string directory = common.string();
   while (!directory.empty() && directory.back() == '/') directory.pop_back();
   result.directory = directory;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
+  for (std::size_t i = 0; i < full.size(); ++i) {
     if (i > 0) result.names += ' ';
-    result.names += carriedName(std::filesystem::path(paths[i]).filename().string());
+    std::filesystem::path parent = full[i].parent_path().lexically_relative(common);
+    std::string name = carriedName(full[i].filename().string());
+    result.names += parent.empty() || parent == "." ? name : (parent / name).string();
   }
   result.ok = true;
   return result;

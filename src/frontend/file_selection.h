@@ -19,13 +19,14 @@ struct FileSelection {
 // The first token is made a full path with std::filesystem::absolute.
 FileSelection splitChooserAnswer(std::string_view answer);
 
-// The selection from a chooser that gives full paths of one directory
-// (QFileDialog::getOpenFileNames): the first path's directory and the names,
-// as splitChooserAnswer gives them for the same answer. A name holding a
+// The selection from full paths (QFileDialog::getOpenFileNames, or files
+// dropped on the dialog): the deepest directory that holds them all, and
+// their names below it, separated by blanks; for paths of one directory
+// what splitChooserAnswer gives for the same answer. A name holding a
 // blank cannot be carried in the blank-separated text; it is given as a
-// pattern that matches it (each blank a '?', the pattern characters * ? [ and backslash
-// escaped), the counterpart of the short names of the system's dialog. An
-// empty list selects nothing.
+// pattern that matches it (each blank a '?', the pattern characters * ? [ and
+// backslash escaped), the counterpart of the short names of the system's
+// dialog. An empty list selects nothing.
 FileSelection selectionFromPaths(const std::vector<std::string>& paths);
 
 }  // namespace tavox

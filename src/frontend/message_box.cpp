@@ -1,10 +1,9 @@
 #include "frontend/message_box.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <utility>
+
+#include "base/descriptor_write.h"
 
 namespace tavox {
 
@@ -13,15 +12,7 @@ namespace {
 void writeToStandardError(const MessageBoxRequest& box) {
   std::string line = box.text;
   line += '\n';
-  const char* data = line.data();
-  std::size_t size = line.size();
-  while (size > 0) {
-    ssize_t n = ::write(2, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  writeAll(2, line.data(), line.size());
 }
 
 MessageBoxFunction& boxFunction() {

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/utf8_cut.h"
 #include "frontend/message_box.h"
 
 namespace tavox {
@@ -19,12 +20,7 @@ void StringLogView::deleteOldest() {
 
 std::string cutLogText(std::string_view text) {
   if (text.size() < MessageLog::kCut) return std::string(text);
-  std::size_t cut = MessageLog::kCut;
-  // Back to the first byte of a UTF-8 character that the cut would split
-  // (at most three continuation bytes before it).
-  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
-  if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = MessageLog::kCut;
-  std::string result(text.substr(0, cut));
+  std::string result(text.substr(0, utf8CutPoint(text, MessageLog::kCut)));
   result += "...";
   return result;
 }

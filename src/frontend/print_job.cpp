@@ -1,5 +1,6 @@
 #include "frontend/print_job.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "formatter/formatter.h"
@@ -52,9 +53,13 @@ DocumentFormat formatFor(const Spooler& spooler, const PrintJobRequest& request,
 class JobDocument : public DocumentDestination {
  public:
   JobDocument(Spooler& spooler, const PrintJobContext& context) : spooler_(spooler), context_(context) {}
-  void write(const char* data, std::size_t size) override {
-    if (cancelled(context_) || !spooler_.writing()) return;
+  // A cancelled job or a spooler that lost the bytes ends the formatter's
+  // run at once.
+  int write(const char* data, std::size_t size) override {
+    if (cancelled(context_)) return ECANCELED;
+    if (!spooler_.writing()) return EIO;
     spooler_.write(data, size);
+    return spooler_.writing() ? 0 : EIO;
   }
 
  private:
@@ -73,8 +78,7 @@ bool formatInto(JobDocument& job, const PrintJobRequest& request, const std::vec
   for (const std::string& file : files) vector.push_back(file.c_str());
   LogMessageDestination messages(log);
   FormatterHost host{job, messages, request.standardInputFd};
-  formatterMain(static_cast<int>(vector.size()), vector.data(), host);
-  return true;
+  return formatterMain(static_cast<int>(vector.size()), vector.data(), host) != FormatterResult::fileNotFormatted;
 }
 
 // Passes the files through; false when one of them could not be.

@@ -82,7 +82,11 @@ class Spooler {
 class SpoolerDocument : public DocumentDestination {
  public:
   explicit SpoolerDocument(Spooler& spooler) : spooler_(spooler) {}
-  void write(const char* data, std::size_t size) override { spooler_.write(data, size); }
+  // The spooler keeps its own record of a write that failed (it cancels such a job).
+  int write(const char* data, std::size_t size) override {
+    spooler_.write(data, size);
+    return 0;
+  }
 
  private:
   Spooler& spooler_;

@@ -1,12 +1,12 @@
 // The bitmap logo: an X BitMap file read while the options are parsed, and
 // the OutBitmap procedure of the prologue that paints it.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "base/leading_number.h"
+#include "base/source_stream.h"
 #include "formatter/run_context.h"
 #include "postscript/postscript.h"
 
@@ -20,58 +20,19 @@ constexpr long kMaxBitmapSide = 10000;
 // Header lines are read in pieces of this many characters.
 constexpr int kLinePiece = 255;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Reads a file the way a text-mode stream does: CR LF arrives as LF and a
-// byte 26 ends the input. One character can be pushed back.
-class TextReader {
- public:
-  explicit TextReader(std::FILE* file) : file_(file) {}
-
-  int get() {
-    if (pushed_ != EOF) {
-      int c = pushed_;
-      pushed_ = EOF;
-      return c;
-    }
-    if (ended_) return EOF;
-    int c = std::getc(file_);
-    if (c == 26) c = EOF;
-    if (c == EOF) {
-      ended_ = true;
-      return EOF;
-    }
-    if (c == '\r') {
-      int d = std::getc(file_);
-      if (d == '\n') return '\n';
-      if (d != EOF) std::ungetc(d, file_);
-    }
-    return c;
+// Like fgets with a buffer of kLinePiece + 1: up to the line feed, or
+// kLinePiece characters, whichever comes first. False at the end of input.
+bool readLinePiece(SourceStream& reader, char (&piece)[kLinePiece + 1]) {
+  int n = 0;
+  while (n < kLinePiece) {
+    const int c = reader.get();
+    if (c == SourceStream::kEnd) break;
+    piece[n++] = static_cast<char>(c);
+    if (c == '\n') break;
   }
-
-  void unget(int c) { pushed_ = c; }
-
-  // Like fgets with a buffer of kLinePiece + 1: up to the line feed, or
-  // kLinePiece characters, whichever comes first. False at the end of input.
-  bool readLine(char (&piece)[kLinePiece + 1]) {
-    int n = 0;
-    while (n < kLinePiece) {
-      int c = get();
-      if (c == EOF) break;
-      piece[n++] = static_cast<char>(c);
-      if (c == '\n') break;
-    }
-    piece[n] = '\0';
-    return n > 0;
-  }
-
- private:
-  std::FILE* file_;
-  int pushed_ = EOF;
-  bool ended_ = false;
-};
+  piece[n] = '\0';
+  return n > 0;
+}
 
 bool isWhiteSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -79,29 +40,22 @@ bool isWhiteSpace(int c) {
 
 // The decimal number that begins after the line's second white-space
 // character ("#define logo_width 48"); 0 when there is no second one or no
-// digits. Saturates far beyond any accepted size instead of overflowing.
-long headerValue(const char* line) {
+// digits.
+int headerValue(const char* line) {
   const char* p = line;
   for (int seen = 0; seen < 2; ++p) {
     if (*p == '\0') return 0;
     if (isWhiteSpace(static_cast<unsigned char>(*p))) ++seen;
   }
-  while (isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (value <= kMaxBitmapSide) value = value * 10 + (*p - '0');
-  }
-  return negative ? -value : value;
+  return leadingInt(p);
 }
 
 // A size from a header line, or 0 when the line is missing or its value is
 // not a usable size (0, negative, or beyond the bound).
-long readSize(TextReader& reader) {
+long readSize(SourceStream& reader) {
   char piece[kLinePiece + 1];
-  if (!reader.readLine(piece)) return 0;
-  long value = headerValue(piece);
+  if (!readLinePiece(reader, piece)) return 0;
+  const long value = headerValue(piece);
   return value >= 1 && value <= kMaxBitmapSide ? value : 0;
 }
 
@@ -114,23 +68,23 @@ int hexDigit(int c) {
 
 // One value as a "%2x" conversion reads it: white space skipped, then one or
 // two hexadecimal digits. -1 when there is none.
-int readHexValue(TextReader& reader) {
+int readHexValue(SourceStream& reader) {
   int c = reader.get();
-  while (c != EOF && isWhiteSpace(c)) c = reader.get();
-  int high = c == EOF ? -1 : hexDigit(c);
+  while (c != SourceStream::kEnd && isWhiteSpace(c)) c = reader.get();
+  int high = c == SourceStream::kEnd ? -1 : hexDigit(c);
   if (high < 0) return -1;
   c = reader.get();
-  int low = c == EOF ? -1 : hexDigit(c);
+  int low = c == SourceStream::kEnd ? -1 : hexDigit(c);
   if (low < 0) {
-    if (c != EOF) reader.unget(c);
+    if (c != SourceStream::kEnd) reader.unget(c);
     return high;
   }
   return high * 16 + low;
 }
 
-bool skipPast(TextReader& reader, int wanted) {
+bool skipPast(SourceStream& reader, int wanted) {
   for (int c = reader.get(); c != wanted; c = reader.get()) {
-    if (c == EOF) return false;
+    if (c == SourceStream::kEnd) return false;
   }
   return true;
 }
@@ -148,15 +102,14 @@ unsigned imageByte(std::uint8_t entry) {
 }  // namespace
 
 int loadBitmap(RunContext& run, const char* path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
-  // A directory opens on this platform but is no file to read.
-  struct stat info;
-  if (file && (::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))) file.reset();
+  // Read as text, like the sources: CR LF as LF, Ctrl-Z ends it; a
+  // directory counts as a file that does not open.
+  std::unique_ptr<SourceStream> file = SourceStream::open(path);
   if (!file) {
     run.msg.diagnostic("%s open error.\n", path);
     return 1;
   }
-  TextReader reader(file.get());
+  SourceStream& reader = *file;
   // The picture is read into locals and replaces the settings' one only
   // when it is whole: a failed later -b leaves an earlier logo intact.
   const long width = readSize(reader);

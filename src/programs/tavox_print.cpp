@@ -31,6 +31,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/descriptor_write.h"
+#include "cli/cli.h"
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
@@ -44,17 +46,7 @@ constexpr const char* kUsage =
     "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory]\n"
     "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] file...\n";
 
-void writeAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t size = text.size();
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
+void writeAll(int fd, const std::string& text) { tavox::writeAll(fd, text.data(), text.size()); }
 
 // The log on standard output: each line as it arrives.
 class StandardOutputLog : public tavox::LogView {
@@ -116,6 +108,10 @@ bool parseSeconds(const char* text, std::chrono::milliseconds& bound) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = tavox::cli::answerHelpOrVersion(
+          argc, argv, {"tavox-print", tavox::texts::productVersion, tavox::cli::tavoxPrintHelp},
+          {"-P", "-f", "-o", "-d", "--send", "--timeout"}))
+    return *status;
   ::signal(SIGPIPE, SIG_IGN);
   std::string printer;
   bool printerGiven = false;
@@ -130,12 +126,11 @@ int main(int argc, char** argv) {
   static const option longOptions[] = {
       {"send", required_argument, nullptr, kSend},
       {"timeout", required_argument, nullptr, kTimeout},
-      {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   int c;
   opterr = 0;
-  while ((c = ::getopt_long(argc, argv, "+P:f:o:d:h", longOptions, nullptr)) != -1) {
+  while ((c = ::getopt_long(argc, argv, "+P:f:o:d:", longOptions, nullptr)) != -1) {
     switch (c) {
       case 'P':
         printer = optarg;
@@ -159,9 +154,6 @@ int main(int argc, char** argv) {
         if (!parseSeconds(optarg, spoolerOptions.bound))
           return badInvocation(std::string("--timeout wants a number of seconds: ") + optarg);
         break;
-      case 'h':
-        writeAll(1, kUsage);
-        return 0;
       default:
         return badInvocation("");
     }

@@ -120,18 +120,12 @@ TEST(Options, FileArgumentsAreNotedNotParsed) {
   EXPECT_TRUE(parse(t, {""}).anyFileArgument);  // the empty name stands for standard input
 }
 
-TEST(Options, LeadingIntConversion) {
-  const std::vector<std::pair<const char*, int>> cases = {
-      {"12", 12}, {"  7x", 7}, {"-3", -3}, {"+4", 4}, {"", 0}, {"x1", 0},
-      {"99999999999999999999", 2147483647}, {"-99999999999999999999", -2147483647 - 1}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(leadingInt(text), value) << text;
-}
-
 TEST(Usage, BadOptionWritesBannerAndNoDocument) {
   test::TempDir dir;
   std::string file = dir.write("a.txt", "Hello\n");
   auto out = test::runFormatter({"tavox", "-c81", file});
   EXPECT_EQ(out.document, "");
+  EXPECT_EQ(out.result, FormatterResult::usage);
   const std::string banner =
       "tavox for Windows95/NT Version 4.06, Jun-07-2001\n"
       "PostScript formatter for Ascii file with EUC|SJIS-kanji\n"

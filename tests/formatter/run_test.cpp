@@ -1,6 +1,7 @@
 // The run sequence: files in order, counts and totals, standard input, bad
 // input, and runs that must not see each other.
 #include <fcntl.h>
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -52,6 +53,8 @@ TEST(Run, CountsAndTotals) {
     args.insert(args.end(), c.files.begin(), c.files.end());
     auto out = test::runFormatter(args);
     EXPECT_EQ(out.messages, c.messages);
+    bool allOpened = c.messages.find("open error") == std::string::npos;
+    EXPECT_EQ(out.result, allOpened ? FormatterResult::complete : FormatterResult::fileNotFormatted);
   }
 }
 
@@ -126,7 +129,7 @@ TEST(StandardInput, TerminalGivesUsage) {
   test::StringMessages messages;
   FormatterHost host{document, messages, terminal};
   const char* vector[] = {"tavox"};
-  formatterMain(1, vector, host);
+  EXPECT_EQ(formatterMain(1, vector, host), FormatterResult::usage);
   EXPECT_EQ(document.text, "");
   EXPECT_EQ(messages.text.rfind("tavox for Windows95/NT Version 4.06, Jun-07-2001\n", 0), 0u);
   ::close(terminal);
@@ -183,8 +186,60 @@ TEST(BadInput, HugeLineAndBinaryData) {
   EXPECT_EQ(out.messages, "huge.txt\t80 page\n");
 }
 
+// A destination that takes `accepted` writes, then fails every one with `error`.
+struct FailingDocument : DocumentDestination {
+  FailingDocument(int accepted, int error) : accepted(accepted), error(error) {}
+  int write(const char*, std::size_t) override {
+    ++calls;
+    return calls > accepted ? error : 0;
+  }
+  int accepted;
+  int error;
+  int calls = 0;
+};
+
+// The first failed write ends the run: nothing more is formatted or written,
+// the host hears of it in the result, and only a closed pipe goes unsaid.
+TEST(WriteFailure, EndsTheRunAtTheFirstFailedWrite) {
+  test::TempDir dir;
+  std::string big = dir.write("big.txt", numbered(20000), test::kPinnedTime);
+  std::string small = dir.write("small.txt", numbered(3), test::kPinnedTime);
+  struct Case {
+    std::vector<std::string> args;
+    int accepted;
+    int error;
+    std::string messages;
+  };
+  const std::vector<Case> cases = {
+      {{"tavox", big, small}, 0, EIO, "tavox: write error: Input/output error\n"},
+      {{"tavox", "-m", small, big}, 0, ENOSPC, "tavox: write error: No space left on device\n"},
+      {{"tavox", big, small}, 2, EPIPE, ""},
+      // The first file is delivered and counted; the second fails.
+      {{"tavox", small, big}, 1, EPIPE, "small.txt\t1 page\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    FailingDocument document(c.accepted, c.error);
+    test::StringMessages messages;
+    FormatterHost host{document, messages, -1};
+    std::vector<const char*> vector;
+    for (const auto& a : c.args) vector.push_back(a.c_str());
+    EXPECT_EQ(formatterMain(static_cast<int>(vector.size()), vector.data(), host),
+              FormatterResult::writeFailed);
+    EXPECT_EQ(document.calls, c.accepted + 1);
+    EXPECT_EQ(messages.text, c.messages);
+  }
+}
+
+TEST(Result, ExitStatuses) {
+  EXPECT_EQ(exitStatus(FormatterResult::complete), 0);
+  EXPECT_EQ(exitStatus(FormatterResult::fileNotFormatted), 1);
+  EXPECT_EQ(exitStatus(FormatterResult::writeFailed), 1);
+  EXPECT_EQ(exitStatus(FormatterResult::usage), 2);
+}
+
 // The command-line binding: document on standard output, messages on
-// standard error, status 0.
+// standard error.
 TEST(CommandLine, Channels) {
   test::TempDir dir;
   std::string a = dir.write("a.txt", "Hello\n", test::kPinnedTime);
@@ -193,9 +248,9 @@ TEST(CommandLine, Channels) {
   EXPECT_EQ(result.out, test::runFormatter({"tavox", "-c80", a}).document);
   EXPECT_EQ(result.err, "a.txt\t\t1 page\n");
   auto usage = test::runCommand({TAVOX_BINARY, "-x"});
-  EXPECT_EQ(usage.status, 0);
+  EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.out, "");
-  EXPECT_EQ(usage.err.rfind("tavox for Windows95/NT", 0), 0u);
+  EXPECT_EQ(usage.err.rfind("tavox: option not understood: -x\ntavox for Windows95/NT", 0), 0u);
   auto piped = test::runCommand({TAVOX_BINARY}, "%!PS-Adobe-3.0\r\nshowpage\r\n");
   EXPECT_EQ(piped.out, "%!PS-Adobe-3.0\r\nshowpage\r\n");
 }

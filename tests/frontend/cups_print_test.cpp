@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cups_server.h"
+#include "cli/cli.h"
 #include "frontend/texts.h"
 #include "support/test_support.h"
 
@@ -128,13 +129,21 @@ TEST(TavoxPrint, StatusesAndMessages) {
     std::string err;
     std::string document;  // what the queue receives ("" for nothing)
   };
-  auto tavoxOf = [&](const std::string& name) {
-    return test::runCommand({"env", "-C", d, TAVOX_BINARY, "-c120", name}).out;
+  auto tavoxOf = [&](V names) {
+    V argv = {"env", "-C", d, TAVOX_BINARY, "-c120"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    return test::runCommand(argv).out;
   };
   const std::vector<Row> rows = {
       {{"-d", d, "my notes.txt"}, {}, 0, "tavox -c120 my notes.txt\nmy notes.txt\t1 page\n", "",
-       tavoxOf("my notes.txt")},
-      {{"-d", d, absolute}, {}, 0, "", "", tavoxOf(absolute)},
+       tavoxOf({"my notes.txt"})},
+      {{"-d", d, absolute}, {}, 0, "", "", tavoxOf({absolute})},
+      {{"-d", d, "a.txt", "missing.txt"},
+       {},
+       1,
+       "",
+       "tavox-print: not every file was printed\n",
+       tavoxOf({"a.txt", "missing.txt"})},
       {{"-d", d, "missing.txt"}, {}, 1, "", "tavox-print: nothing was printed\n", ""},
       {{"-d", d, "-o", "nl", "a.txt"}, {}, 1, "", std::string(texts::wrongOption) + "\ntavox-print: nothing was printed\n", ""},
       {{"-d", d, "-f", "PostScript File", "a.ps", "missing.ps"},
@@ -169,7 +178,7 @@ TEST(TavoxPrint, StatusesAndMessages) {
       {{"-f", "90x90", "a.txt"}, {}, 2, "", "tavox-print: unknown format: 90x90\n" + kUsage, ""},
       {{}, {}, 2, "", "tavox-print: no file named\n" + kUsage, ""},
       {{"-x", "a.txt"}, {}, 2, "", kUsage, ""},
-      {{"-h"}, {}, 0, kUsage, "", ""},
+      {{"--send=pdf", "-h"}, {}, 0, std::string(cli::tavoxPrintHelp), "", ""},
   };
   for (const Row& row : rows) {
     const std::string label = testing::PrintToString(row.args);
@@ -179,7 +188,9 @@ TEST(TavoxPrint, StatusesAndMessages) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
     EXPECT_EQ(r.status, row.status) << label << r.err;
     EXPECT_EQ(r.err, row.err) << label;
-    if (!row.out.empty()) EXPECT_EQ(r.out, row.out) << label;
+    if (!row.out.empty()) {
+      EXPECT_EQ(r.out, row.out) << label;
+    }
     EXPECT_TRUE(r.tempLeftEmpty) << label;
     EXPECT_LT(took.count(), kBoundMs + kLeewayMs) << label;  // a bound, not a measurement
     EXPECT_EQ(unfinishedJobs(queue), 0) << label;

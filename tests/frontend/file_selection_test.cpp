@@ -1,5 +1,5 @@
 // File selection: the chooser's answer split into directory and
-// names, and the selection built from a chooser's full paths.
+// names, and the selection built from full paths (chosen or dropped).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,7 +42,7 @@ TEST(FileSelection, TheJobJoinsARootFileBack) {
   EXPECT_EQ(expandFileList(s.directory, s.names), std::vector<std::string>{"/a.txt"});
 }
 
-TEST(FileSelection, FromTheChoosersPaths) {
+TEST(FileSelection, FromFullPaths) {
   struct Case {
     std::vector<std::string> paths;
     bool ok;
@@ -55,6 +55,11 @@ TEST(FileSelection, FromTheChoosersPaths) {
       {{"/my docs/a.txt", "/my docs/b.txt"}, true, "/my docs", "a.txt b.txt"},  // the directory is apart
       {{"/doc/my file.txt"}, true, "/doc", "my?file.txt"},
       {{"/doc/a b*[c].txt"}, true, "/doc", "a?b\\*\\[c].txt"},
+      // Dropped from several directories: the one that holds them all.
+      {{"/doc/x/a.txt", "/doc/y/b.txt", "/doc/c.txt"}, true, "/doc", "x/a.txt y/b.txt c.txt"},
+      {{"/doc/a.txt", "/doc/x/y/b c.txt"}, true, "/doc", "a.txt x/y/b?c.txt"},
+      {{"/doc/a.txt", "/etc/b.txt"}, true, "", "doc/a.txt etc/b.txt"},
+      {{"/docs/a.txt", "/doc/b.txt"}, true, "", "docs/a.txt doc/b.txt"},  // whole names, not prefixes
       {{}, false, "", ""},
   };
   for (const Case& c : cases) {
@@ -70,8 +75,10 @@ TEST(FileSelection, NamesWithBlanksReachTheirFiles) {
   std::string a = dir.write("my file.txt", "x\n");
   std::string b = dir.write("odd [1] *.txt", "x\n");
   dir.write("odd [1] x.txt", "x\n");
-  FileSelection s = selectionFromPaths({a, b});
-  EXPECT_EQ(expandFileList(s.directory, s.names), (std::vector<std::string>{a, b})) << s.names;
+  ASSERT_TRUE(std::filesystem::create_directory(dir.path() + "/sub"));
+  std::string c = dir.write("sub/my other.txt", "x\n");
+  FileSelection s = selectionFromPaths({a, b, c});
+  EXPECT_EQ(expandFileList(s.directory, s.names), (std::vector<std::string>{a, b, c})) << s.names;
 }
 
 }  // namespace

@@ -35,16 +35,17 @@ int memoryFile(const std::string& bytes) {
 
 }  // namespace
 
-FormatterOutput runFormatter(const std::vector<std::string>& args, const std::string& standardInput) {
+FormatterOutput runFormatter(const std::vector<std::string>& args, const std::string& standardInput,
+                             std::function<std::time_t()> clock) {
   StringDocument document;
   StringMessages messages;
   int inputFd = memoryFile(standardInput);
-  FormatterHost host{document, messages, inputFd};
+  FormatterHost host{document, messages, inputFd, std::move(clock)};
   std::vector<const char*> vector;
   for (const auto& a : args) vector.push_back(a.c_str());
-  formatterMain(static_cast<int>(vector.size()), vector.data(), host);
+  FormatterResult result = formatterMain(static_cast<int>(vector.size()), vector.data(), host);
   ::close(inputFd);
-  return {document.text, messages.text};
+  return {document.text, messages.text, result};
 }
 
 std::unique_ptr<SourceStream> streamOf(const std::string& bytes) {

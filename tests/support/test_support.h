@@ -2,11 +2,13 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
+#include "formatter/formatter.h"
 #include "formatter/output.h"
 #include "formatter/run_context.h"
 
@@ -31,11 +33,14 @@ struct TestRun {
 struct FormatterOutput {
   std::string document;
   std::string messages;
+  FormatterResult result = FormatterResult::complete;
 };
 
-// Runs formatterMain in-process; `standardInput` feeds standard input.
+// Runs formatterMain in-process; `standardInput` feeds standard input and
+// `clock`, when given, dates it.
 FormatterOutput runFormatter(const std::vector<std::string>& args,
-                             const std::string& standardInput = "");
+                             const std::string& standardInput = "",
+                             std::function<std::time_t()> clock = {});
 
 // A source stream over the given bytes.
 std::unique_ptr<SourceStream> streamOf(const std::string& bytes);

@@ -22,7 +22,7 @@ enum class ControlKind {
 struct ControlSpec {
   int id;  // kNoId for frames and labels that nothing refers to
   ControlKind kind;
-  const char* caption;  // UTF-8; "&" marks the mnemonic
+  const char* caption;  // UTF-8; "&" marks the mnemonic (a frame's gives the focus to what it holds)
   int x, y, width, height;  // dialog units
   const char* name;  // the widget's object name
 };

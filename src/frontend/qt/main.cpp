@@ -4,6 +4,8 @@
 //   tavox-gui --screenshot PATH  saves a picture of the dialog as it
 //                                starts (PNG, drawn off screen unless
 //                                QT_QPA_PLATFORM says otherwise) and exits
+//   tavox-gui --help, --version  answered before the toolkit starts, so
+//                                that they work without a display
 //
 // The current printer starts as the CUPS default destination.
 #include <QApplication>
@@ -13,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/cli.h"
 #include "frontend/message_box.h"
+#include "frontend/texts.h"
 #include "frontend/printer_info.h"
 #include "frontend/qt/main_dialog.h"
 #include "frontend/qt/message_boxes.h"
@@ -21,11 +25,10 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tavox-gui [--screenshot PATH]\n";
+constexpr const char* kUsage = "usage: tavox-gui [--screenshot PATH] [--help] [--version]\n";
 
 struct Invocation {
   bool valid = true;
-  bool help = false;
   const char* screenshot = nullptr;
 };
 
@@ -34,8 +37,6 @@ Invocation parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       result.screenshot = argv[++i];
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      result.help = true;
     } else {
       result.valid = false;
     }
@@ -56,6 +57,9 @@ int saveScreenshot(tavox::gui::MainDialog& dialog, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = tavox::cli::answerHelpOrVersion(
+          argc, argv, {"tavox-gui", tavox::texts::productVersion, tavox::cli::tavoxGuiHelp}, {"--screenshot"}))
+    return *status;
   // A screenshot needs no screen: unless told otherwise, draw it off screen,
   // the same on every desktop and on none.
   for (int i = 1; i < argc; ++i)
@@ -64,9 +68,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("tavox"));
   QApplication::setOrganizationName(QStringLiteral("Orvane"));
   Invocation invocation = parse(argc, argv);
-  if (!invocation.valid || invocation.help) {
-    std::fputs(kUsage, invocation.help ? stdout : stderr);
-    return invocation.help ? 0 : 2;
+  if (!invocation.valid) {
+    std::fputs(kUsage, stderr);
+    return 2;
   }
 
   tavox::loadDefaultPrinter(tavox::cupsDefaultPrinterEntry());

@@ -10,16 +10,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "base/utf8_cut.h"
 #include "formatter/formatter.h"
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"
+#include "frontend/file_selection.h"
 #include "frontend/printer_info.h"
 #include "frontend/qt/file_chooser.h"
 #include "frontend/qt/log_view.h"
@@ -38,13 +43,9 @@ constexpr int kFileTextMax = 12799;
 constexpr int kOptionTextMax = kOptionBytes - 1;
 
 std::string utf8Limited(const QString& text, int maxBytes) {
-  QByteArray bytes = text.toUtf8();
-  if (bytes.size() > maxBytes) {
-    qsizetype cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
-    bytes.truncate(cut);
-  }
-  return bytes.toStdString();
+  std::string bytes = text.toStdString();
+  bytes.resize(utf8CutPoint(bytes, static_cast<std::size_t>(maxBytes)));
+  return bytes;
 }
 
 // The wait cursor while the spooler answers and the job runs; message boxes
@@ -79,6 +80,44 @@ class EmptyInput {
   int fd_;
 };
 
+// A frame whose mnemonic gives the keyboard focus to a control it
+// encloses: the dialog's controls are the window's children, not the
+// frame's, so the frame's own handling would find none.
+class MnemonicFrame : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+  std::function<QWidget*()> target;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut && target) {
+      if (QWidget* widget = target()) widget->setFocus(Qt::ShortcutFocusReason);
+      return true;
+    }
+    return QGroupBox::event(event);
+  }
+};
+
+// The regular files among dropped URLs, as local paths; directories and
+// remote URLs are left out.
+std::vector<std::string> droppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path.toStdString(), error)) paths.push_back(path.toStdString());
+  }
+  return paths;
+}
+
+// The look of the checked format: filled with the selection colour, so that
+// the choice shows at a glance on any style.
+constexpr const char* kFormatButtonStyle =
+    "QPushButton:checked { background-color: palette(highlight); color: palette(highlighted-text);"
+    " border: 1px solid palette(text); font-weight: bold; }";
+
 }  // namespace
 
 DialogServices DialogServices::cups() {
@@ -94,6 +133,7 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   setFont(dialogFont());
   setWindowIcon(dialogIcon());
   setSizeGripEnabled(false);
+  setAcceptDrops(true);
   createControls();
 
   resize(units_.x(kDialogWidth), units_.y(kDialogHeight));
@@ -123,6 +163,7 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
     logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
   option_->setText(settings_->option());
   checkFormat(settings_->format());
+  restorePrinter(settings_->printer());
 
   usage();
   static_cast<QPushButton*>(control(kPrintId))->setFocus();
@@ -151,12 +192,13 @@ void MainDialog::createControls() {
         auto* button = new QPushButton(caption, this);
         button->setCheckable(true);
         button->setAutoDefault(false);  // Enter on a format still prints
+        button->setStyleSheet(QString::fromLatin1(kFormatButtonStyle));
         formats_->addButton(button, spec.id);
         widget = button;
         break;
       }
       case ControlKind::groupBox: {
-        auto* group = new QGroupBox(caption, this);
+        auto* group = new MnemonicFrame(caption, this);
         groups.push_back(group);
         widget = group;
         break;
@@ -216,6 +258,24 @@ void MainDialog::createControls() {
   control(1016)->setAccessibleName(QStringLiteral("80x70x2 (左右別ページ)"));
   fileName_->setAccessibleName(QStringLiteral("File Name"));
   option_->setAccessibleName(QStringLiteral("Option"));
+
+  // The keyboard: Alt+O to the option field, Alt+M to the checked format
+  // (the arrows then move the choice), Alt+N to the file names, whose frame
+  // shows the job directory in place of a caption.
+  static_cast<MnemonicFrame*>(findChild<QGroupBox*>(QStringLiteral("optionGroup")))->target = [this] {
+    return option_;
+  };
+  static_cast<MnemonicFrame*>(findChild<QGroupBox*>(QStringLiteral("formatGroup")))->target = [this]() -> QWidget* {
+    QAbstractButton* checked = formats_->checkedButton();
+    return checked != nullptr ? checked : control(kFirstRadioId);
+  };
+  auto* names = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_N), this);
+  connect(names, &QShortcut::activated, this, [this] { fileName_->setFocus(Qt::ShortcutFocusReason); });
+  fileName_->setPlaceholderText(QStringLiteral("Alt+N: names, or drop files here"));
+  // Files dropped anywhere on the window, the fields included, fill the
+  // file names; text dropped on a field would be the files' addresses.
+  fileName_->setAcceptDrops(false);
+  option_->setAcceptDrops(false);
 
   connect(static_cast<QPushButton*>(control(kPrintId)), &QPushButton::clicked, this, &MainDialog::print);
   connect(static_cast<QPushButton*>(control(kExitId)), &QPushButton::clicked, this, &MainDialog::exitDialog);
@@ -321,8 +381,46 @@ void MainDialog::selectPrinter() {
     destinations = services_.destinations();
     server = services_.serverName();
   }
-  choosePrinter(this, destinations, server);
+  if (choosePrinter(this, destinations, server) && settings_ && settings_->isOpen() &&
+      !settings_->storePrinter(QString::fromStdString(printerInfo().device.value_or(""))))
+    logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
   showPrinterLabel();
+}
+
+void MainDialog::restorePrinter(const QString& queue) {
+  if (queue.isEmpty()) return;
+  const std::string name = queue.toStdString();
+  std::vector<CupsDestination> destinations;
+  {
+    WaitCursor wait;
+    destinations = services_.destinations();
+  }
+  for (const CupsDestination& destination : destinations) {
+    if (destination.name != name) continue;
+    setPrinter(destination.name, destination.makeAndModel, destination.deviceUri);
+    showPrinterLabel();
+    return;
+  }
+  logMessage("The printer %s chosen last is not on the server %s; the default printer is used.", name.c_str(),
+             services_.serverName().c_str());
+}
+
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
+  if (!droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainDialog::dropEvent(QDropEvent* event) {
+  FileSelection selection = selectionFromPaths(droppedFiles(event->mimeData()));
+  if (!selection.ok) return;
+  event->acceptProposedAction();
+  setJobDirectory(selection.directory);
+  fileName_->setText(QString::fromStdString(selection.names));
+  activateWindow();  // the user goes on in the dialog, with Enter to print
+  fileName_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainDialog::usage() {

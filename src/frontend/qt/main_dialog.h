@@ -58,6 +58,10 @@ class MainDialog : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Files dropped from a file manager fill the file names as Select File does.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Esc and the close box end the dialog as Exit does.
   void reject() override;
 
@@ -66,6 +70,8 @@ class MainDialog : public QDialog {
   void placeLog();
   void setJobDirectory(const std::string& directory);
   void showPrinterLabel();
+  // The printer chosen last becomes current again when the server still has it.
+  void restorePrinter(const QString& queue);
   void checkFormat(int id);
   void formatClicked(int id);
 

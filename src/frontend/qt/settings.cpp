@@ -24,6 +24,11 @@ QString readOption(const QSettings& settings) {
   return text;
 }
 
+QString readPrinter(const QSettings& settings) {
+  QVariant value = settings.value(QStringLiteral("Printer"));
+  return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
 }  // namespace
 
 FrontEndSettings::FrontEndSettings()
@@ -33,6 +38,7 @@ FrontEndSettings::FrontEndSettings()
   if (settings_->status() == QSettings::NoError) {
     format_ = readFormat(*settings_);
     option_ = readOption(*settings_);
+    printer_ = readPrinter(*settings_);
   }
   // Settings that cannot be written are not kept open: nothing is stored
   // until the program ends.
@@ -55,6 +61,12 @@ bool FrontEndSettings::storeFormat(int id) {
 bool FrontEndSettings::storeOption(const QString& text) {
   if (!settings_) return false;
   settings_->setValue(QStringLiteral("Option"), text);
+  return flush();
+}
+
+bool FrontEndSettings::storePrinter(const QString& queue) {
+  if (!settings_) return false;
+  settings_->setValue(QStringLiteral("Printer"), queue);
   return flush();
 }
 

@@ -1,5 +1,6 @@
 // The per-user settings: the checked format (`Format`, the radio button's
-// id) and the option text (`Option`), in
+// id), the option text (`Option`) and the printer chosen last (`Printer`,
+// the CUPS queue name), in
 // QSettings(NativeFormat, UserScope, "Orvane", "tavox") - on Windows the
 // registry key HKEY_CURRENT_USER\Software\Orvane\tavox, elsewhere
 // $XDG_CONFIG_HOME/Orvane/tavox.conf.
@@ -34,11 +35,14 @@ class FrontEndSettings {
   // The stored option text; empty when it is missing, not a text, or does
   // not fit in kOptionBytes with its terminator.
   const QString& option() const { return option_; }
+  // The queue chosen last; empty when none was chosen or it is no text.
+  const QString& printer() const { return printer_; }
 
   // Store at once (written to the file before returning); nothing when closed.
   // False when the value could not be written.
   bool storeFormat(int id);
   bool storeOption(const QString& text);
+  bool storePrinter(const QString& queue);
   void close();
 
  private:
@@ -47,6 +51,7 @@ class FrontEndSettings {
   QString location_;
   int format_ = kDefaultFormat;
   QString option_;
+  QString printer_;
 };
 
 }  // namespace tavox::gui

@@ -1,5 +1,4 @@
-// The dialog's window icon: a printed sheet, drawn at the sizes desktops ask
-// for.
+// The dialog's window icon: data/tavox.svg, the icon of the desktop entry.
 #pragma once
 
 #include <QIcon>

@@ -9,18 +9,9 @@
 #include <cstring>
 #include <thread>
 
+#include "base/utf8_cut.h"
 #include "frontend/spool/job_fate.h"
 #include "frontend/spool/pdf_document.h"
-
-#ifdef TAVOX_NO_RENDER_YET  // TEMPORARY
-namespace tavox {
-std::unique_ptr<PdfDocument> PdfDocument::create(std::string& error) { error = "no renderer yet"; return nullptr; }
-PdfDocument::~PdfDocument() {}
-bool PdfDocument::append(const char*, std::size_t, std::string&) { return false; }
-bool PdfDocument::render(const std::atomic<bool>*, std::string&) { return false; }
-struct PdfDocument::Files {};
-}
-#endif
 
 namespace tavox {
 
@@ -40,11 +31,7 @@ constexpr std::size_t kSendChunk = 1 << 16;
 // for "Untitled". Cut there, never inside a UTF-8 character.
 std::string ippName(const std::string& text) {
   constexpr std::size_t kMax = 255;
-  if (text.size() <= kMax) return text;
-  std::size_t cut = kMax;
-  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
-  if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = kMax;
-  return text.substr(0, cut);
+  return text.substr(0, utf8CutPoint(text, kMax));
 }
 
 std::string optionOf(const cups_dest_t* dest, const char* name) {

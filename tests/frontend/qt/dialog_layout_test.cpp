@@ -68,7 +68,7 @@ class DialogLayoutTest : public QObject {
     row("rule", -1, "frame", "", {165, 5, 1, 50});
     row("printerLabel", 1006, "label", "Laser_1 (Generic PostScript) on ipp://printer.local/ipp/print",
         {15, 80, 125, 20});
-    row("optionGroup", -1, "group", "Option", {5, 125, 145, 55});
+    row("optionGroup", -1, "group", "&Option", {5, 125, 145, 55});
     row("option", 1007, "edit", "", {10, 140, 130, 14});
     row("usage", 1008, "button", "&Usage", {50, 160, 50, 14});
     row("format1010", 1010, "radio", "80x70", {170, 85, 40, 10});
@@ -78,7 +78,7 @@ class DialogLayoutTest : public QObject {
     row("format1014", 1014, "radio", "80x70x2", {215, 85, 40, 10});
     row("format1015", 1015, "radio", "180x70", {215, 100, 40, 10});
     row("format1016", 1016, "radio", "80x70x2", {215, 115, 40, 10});
-    row("formatGroup", -1, "group", " Format (桁x行x頁) ", {165, 60, 100, 120});
+    row("formatGroup", -1, "group", " For&mat (桁x行x頁) ", {165, 60, 100, 120});
     row("leftRightLabel", -1, "label", "(左右別ページ)", {215, 125, 45, 8});
     row("portraitLabel", -1, "label", "縦", {185, 75, 8, 8});
     row("landscapeLabel", -1, "label", "横", {230, 75, 8, 8});

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
 #include "support/test_support.h"
 
 namespace tavox {

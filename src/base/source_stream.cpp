@@ -1,4 +1,4 @@
-#include "decoding/source_stream.h"
+#include "base/source_stream.h"
 
 #include <cerrno>
 #include <string>

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The tavox command as a script uses it: for each row, the command, its exit
+# status, its whole standard error, and that nothing is left in its TMPDIR.
+# Run with the command to test: command_failures.sh path/to/tavox
+set -uo pipefail
+TAVOX=$(realpath "$1")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavox-failures-XXXXXX")
+trap 'chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
+export TZ=UTC LC_ALL=C
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+seq 1 20000 >"$WORK/big.txt"            # 200 pages
+printf 'hello\n' >"$WORK/small.txt"
+seq 1 78 >"$WORK/t78.txt"               # 2 pages of -c80
+cp "$(dirname "$0")/data/nihongo.sjis.txt" "$WORK/ja.txt"
+mkdir "$WORK/dir"
+ln -s loop "$WORK/loop"; ln -sf "$WORK/loop" "$WORK/loop"
+mkdir "$WORK/tmp"
+export TMPDIR="$WORK/tmp"
+
+banner=$(cat <<'EOF'
+tavox for Windows95/NT Version 4.06, Jun-07-2001
+PostScript formatter for Ascii file with EUC|SJIS-kanji
+Copyright (C) 2001 the tavox developers
+----------------------------------------------
+tavox [-option(s)] file
+----------------------------------------------
+	-bxxx	print bitmap (xxx=bitmap file)
+	-dn	ctl-l dashed line width (0<n<10)
+	-euc	EUC code.
+	-fn	font (n=0:Courier|1:Bold|2:Oblique|3:BO)
+	-l	use ctl-l
+	-mn	mokuji (n=0:Times|1:Italic|2:Bold|3:BI)
+	-nh	don't print header.
+	-nl	don't print line no.
+	-nt	don't print a4tray.
+	-pagenn	output page (nn>0)
+	-tnn	tab (0<nn<21)
+	-k	connect keisen
+	-space	add space to line pitch.
+	-utf8	UTF-8 code.
+EOF
+)
+full="tavox: write error: No space left on device"
+T=$'\t'
+
+# row NAME STATUS EXPECTED_STDERR SHELL_COMMAND: the command runs in $WORK
+# with "$TAVOX" as $1; its standard error is compared whole.
+row() {
+  local name=$1 want_status=$2 want_err=$3 command=$4 status err
+  err=$(cd "$WORK" && bash -c "$command" bash "$TAVOX" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" = "$want_status" ] || fail "[$name] status $status, expected $want_status"
+  [ "$err" = "$want_err" ] || fail "[$name] standard error:
+$err
+  expected:
+$want_err"
+  [ -z "$(ls -A "$TMPDIR")" ] || fail "[$name] left behind: $(ls -A "$TMPDIR")"
+}
+
+# The status of the tavox in a pipeline is the pipeline's first.
+first='; exit ${PIPESTATUS[0]}'
+
+row "formatted"            0 "small.txt${T}1 page" '"$1" small.txt'
+row "two files"            0 "small.txt${T}1 page
+big.txt${T}${T}200 page
+Total 201 page." '"$1" small.txt big.txt'
+row "standard input"       0 "Total 1 page." '"$1" <small.txt'
+row "missing file"         1 "tavox : missing.txt open error." '"$1" missing.txt'
+row "directory"            1 "tavox : dir open error." '"$1" dir'
+row "symlink loop"         1 "tavox : loop open error." '"$1" loop'
+row "others still printed" 1 "small.txt${T}1 page
+tavox : missing.txt open error.
+small.txt${T}1 page
+Total 2 page." '"$1" small.txt missing.txt small.txt'
+row "full device"          1 "$full" '"$1" big.txt >/dev/full'
+row "full at the end"      1 "$full" '"$1" small.txt >/dev/full'
+row "full, contents"       1 "$full" '"$1" -m big.txt big.txt >/dev/full'
+row "full, standard input" 1 "$full" '"$1" >/dev/full <big.txt'
+row "full, pass-through"   1 "$full" 'printf "%%!PS\nshowpage\n" | "$1" >/dev/full'
+row "closed pipe"          1 "" '"$1" big.txt | head -c 100 >/dev/null'"$first"
+row "closed pipe, -m"      1 "" '"$1" -m big.txt big.txt | head -c 100 >/dev/null'"$first"
+row "bad option"           2 "tavox: option not understood: -zz
+$banner" '"$1" -zz small.txt'
+row "bad layout"           2 "tavox: option not understood: -c81
+$banner" '"$1" small.txt -c81'
+row "page zero"            2 "tavox: option not understood: -page0
+$banner" '"$1" -page0 small.txt'
+
+# Numbers at the ends of the int range, in every option that takes one; the
+# sanitizer build runs these rows too. Page numbers count on past the
+# largest int instead of wrapping.
+shows() { printf '; s=$?; grep -qx "%s" doc.ps || exit 9; exit $s' "$1"; }
+row "largest first page"   0 "t78.txt${T}${T}2 page" '"$1" -c80 -page2147483647 t78.txt >doc.ps'"$(shows '(2147483648) Page')"
+row "largest, left/right"  0 "t78.txt${T}${T}2 page" '"$1" -y2 -page2147483647 t78.txt >doc.ps'"$(shows '(2147483648) Page1')"
+row "largest, contents"    0 "t78.txt${T}${T}2 page
+t78.txt${T}${T}2 page
+Total 4 page.
+Table of contents 1 page." '"$1" -m -c80 -page2147483647 t78.txt t78.txt >doc.ps'"$(shows 'NextLine (t78.txt\.*2147483649) show')"
+row "page past the range"  0 "t78.txt${T}${T}1 page" '"$1" -page99999999999999999999 t78.txt >doc.ps'"$(shows '(2147483647) Page')"
+row "tab widths"           0 "t78.txt${T}${T}1 page" '"$1" -t2147483647 -t-2147483648 -t99999999999 t78.txt'
+row "ruled line widths"    0 "ja.txt${T}${T}1 page
+ja.txt${T}${T}1 page
+ja.txt${T}${T}1 page" '"$1" -k2147483647 ja.txt && "$1" -k-2147483648 ja.txt && "$1" -k-99999999999999 ja.txt'
+
+# A signal in the middle of a run with a table of contents: the run ends by
+# the signal and leaves no file. The document goes into a pipe nobody reads
+# past its first byte, so the run is waiting in a write when the signal comes.
+signal_row() {
+  local signal=$1 pid status
+  rm -f "$WORK/fifo"
+  mkfifo "$WORK/fifo"
+  exec 3<>"$WORK/fifo"
+  # A shell starts background commands with SIGINT ignored; give it back.
+  env --default-signal="$signal" "$TAVOX" -m "$WORK/big.txt" "$WORK/big.txt" >"$WORK/fifo" 2>"$WORK/err" &
+  pid=$!
+  timeout 30 head -c 1 <&3 >/dev/null || fail "[SIG$signal] the run wrote nothing"
+  kill -s "$signal" "$pid"
+  { wait "$pid"; } 2>/dev/null  # the shell's own word on the signal is not the command's
+  status=$?
+  exec 3<&-
+  [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "[SIG$signal] status $status: not ended by the signal"
+  [ ! -s "$WORK/err" ] || fail "[SIG$signal] standard error: $(cat "$WORK/err")"
+  [ -z "$(ls -A "$TMPDIR")" ] || fail "[SIG$signal] left behind: $(ls -A "$TMPDIR")"
+}
+for signal in INT TERM HUP; do signal_row "$signal"; done
+
+# An unreadable file; root reads everything, so the row needs another user.
+if [ "$(id -u)" != 0 ]; then
+  printf 'secret\n' >"$WORK/unreadable.txt"
+  chmod 000 "$WORK/unreadable.txt"
+  row "unreadable file"    1 "tavox : unreadable.txt open error." '"$1" unreadable.txt'
+fi
+
+# The document of a good run is whole: it ends with the trailer.
+tail -c 23 < <("$TAVOX" "$WORK/small.txt" 2>/dev/null) | grep -qx 'original_state restore' ||
+  fail "[formatted] the document does not end with its trailer"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "ok"

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Debian package: built by cpack from the build tree, with the
+# dependencies it needs, installed into a scratch root with dpkg -x, its
+# programs run from there, and lintian finding no error and no warning.
+#   debian_package.sh BUILD_DIR VERSION PROGRAM...
+source "$(dirname "$0")/lib.bash"
+build=$1 version=$2
+shift 2
+programs=("$@")
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1 ||
+  { cat "$WORK/cpack.log"; echo "cpack failed"; exit 1; }
+deb=$WORK/package/tavox_${version}_amd64.deb
+[ "$(dpkg --print-architecture)" = amd64 ] || deb=$(ls "$WORK"/package/tavox_"${version}"_*.deb)
+[ -f "$deb" ] || { ls "$WORK/package"; echo "no package"; exit 1; }
+
+# The control fields: name, version, and what the programs need at run time.
+[ "$(dpkg-deb -f "$deb" Package)" = tavox ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in ghostscript fonts-ipafont-mincho libcups2 libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libc6 libstdc++6; do
+  grep -qE "(^|, )${needed//+/\\+}( |,|\$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+# Installed into a scratch root, the package holds what cmake --install
+# puts in /usr, and its programs run from there.
+root=$WORK/root
+dpkg -x "$deb" "$root"
+for p in "${programs[@]}"; do
+  for f in "usr/bin/$p" "usr/share/man/man1/$p.1.gz" "usr/share/bash-completion/completions/$p"; do
+    [ -f "$root/$f" ] || fail "the package lacks /$f"
+  done
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$p" --version 2>&1) || fail "$p --version: status $?"
+  [ "$out" = "$p $version" ] || fail "installed $p --version: '$out'"
+done
+for f in usr/share/applications/tavox.desktop usr/share/icons/hicolor/scalable/apps/tavox.svg \
+  usr/share/doc/tavox/copyright usr/share/doc/tavox/changelog.gz; do
+  [ -f "$root/$f" ] || fail "the package lacks /$f"
+done
+# Stripped, as Debian ships programs.
+for p in "${programs[@]}"; do
+  file "$root/usr/bin/$p" | grep -q 'not stripped' && fail "/usr/bin/$p is not stripped"
+done
+
+# The installed tavox formats the sample into a document Ghostscript reads
+# whole.
+sample=$SOURCE_DIR/samples/sample.txt
+status=0
+"$root/usr/bin/tavox" -c80 "$sample" >"$WORK/sample.ps" 2>"$WORK/sample.msg" || status=$?
+[ "$status" -eq 0 ] || fail "tavox -c80 sample.txt: status $status: $(cat "$WORK/sample.msg")"
+grep -qE '^sample\.txt[[:space:]]+1 page$' "$WORK/sample.msg" || fail "sample: $(cat "$WORK/sample.msg")"
+head -1 "$WORK/sample.ps" | grep -q '^%!PS-Adobe' || fail "sample: not a PostScript document"
+pages=$(gs -dSAFER -dBATCH -dNOPAUSE -q -sDEVICE=bbox "$WORK/sample.ps" 2>&1 | grep -c '^%%BoundingBox') || true
+[ "$pages" = 1 ] || fail "sample: Ghostscript rendered $pages pages"
+
+# lintian: no error, no warning (the information tags are printed).
+lintian --info --display-info --pedantic --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||
+  fail "lintian: $(grep -E '^[EW]:' "$WORK/lintian.log" || cat "$WORK/lintian.log")"
+grep -E '^[EW]:' "$WORK/lintian.log" && fail "lintian errors or warnings above"
+grep -E '^[IP]:' "$WORK/lintian.log" || true
+
+finish

@@ -1,0 +1,206 @@
+// The house rule of the source tree, run as a test: every include runs from
+// a layer down to the same or a lower one, never up, and each outside
+// library stays in the layer that owns it.
+//
+//   base  <  decoding, kanji  <  postscript  <  formatter  <  render
+//         <  frontend  <  frontend/spool  <  frontend/qt  <  programs
+//
+// cli (the programs' --help, --version and options from the environment)
+// stands on base beside decoding and kanji: standard library and POSIX only.
+//
+// Layers side by side (decoding and kanji) do not include each other. The formatter core (base up to formatter) uses the standard
+// library and POSIX only. Qt belongs to frontend/qt, CUPS to
+// frontend/spool, Ghostscript and fontconfig to render; the programs may
+// use what their layers use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Layer {
+  const char* folder;  // under src/
+  int rank;
+};
+
+// The longest matching folder decides: frontend/qt before frontend.
+constexpr Layer kLayers[] = {
+    {"base", 0},     {"cli", 1},      {"decoding", 1}, {"kanji", 1},          {"postscript", 2},
+    {"formatter", 3}, {"render", 4},  {"frontend", 5},       {"frontend/spool", 6},
+    {"frontend/qt", 7}, {"programs", 8},
+};
+constexpr int kTopOfCore = 3;
+
+std::optional<Layer> layerOf(const std::string& path) {
+  std::optional<Layer> best;
+  for (const Layer& layer : kLayers) {
+    std::string folder = std::string(layer.folder) + "/";
+    if (path.compare(0, folder.size(), folder) == 0 &&
+        (!best || folder.size() > std::string(best->folder).size() + 1))
+      best = layer;
+  }
+  return best;
+}
+
+// The C++ and C standard headers and the POSIX ones the core may use.
+bool isStandardOrPosix(const std::string& header) {
+  static const std::set<std::string> kHeaders = {
+      "algorithm", "any", "array", "atomic", "bit", "bitset", "cassert", "cctype", "cerrno", "cfloat",
+      "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "compare", "concepts", "csetjmp",
+      "csignal", "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar",
+      "cwchar", "cwctype", "deque", "exception", "filesystem", "format", "forward_list", "fstream",
+      "functional", "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator",
+      "limits", "list", "locale", "map", "memory", "memory_resource", "mutex", "new", "numbers", "numeric",
+      "optional", "ostream", "queue", "random", "ranges", "ratio", "regex", "set", "source_location",
+      "span", "sstream", "stack", "stdexcept", "stop_token", "streambuf", "string", "string_view",
+      "system_error", "thread", "tuple", "type_traits", "typeinfo", "unordered_map", "unordered_set",
+      "utility", "variant", "vector", "version",
+      // C and POSIX
+      "assert.h", "ctype.h", "dirent.h", "errno.h", "fcntl.h", "fnmatch.h", "glob.h", "iconv.h",
+      "inttypes.h", "langinfo.h", "limits.h", "locale.h", "poll.h", "pthread.h", "pwd.h", "signal.h",
+      "spawn.h", "stdint.h", "stdio.h", "stdlib.h", "string.h", "strings.h", "termios.h", "time.h",
+      "unistd.h", "wchar.h",
+      // compiler intrinsics for the vector scans
+      "emmintrin.h", "immintrin.h", "arm_neon.h"};
+  return kHeaders.count(header) > 0 || header.rfind("sys/", 0) == 0;
+}
+
+// Outside libraries and the layers that own them.
+struct Library {
+  const char* name;
+  std::regex header;
+  std::vector<std::string> owners;
+};
+const std::vector<Library>& libraries() {
+  static const std::vector<Library> kLibraries = {
+      {"Qt", std::regex("^Q[A-Za-z]*(/.*)?$"), {"frontend/qt", "programs"}},
+      {"CUPS", std::regex("^cups/.*"), {"frontend/spool", "programs"}},
+      {"Ghostscript", std::regex("^ghostscript/.*"), {"render", "programs"}},
+      {"fontconfig", std::regex("^fontconfig/.*"), {"render", "programs"}},
+  };
+  return kLibraries;
+}
+
+// What is wrong with `file` (a path under src/) including `header`, or ""
+// when nothing is. `angled` is true for <...>.
+std::string violation(const std::string& file, const std::string& header, bool angled) {
+  const std::optional<Layer> from = layerOf(file);
+  if (!from) return file + " is in no layer";
+  if (angled) {
+    for (const Library& library : libraries()) {
+      if (!std::regex_match(header, library.header)) continue;
+      for (const auto& owner : library.owners)
+        if (std::string(from->folder) == owner) return "";
+      return std::string(library.name) + " outside its layer";
+    }
+    if (from->rank <= kTopOfCore && !isStandardOrPosix(header))
+      return "the core uses the standard library and POSIX only";
+    return "";
+  }
+  const std::optional<Layer> to = layerOf(header);
+  if (!to) return "an include names no layer's folder";
+  if (to->rank > from->rank) return std::string("up from ") + from->folder + " to " + to->folder;
+  if (to->rank == from->rank && std::string(to->folder) != from->folder)
+    return std::string("sideways from ") + from->folder + " to " + to->folder;
+  return "";
+}
+
+TEST(Layering, RuleTellsUpFromDown) {
+  struct Case {
+    const char* file;
+    const char* header;
+    bool angled;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"decoding/a.cpp", "base/output.h", false, true},
+      {"decoding/a.cpp", "decoding/b.h", false, true},
+      {"decoding/a.cpp", "kanji/run_store.h", false, false},
+      {"kanji/a.cpp", "formatter/run_context.h", false, false},
+      {"postscript/a.cpp", "kanji/kanji.h", false, true},
+      {"postscript/a.cpp", "formatter/formats.h", false, false},
+      {"base/a.h", "decoding/decoding.h", false, false},
+      {"formatter/a.cpp", "postscript/postscript.h", false, true},
+      {"formatter/a.cpp", "frontend/message_log.h", false, false},
+      {"formatter/a.cpp", "render/render.h", false, false},
+      {"render/a.cpp", "formatter/formatter.h", false, true},
+      {"frontend/a.cpp", "frontend/spool/cups_spooler.h", false, false},
+      {"frontend/spool/a.cpp", "frontend/print_job.h", false, true},
+      {"frontend/qt/a.cpp", "frontend/spool/cups_spooler.h", false, true},
+      {"frontend/spool/a.cpp", "frontend/qt/main_dialog.h", false, false},
+      {"programs/a.cpp", "frontend/qt/main_dialog.h", false, true},
+      {"formatter/a.cpp", "local.h", false, false},
+      {"tools/a.cpp", "base/output.h", false, false},
+      {"kanji/a.cpp", "cstdint", true, true},
+      {"kanji/a.cpp", "sys/stat.h", true, true},
+      {"base/a.cpp", "cups/cups.h", true, false},
+      {"formatter/a.cpp", "QString", true, false},
+      {"decoding/a.cpp", "fontconfig/fontconfig.h", true, false},
+      {"postscript/a.cpp", "ghostscript/iapi.h", true, false},
+      {"formatter/a.cpp", "zlib.h", true, false},
+      {"frontend/a.cpp", "QtCore/QString", true, false},
+      {"frontend/qt/a.cpp", "QDialog", true, true},
+      {"frontend/qt/a.cpp", "cups/cups.h", true, false},
+      {"frontend/spool/a.cpp", "cups/cups.h", true, true},
+      {"render/a.cpp", "ghostscript/iapi.h", true, true},
+      {"programs/a.cpp", "QApplication", true, true},
+      {"frontend/a.cpp", "getopt.h", true, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(violation(c.file, c.header, c.angled).empty(), c.allowed) << c.file << " includes " << c.header;
+}
+
+// Includes that break the rule today and are on their way out. An entry
+// whose include is gone must leave the list, so it only ever shrinks.
+const std::set<std::string> kStillToMove = {
+    "kanji/emission.cpp -> formatter/run_context.h",
+    "kanji/ruled_lines.cpp -> formatter/run_context.h",
+    "kanji/run_records.cpp -> formatter/run_context.h",
+    "postscript/bitmap.cpp -> formatter/run_context.h",
+    "postscript/form_feed.cpp -> formatter/formats.h",
+    "postscript/form_feed.cpp -> formatter/run_context.h",
+    "postscript/frame.cpp -> formatter/formats.h",
+    "postscript/frame.cpp -> formatter/run_context.h",
+    "postscript/page_header.cpp -> formatter/formats.h",
+    "postscript/page_header.cpp -> formatter/run_context.h",
+};
+
+TEST(Layering, EveryIncludeOfTheTreeKeepsTheRule) {
+  const std::filesystem::path source = std::filesystem::path(TAVOX_TEST_DATA_DIR).parent_path() / "src";
+  const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::set<std::string> seen;
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    ++files;
+    const std::string file = entry.path().lexically_relative(source).generic_string();
+    std::ifstream in(entry.path());
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lineNumber;
+      std::smatch match;
+      if (!std::regex_search(line, match, include)) continue;
+      const std::string header = match[2];
+      const std::string why = violation(file, header, match[1] == "<");
+      if (why.empty()) continue;
+      const std::string edge = file + " -> " + header;
+      if (kStillToMove.count(edge) > 0) {
+        seen.insert(edge);
+        continue;
+      }
+      ADD_FAILURE() << "src/" << file << ":" << lineNumber << " includes " << header << ": " << why;
+    }
+  }
+  ASSERT_GT(files, 0) << "no sources under " << source;
+  for (const auto& edge : kStillToMove)
+    EXPECT_EQ(seen.count(edge), 1u) << edge << " no longer breaks the rule: take it off the list";
+}
+
+}  // namespace
