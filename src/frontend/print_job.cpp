@@ -92,12 +92,20 @@ bool passThrough(JobDocument& job, const std::vector<std::string>& files, Messag
 
 }  // namespace
 
+std::vector<std::string> jobOptions(const PrintJobRequest& request, JobUi* ui) {
+  return checkOptions(limited(request.optionText, 127), ui);
+}
+
+std::vector<std::string> jobFiles(const PrintJobRequest& request) {
+  return request.files.empty() ? expandFileList(request.directory, request.fileText)
+                               : expandFileArguments(request.directory, request.files);
+}
+
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
   JobUi fallbackUi;
   JobUi& ui = context.ui != nullptr ? *context.ui : fallbackUi;
   const std::string device = limited(context.printer.device, 127);
   const std::string port = limited(context.printer.port, 63);
-  const std::string optionText = limited(request.optionText, 127);
   const std::string fileText = request.fileText;
   MessageLog& log = context.log;
 
@@ -110,13 +118,12 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   ui.showWaitCursor();
   const bool passingThrough = request.layoutOption == kPassThroughOption;
   spooler.setDocumentFormat(formatFor(spooler, request, passingThrough));
-  const std::vector<std::string> files = request.files.empty() ? expandFileList(request.directory, fileText)
-                                                               : expandFileArguments(request.directory, request.files);
+  const std::vector<std::string> files = jobFiles(request);
   bool allFiles = true;
   {
     JobDocument job(spooler, context);
     if (!passingThrough) {
-      const std::vector<std::string> options = checkOptions(optionText, &ui);
+      const std::vector<std::string> options = jobOptions(request, &ui);
       std::string echo;
       for (const std::string& option : options) echo += option + ' ';
       if (echo.size() > 255) echo.resize(255);

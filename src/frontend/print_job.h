@@ -149,6 +149,12 @@ struct PrintJobContext {
   const std::atomic<bool>* cancel = nullptr;  // set by the user to cancel the job
 };
 
+// The pieces of a job's argument vector, exactly as runPrintJob makes them
+// (for a preview of the same job): the checked options of the option text
+// (its message boxes through `ui`), and the files.
+std::vector<std::string> jobOptions(const PrintJobRequest& request, JobUi* ui = nullptr);
+std::vector<std::string> jobFiles(const PrintJobRequest& request);
+
 // Runs one job. A printer or document that cannot be opened is shown in two
 // message boxes (the failure text and the spooler's text for its code); every
 // other failure comes back in the result's message.
