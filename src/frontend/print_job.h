@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formatter/output.h"
+#include "base/output.h"
 #include "frontend/job_arguments.h"
 #include "frontend/message_box.h"
 
