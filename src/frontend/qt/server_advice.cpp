@@ -1,0 +1,39 @@
+#include "frontend/qt/server_advice.h"
+
+#include <cups/cups.h>
+#include <sys/socket.h>
+
+namespace tavox::gui {
+
+std::string cupsServerLabel() {
+  std::string server = cupsServer();
+  if (!server.empty() && server[0] == '/') return server;
+  return server + ":" + std::to_string(ippPort());
+}
+
+bool cupsServerReachable(std::chrono::milliseconds bound) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              static_cast<int>(bound.count()), nullptr);
+  if (http == nullptr) return false;
+  httpClose(http);
+  return true;
+}
+
+bool isLocalServer(const std::string& label) {
+  if (!label.empty() && label[0] == '/') return true;
+  const std::string host = label.substr(0, label.rfind(':'));
+  return host == "localhost" || host == "127.0.0.1" || host == "[::1]" || host == "::1" ||
+         host.rfind("localhost.", 0) == 0;
+}
+
+std::string unreachableServerAdvice(const std::string& label) {
+  if (isLocalServer(label))
+    return "The print server at " + label +
+           " cannot be reached: CUPS is not running on this machine. Start it (as root: service cups start), "
+           "or name the print server to use in CUPS_SERVER.";
+  return "The print server at " + label +
+         " cannot be reached. Check that CUPS is running there and that this machine can reach it, or name "
+         "another print server in CUPS_SERVER.";
+}
+
+}  // namespace tavox::gui
