@@ -32,6 +32,7 @@
 #include "frontend/qt/preview_window.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend/qt/server_advice.h"
+#include "frontend/spool/server_reach.h"
 #include "frontend/qt/settings.h"
 #include "frontend/qt/window_icon.h"
 #include "frontend/texts.h"
@@ -125,7 +126,7 @@ constexpr const char* kFormatButtonStyle =
 
 DialogServices DialogServices::cups() {
   return DialogServices{[] { return std::make_unique<CupsSpooler>(); }, [] { return cupsDestinations(); },
-                        [] { return cupsServerLabel(); },
+                        [] { return cupsServerAddress(); },
                         [] { return cupsServerReachable(std::chrono::milliseconds(5000)); }};
 }
 

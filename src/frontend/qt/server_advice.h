@@ -2,17 +2,9 @@
 // which server, and what to do (start CUPS here, or reach the other one).
 #pragma once
 
-#include <chrono>
 #include <string>
 
 namespace tavox::gui {
-
-// The server as libcups finds it (CUPS_SERVER, client.conf, the local
-// socket): "HOST:PORT", or the socket's path.
-std::string cupsServerLabel();
-
-// Whether the CUPS server takes a connection within `bound`.
-bool cupsServerReachable(std::chrono::milliseconds bound);
 
 // True for a server on this machine: its local socket, or a loopback name.
 bool isLocalServer(const std::string& label);
