@@ -12,6 +12,7 @@
 #include "base/utf8_cut.h"
 #include "frontend/spool/job_fate.h"
 #include "frontend/spool/pdf_document.h"
+#include "frontend/spool/server_reach.h"
 
 namespace tavox {
 
@@ -518,11 +519,7 @@ std::string CupsSpooler::finishError() const { return state_->outcome.words; }
 
 std::string cupsServerName() { return cupsServer(); }
 
-std::string cupsServerLabel() {
-  std::string server = cupsServer();
-  if (!server.empty() && server[0] == '/') return server;
-  return server + ":" + std::to_string(ippPort());
-}
+std::string cupsServerLabel() { return cupsServerAddress(); }
 
 namespace {
 
