@@ -2,7 +2,6 @@
 // between glyphs, so a horizontal rule made of them looks dotted. Under -k
 // every sideways-connecting sequence in a run gets one continuous stroke,
 // and the characters in its middle give way to blanks or lighter glyphs.
-#include "formatter/run_context.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -57,12 +56,11 @@ void middleGlyph(std::uint8_t* pair) {
   }
 }
 
-void writeRuledSegment(RunContext& run, int column, int line, int length) {
-  DocumentSink& doc = run.doc;
+void writeRuledSegment(DocumentSink& doc, const RunPlacement& placement, int column, int line, int length) {
   // From the end of the first glyph, 3.7 units up where the arms lie, to the
   // start of the last glyph.
   doc.put("5 ");
-  doc.putInt(run.settings.lineNumberWidth + column);
+  doc.putInt(placement.lineNumberWidth + column);
   doc.put(" mul 1.2 mul 10 add uppos linePitch ");
   doc.putInt(line);
   doc.put(" 3 add mul sub 3.7 add moveto\n");
@@ -70,14 +68,40 @@ void writeRuledSegment(RunContext& run, int column, int line, int length) {
   doc.put(" 0 rlineto stroke\n");
 }
 
-void drawRuledLines(RunContext& run, KanjiRun& kanjiRun) {
-  std::uint8_t* text = kanjiRun.text;
-  int flags[kMaxRunChars] = {};
+namespace {
+
+// The characters of a run (at most kMaxRunChars) up to its first NUL byte.
+int runChars(const std::uint8_t* text) {
   int count = 0;
-  while (count < kMaxRunChars && text[2 * count] != 0 && text[2 * count + 1] != 0) {
-    flags[count] = keisenFlags(text[2 * count], text[2 * count + 1]);
-    ++count;
+  while (count < kMaxRunChars && text[2 * count] != 0 && text[2 * count + 1] != 0) ++count;
+  return count;
+}
+
+// True when some character of the run joins the next one: only then is
+// there a stroke to draw. Most runs hold no box-drawing character at all.
+bool anyJoin(const std::uint8_t* text, int count) {
+  int previous = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t first = text[2 * i];
+    if (first != kBoxRow && first != kSymbolRow) {
+      previous = 0;
+      continue;
+    }
+    const int flags = keisenFlags(first, text[2 * i + 1]);
+    if ((previous & kConnectsRight) != 0 && (flags & kConnectsLeft) != 0) return true;
+    previous = flags;
   }
+  return false;
+}
+
+}  // namespace
+
+void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& kanjiRun) {
+  std::uint8_t* text = kanjiRun.text;
+  const int count = runChars(text);
+  if (!anyJoin(text, count)) return;
+  int flags[kMaxRunChars];
+  for (int i = 0; i < count; ++i) flags[i] = keisenFlags(text[2 * i], text[2 * i + 1]);
   const int last = count - 1;
   auto right = [&](int i) { return (flags[i] & kConnectsRight) != 0; };
   auto left = [&](int i) { return (flags[i] & kConnectsLeft) != 0; };
@@ -105,17 +129,17 @@ void drawRuledLines(RunContext& run, KanjiRun& kanjiRun) {
     }
     if (!started || thick != previousThick) {
       if (thick != 0) {
-        run.doc.put("newpath 1.1 setlinewidth\n");
+        doc.put("newpath 1.1 setlinewidth\n");
       } else {
-        run.doc.put("newpath .");
+        doc.put("newpath .");
         // Computed wide: -k takes any number up to the largest int.
-        run.doc.putInt(static_cast<long>(run.settings.keisenAdjust) + 5);
-        run.doc.put(" setlinewidth\n");
+        doc.putInt(static_cast<long>(placement.ruleAdjustment) + 5);
+        doc.put(" setlinewidth\n");
       }
     }
     previousThick = thick;
     started = true;
-    writeRuledSegment(run, kanjiRun.column + 2 * start, kanjiRun.line, length);
+    writeRuledSegment(doc, placement, kanjiRun.column + 2 * start, kanjiRun.line, length);
   }
 }
 
