@@ -13,16 +13,15 @@ WORKDIR="$ROOT/bench/work"
 PAIRS=${PAIRS:-5}
 mkdir -p "$WORKDIR"
 
-need=()
-command -v enscript >/dev/null || need+=(enscript)
-command -v paps >/dev/null || need+=(paps)
-command -v ps2pdf >/dev/null || need+=(ghostscript)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq "${need[@]}"
+# The peers and the tools, installed when missing: command:package.
+missing=()
+for tool in enscript:enscript paps:paps ps2pdf:ghostscript pdfinfo:poppler-utils; do
+  command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root=(); [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVOX_TESTS=OFF -DTAVOX_FRONTEND=OFF >/dev/null
