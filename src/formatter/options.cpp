@@ -38,6 +38,7 @@ FormatterOptions contentsPassOptions(const FormatterOptions& options) {
   contents.header = false;
   contents.formFeedEndsPage = false;
   contents.inputCode = InputCode::ShiftJis;  // the contents file is Shift-JIS, whatever the sources were
+  contents.inputCodeGiven = true;
   contents.logo = false;
   contents.extraLineSpace = false;
   switch (arrangementOf(options.format)) {
@@ -91,7 +92,10 @@ bool applyOption(FormatterOptions& o, const char* option, MessageSink& messages,
       o.dashWidth = option[2] - '0';
       return true;
     case 'e':
-      if (equals(option, "-euc") || equals(option, "-EUC")) o.inputCode = InputCode::Euc;
+      if (equals(option, "-euc") || equals(option, "-EUC")) {
+        o.inputCode = InputCode::Euc;
+        o.inputCodeGiven = true;
+      }
       return true;  // any other -e form is ignored
     case 'f':
       if (std::strlen(option) != 3 || option[2] < '0' || option[2] > '3') return false;
@@ -145,6 +149,11 @@ bool applyOption(FormatterOptions& o, const char* option, MessageSink& messages,
       }
       return false;
     case 's':
+      if (equals(option, "-sjis") || equals(option, "-SJIS")) {
+        o.inputCode = InputCode::ShiftJis;
+        o.inputCodeGiven = true;
+        return true;
+      }
       if (!equals(option, "-space") && !equals(option, "-SPACE")) return false;
       o.extraLineSpace = true;
       if (o.joinRuledLines) messages.diagnostic("Sorry, can't connect vertical keisen.\n");
@@ -157,6 +166,7 @@ bool applyOption(FormatterOptions& o, const char* option, MessageSink& messages,
     case 'u':
       if (!equals(option, "-utf8") && !equals(option, "-UTF8")) return false;
       o.inputCode = InputCode::Utf8;
+      o.inputCodeGiven = true;
       return true;
     case 'y':
       o.format = option[2] == '1'   ? PageFormat::Wide

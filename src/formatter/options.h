@@ -11,7 +11,10 @@ namespace tavox {
 
 struct FormatterOptions {
   PageFormat format = PageFormat::Portrait120;  // -c80 -c100 -c120 -c2 -y -y1 -y2
-  InputCode inputCode = InputCode::ShiftJis;    // -euc, -utf8
+  InputCode inputCode = InputCode::ShiftJis;    // -sjis, -euc, -utf8
+  // An option named the input code; otherwise each source that is UTF-8 by
+  // its start is read as UTF-8, and any other as inputCode says.
+  bool inputCodeGiven = false;
   int tabWidth = 8;                             // -tN, 1..20
   bool lineNumbers = true;                      // -nl turns them off
   bool header = true;                           // -nh

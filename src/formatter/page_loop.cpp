@@ -13,6 +13,7 @@
 
 #include "base/file_name.h"
 #include "decoding/decoding.h"
+#include "decoding/utf8_detection.h"
 #include "formatter/date_text.h"
 #include "formatter/run.h"
 #include "kanji/kanji.h"
@@ -179,6 +180,8 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int
     int r = addHalfWidthRun(run.runs, lineIndex, half, j);
     j += r > 0 ? r : 1;
   }
+  const ExtraChars& extras = *line.extras;
+  for (int j = 0; j < extras.count; ++j) addExtraRun(run.runs, lineIndex, extras.at[j].column, extras.at[j].code);
   return formFeedBreak;
 }
 
@@ -243,7 +246,15 @@ int formatFile(RunContext& run, const FormatterOptions& options, const char* nam
 
 int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream) {
   const PageGeometry g = pageGeometry(options.format, options.extraLineSpace);
-  if (!openLookAhead(run, stream, decodingOptions(options), g.lookAheadCapacity, g.columns)) {
+  DecodingOptions decoding = decodingOptions(options);
+  if (!options.inputCodeGiven) {
+    // No option named the code: the source's start says whether it is UTF-8.
+    const std::uint8_t* start = nullptr;
+    bool whole = false;
+    const std::size_t size = stream.fillStart(&start, &whole);
+    if (looksLikeUtf8(start, size, whole)) decoding.code = InputCode::Utf8;
+  }
+  if (!openLookAhead(run, stream, decoding, g.lookAheadCapacity, g.columns)) {
     run.progress.sourceFailed = true;
     return 0;
   }
@@ -263,6 +274,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   // Private copy of the pending line while the look-ahead reuses its slot.
   std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t pendingHalf[kHalfWidthBytes + 2];
+  ExtraChars pendingExtras;
   int sourceLineCount = 0;
   LineNumberText lineNumber;
   bool startsSourceLine = true;
@@ -309,9 +321,13 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
         if (line.text != pendingText) {
           std::memcpy(pendingText, line.text, kDisplayTextBytes);
           std::memcpy(pendingHalf, line.halfWidth, kHalfWidthBytes);
+          pendingExtras.count = line.extras->count;
+          std::memcpy(pendingExtras.at, line.extras->at,
+                      sizeof(ExtraChar) * static_cast<std::size_t>(line.extras->count));
         }
         line.text = pendingText;
         line.halfWidth = pendingHalf;
+        line.extras = &pendingExtras;
         lookAheadDone = true;
         int room = std::min(displayLines - (i + 1), g.keepWindow);
         int n = fillLookAhead(run, room - 1);
@@ -321,6 +337,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
     run.doc.put("restore\n");
     writeKanjiRuns(run.runs, run.doc, placement);
     writeHalfWidthRuns(run.runs, run.doc, placement);
+    writeExtraRuns(run.runs, run.doc, placement);
     if (endsSheet(arrangement, page.position, endOfInput)) writeShowpage(run.doc);
     run.runs.resetPage();
     ++pageIndex;

@@ -69,6 +69,16 @@ TEST(Options, EffectsAndUsageForms) {
       {{"-utf8", "-euc"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Euc); }},
       {{"-euc", "-utf8"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Utf8); }},
       {{"-utf8", "-Euc"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Utf8); }},
+      {{"-c80"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); EXPECT_FALSE(o.inputCodeGiven); }},
+      {{"-sjis"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); EXPECT_TRUE(o.inputCodeGiven); }},
+      {{"-SJIS"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); EXPECT_TRUE(o.inputCodeGiven); }},
+      {{"-utf8", "-sjis"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); }},
+      {{"-euc", "-sjis"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); }},
+      {{"-sjis", "-euc"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Euc); }},
+      {{"-euc"}, true, [](auto& o) { EXPECT_TRUE(o.inputCodeGiven); }},
+      {{"-utf8"}, true, [](auto& o) { EXPECT_TRUE(o.inputCodeGiven); }},
+      {{"-sjisx"}, false, nullptr},
+      {{"-Sjis"}, false, nullptr},
       {{"-d9"}, true, [](auto& o) { EXPECT_EQ(o.dashWidth, 9); }},
       {{"-d0"}, false, nullptr},
       {{"-d10"}, false, nullptr},
@@ -213,6 +223,7 @@ TEST(Usage, BadOptionWritesBannerAndNoDocument) {
       "\t-tnn\ttab (0<nn<21)\n"
       "\t-k\tconnect keisen\n"
       "\t-space\tadd space to line pitch.\n"
+      "\t-sjis\tShift-JIS code.\n"
       "\t-utf8\tUTF-8 code.\n";
   EXPECT_EQ(out.messages, banner);
 }
@@ -224,12 +235,12 @@ TEST(Usage, OneMessagePerLine) {
     void diagnostic(std::string_view text) override { lines.emplace_back(stripOneLineFeed(text)); }
   } lines;
   printUsage(lines);
-  ASSERT_EQ(lines.lines.size(), 20u);
+  ASSERT_EQ(lines.lines.size(), 21u);
   EXPECT_EQ(lines.lines[4], "tavox [-option(s)] file");
   EXPECT_EQ(lines.lines[18], "\t-space\tadd space to line pitch.");
-  EXPECT_EQ(lines.lines[19], "\t-utf8\tUTF-8 code.");
+  EXPECT_EQ(lines.lines[19], "\t-sjis\tShift-JIS code.");
+  EXPECT_EQ(lines.lines[20], "\t-utf8\tUTF-8 code.");
 }
-
 
 }  // namespace
 }  // namespace tavox
