@@ -19,15 +19,6 @@ void forEachRun(BlockChain<RunBlock>& chain, Visit visit) {
   }
 }
 
-void writeScaling(RunContext& run) {
-  DocumentSink& doc = run.doc;
-  doc.put("save\n4 ");
-  doc.putInt(run.settings.scaleDivisor);
-  doc.put(" div 4 ");
-  doc.putInt(run.settings.scaleDivisor);
-  doc.put(" div scale\nDefPitch\n");
-}
-
 // Every byte value as the two lower-case hexadecimal digits "%02x" gives.
 struct HexPairs {
   char of[256][2];
@@ -73,10 +64,18 @@ bool hasRuns(const BlockChain<RunBlock>& chain) {
 
 }  // namespace
 
+void writeScaledSave(DocumentSink& doc, int scaleDivisor) {
+  doc.put("save\n4 ");
+  doc.putInt(scaleDivisor);
+  doc.put(" div 4 ");
+  doc.putInt(scaleDivisor);
+  doc.put(" div scale\nDefPitch\n");
+}
+
 void writeKanjiRuns(RunContext& run) {
   BlockChain<RunBlock>& chain = run.runs.kanjiRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(run);
+  writeScaledSave(run.doc, run.settings.scaleDivisor);
   // Ruled lines first: they may replace characters that the strokes cross.
   if (run.settings.connectKeisen != 0) {
     forEachRun(chain, [&](KanjiRun& r) { drawRuledLines(run, r); });
@@ -89,7 +88,7 @@ void writeKanjiRuns(RunContext& run) {
 void writeHalfWidthRuns(RunContext& run) {
   BlockChain<RunBlock>& chain = run.runs.halfWidthRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(run);
+  writeScaledSave(run.doc, run.settings.scaleDivisor);
   run.doc.put("/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n");
   forEachRun(chain, [&](KanjiRun& r) { writeRun(run, r, "1 0 "); });
   run.doc.put("restore\n");

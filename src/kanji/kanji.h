@@ -9,6 +9,7 @@
 namespace tavox {
 
 struct RunContext;
+class DocumentSink;
 
 // Records the run of two-byte characters (EUC) starting at `column` of the
 // display line, rewriting its bytes in place to 7-bit JIS (row-12 box codes
@@ -22,6 +23,10 @@ int addHalfWidthRun(RunContext& run, int line, const std::uint8_t* halfWidth, in
 
 // Makes room in the text pool for n bytes and a terminator.
 bool reserveText(KanjiRunStore& store, int n);
+
+// "save", the page's scale and the pitch: how the page body and each set
+// of runs laid over it begin.
+void writeScaledSave(DocumentSink& doc, int scaleDivisor);
 
 // Page end: the page's two-byte runs (with ruled lines under -k), then its
 // half-width runs.
