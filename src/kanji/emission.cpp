@@ -34,9 +34,7 @@ constexpr HexPairs makeHexPairs() {
 }
 constexpr HexPairs kHexPairs = makeHexPairs();
 
-// One run: its position, then its bytes as a hexadecimal string. The
-// offset after each character makes two-byte characters advance 12 units
-// (two columns) and half-width ones 6 (one column).
+// The place of a run's first column.
 void writePosition(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r) {
   doc.put("5 ");
   doc.putInt(placement.lineNumberWidth + r.column);
@@ -45,6 +43,9 @@ void writePosition(DocumentSink& doc, const RunPlacement& placement, const Kanji
   doc.put(" 3 add mul sub moveto\n");
 }
 
+// One run: its position, then its bytes as a hexadecimal string. The
+// offset after each character makes two-byte characters advance 12 units
+// (two columns) and half-width ones 6 (one column).
 void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r, std::string_view offset) {
   writePosition(doc, placement, r);
   // The text ends at its first NUL: a pair made 7-bit may hold one.
@@ -103,7 +104,7 @@ void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacem
 void writeExtraRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
   BlockChain<RunBlock>& chain = store.extraRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(doc, placement);
+  writeScaledSave(doc, placement.scaleDivisor);
   doc.put("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n");
   forEachRun(chain, [&](KanjiRun& r) {
     writePosition(doc, placement, r);
