@@ -1,5 +1,6 @@
 // The page start of every logical page, in the five ways of putting pages
 // on sheets.
+#include "kanji/kanji.h"
 #include "postscript/postscript.h"
 
 namespace tavox {
@@ -24,7 +25,15 @@ struct PageStart {
   std::string_view name;
 };
 
-void sheetComment(DocumentSink& doc, int n) { doc.printf("%%%%Page: %d %d\n", n, n); }
+// Every page writes these lines, so they are put together piece by piece
+// rather than formatted.
+void sheetComment(DocumentSink& doc, int n) {
+  doc.put("%%Page: ");
+  doc.putInt(n);
+  doc.put(' ');
+  doc.putInt(n);
+  doc.put('\n');
+}
 
 void rotation(DocumentSink& doc) { doc.put("DefPitch\nframeWidth 0 translate\n90 rotate\nDefPitch\n"); }
 
@@ -43,7 +52,9 @@ void translation(DocumentSink& doc, int x) {
 
 void headerLines(const PageStart& page, const Header& h) {
   DocumentSink& doc = page.doc;
-  doc.printf("/Times-Bold findfont %d scalefont setfont\n", h.fontSize);
+  doc.put("/Times-Bold findfont ");
+  doc.putInt(h.fontSize);
+  doc.put(" scalefont setfont\n");
   doc.put("0 uppos moveto (");
   putEscaped(doc, page.date);
   doc.put(") show\n");
@@ -51,7 +62,10 @@ void headerLines(const PageStart& page, const Header& h) {
   doc.put(" uppos moveto (");
   putEscaped(doc, page.name);
   doc.put(") show\n");
-  doc.printf("%d uppos moveto (page %d) show\n", h.pageX, h.pageNumber);
+  doc.putInt(h.pageX);
+  doc.put(" uppos moveto (page ");
+  doc.putInt(h.pageNumber);
+  doc.put(") show\n");
 }
 
 // The header lines, or the move that stands for them when headers are off.
@@ -67,12 +81,11 @@ void header(const PageStart& page, const Header& h) {
 // lines inside it.
 void bodyOpening(const PageStart& page, const Header* insideHeader) {
   DocumentSink& doc = page.doc;
-  const int scaleDivisor = gridOf(page.style.format).scaleDivisor;
-  doc.put("save\n");
-  doc.printf("4 %d div 4 %d div scale\n", scaleDivisor, scaleDivisor);
-  doc.put("DefPitch\n");
+  writeScaledSave(doc, gridOf(page.style.format).scaleDivisor);
   if (insideHeader != nullptr && page.style.header) headerLines(page, *insideHeader);
-  doc.printf("/%s findfont 10 scalefont setfont\n", kCourierFontNames[static_cast<int>(page.style.bodyFont)]);
+  doc.put('/');
+  doc.put(kCourierFontNames[static_cast<int>(page.style.bodyFont)]);
+  doc.put(" findfont 10 scalefont setfont\n");
   doc.put("NextLine( ) show\nNextLine( ) show\nNextLine( ) show\n0 uppos moveto\n");
 }
 
