@@ -41,5 +41,6 @@ std::vector<const char*> withLeadingOptions(int argc, const char* const* argv,
 extern const std::string_view tavoxHelp;
 extern const std::string_view tavoxPrintHelp;
 extern const std::string_view tavoxGuiHelp;
+extern const std::string_view tavoxPdfHelp;
 
 }  // namespace tavox::cli

@@ -87,4 +87,23 @@ const std::string_view tavoxGuiHelp =
     "\n"
     "Qt's own options (-platform NAME, ...) are taken as well.\n";
 
+const std::string_view tavoxPdfHelp =
+    "Usage: tavox-pdf [OPTION]... [FILE]... -o PDF\n"
+    "Format text files as tavox does and write the document as a PDF, with the\n"
+    "Japanese text in the installed Mincho font, every font embedded and the\n"
+    "text searchable. Messages go to standard error.\n"
+    "\n"
+    "  -o PDF       the PDF to write; - writes it to standard output\n"
+    "  -paper NAME  the paper: a4 (the default), letter, a3, b4, b5 (the JIS\n"
+    "               sizes) or legal\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Every other option is one of tavox's (tavox --help lists them).\n"
+    "\n"
+    "Exit status: 0 when every file was formatted and the PDF written, 1 when a\n"
+    "file could not be opened or the PDF not made, 2 for wrong options.\n"
+    "\n"
+    "Example: tavox-pdf -utf8 -c80 notes.txt -o notes.pdf\n";
+
 }  // namespace tavox::cli
