@@ -15,6 +15,8 @@ errors = []
 
 # The font may give back either code point of a character that has two.
 SAME = {"～": "〜", "∥": "‖", "－": "−", "￠": "¢", "￡": "£", "￢": "¬"}
+# Glyphs drawn at the top of their cell, above the box that the others ink.
+HIGH = {"⌒", "￣", "‾"}
 def same(ch):
     return SAME.get(ch, ch)
 
@@ -95,7 +97,8 @@ for k, (cells, end) in grid.items():
                     errors.append("line %d column %d: ink in a blank cell" % (k + 1, c + half - lnw))
         else:
             glyph = 6 if ord(ch) < 0x80 else 5 if width(ch) == 1 else 10
-            if not ink(x + s * 0.3, x + s * (glyph - 0.3), b - s, b + s * 8):
+            top = 9.5 if ch in HIGH else 8
+            if not ink(x + s * 0.3, x + s * (glyph - 0.3), b - s, b + s * top):
                 errors.append("line %d column %d: no ink for %r" % (k + 1, c - lnw, ch))
 
 # The rules: the run of box-drawing characters of each rule row.

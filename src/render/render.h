@@ -1,0 +1,60 @@
+// The renderer: the formatter's PostScript document turned into PDF by
+// Ghostscript, with the Japanese font found through fontconfig, loaded once
+// before the document and embedded.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formatter/output.h"
+
+namespace tavox {
+
+// B4 and B5 are the JIS sizes (257 x 364 mm, 182 x 257 mm), the ones
+// Japanese offices use.
+enum class PaperSize { A4, Letter, A3, B4, B5, Legal };
+
+// "a4", "letter", "a3", "b4", "b5", "legal", in any case.
+std::optional<PaperSize> paperSizeFromName(std::string_view name);
+
+struct RenderOptions {
+  PaperSize paper = PaperSize::A4;
+};
+
+// Cooperative cancel and progress for long renders (the dialog runs them off
+// its GUI thread; tavox-pdf sets `cancel` from its signal handler).
+struct RenderControl {
+  std::atomic<bool> cancel{false};
+  std::function<void(int pagesDone)> onPage;
+  // Set by the renderer while files of its own exist under a name; while it
+  // is false a signal handler may end the process at once without leaving
+  // anything behind. While it is true the renderer looks at `cancel` often
+  // and removes its files before it returns.
+  std::atomic<bool> holdsNamedFiles{false};
+};
+
+struct RenderOutcome {
+  bool ok = false;
+  std::string error;  // in words, empty when ok
+  int pages = 0;
+  // What formatterMain returned (formatToPdf only).
+  int formatterStatus = 0;
+};
+
+// The PostScript document in `postscriptPath` as a PDF at `pdfPath` ("-" =
+// standard output): written under a temporary name beside the target and
+// renamed only when whole; on failure nothing is left at pdfPath.
+RenderOutcome renderPdf(const std::string& postscriptPath, const std::string& pdfPath,
+                        const RenderOptions& options, RenderControl* control = nullptr);
+
+// One formatter job (argument vector as tavox takes it, argv[0] included)
+// straight to PDF: the formatter's document in a private temporary file,
+// then renderPdf. Formatter messages go to `messages`.
+RenderOutcome formatToPdf(int argc, const char* const* argv, const std::string& pdfPath,
+                          const RenderOptions& options, MessageDestination& messages,
+                          RenderControl* control = nullptr);
+
+}  // namespace tavox

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# PDFs from tavox-pdf, read back with poppler's tools as a user's viewer
+# would: the Japanese sample and a mixed ASCII/Japanese document of several
+# pages, in every format:
+#  - as many pages as the formatter reports sheets, every page A4 (landscape
+#    sheets turned to be read upright);
+#  - every font embedded, the Japanese ones with their Unicode map;
+#  - every input line in the text the PDF gives back;
+#  - on the page image, ink in every occupied character cell and none in the
+#    blank ones (a character the substitute font draws narrow still takes
+#    its whole cell);
+# and the ways out: standard output, another paper size, no Japanese font,
+# a signal while the job waits for its input.
+source "$(dirname "$0")/../acceptance/lib.bash"
+TAVOX=$1
+TAVOX_PDF=$2
+for tool in pdfinfo pdffonts pdftotext pdftoppm; do
+  command -v $tool >/dev/null || { echo "$tool (poppler-utils) is not installed"; exit 1; }
+done
+
+SAMPLE=$ACCEPTANCE_DIR/data/japanese.txt
+# A mixed document long enough for several pages in every format: numbered
+# lines of C, of Japanese, and of both on one line.
+python3 - "$WORK/mixed.txt" <<'PY'
+import sys
+kana = "日本語の文章、カタカナとひらがな。漢字「括弧」"
+lines = []
+for i in range(300):
+    kind = i % 4
+    if kind == 0: lines.append("int f%d(int a) { return a * %d; }" % (i, i))
+    elif kind == 1: lines.append("%d行目 %s" % (i, kana[: 5 + i % 12]))
+    elif kind == 2: lines.append("mixed %d 混在 abc 漢字 xyz" % i)
+    else: lines.append("\tindented %d ﾊﾝｶｸ" % i)
+open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines) + "\n")
+PY
+
+# The text as poppler gives it back: no blanks, and one code point for the
+# characters that have two.
+normalize() { python3 -c '
+import sys
+same = {"～": "〜", "∥": "‖", "－": "−", "￠": "¢", "￡": "£", "￢": "¬"}
+for line in sys.stdin.read().splitlines():
+    print("".join(same.get(c, c) for c in line if not c.isspace()))'; }
+
+# pdf_case NAME INPUT "OPTIONS": the PDF of one job against what the
+# formatter says of the same job.
+pdf_case() {
+  local name=$1 input=$2 opts=$3 pdf="$WORK/$1.pdf" reported sheets
+  # shellcheck disable=SC2086
+  "$TAVOX_PDF" -utf8 $opts "$input" -o "$pdf" 2>"$WORK/$name.msg" || { fail "[$name] $(cat "$WORK/$name.msg")"; return; }
+  reported=$(sed -n 's/.*\t\([0-9]*\) page$/\1/p' "$WORK/$name.msg")
+  sheets=$reported
+  case " $opts " in *" -y2 "*) sheets=$(( (reported + 1) / 2 ));; esac
+  pdfinfo "$pdf" >"$WORK/$name.info"
+  grep -q "^Pages: *$sheets$" "$WORK/$name.info" || fail "[$name] $(grep Pages "$WORK/$name.info"), expected $sheets"
+  local rotation=0
+  case " $opts " in *" -y"*) rotation=90;; esac
+  pdfinfo -f 1 -l "$sheets" "$pdf" | grep -E '^Page +[0-9]+ (size|rot)' >"$WORK/$name.pages"
+  [ "$(grep -c 'size: *595 x 842 pts (A4)' "$WORK/$name.pages")" = "$sheets" ] || fail "[$name] not every page A4: $(grep size "$WORK/$name.pages" | sort | uniq -c)"
+  [ "$(grep -c "rot: *$rotation$" "$WORK/$name.pages")" = "$sheets" ] || fail "[$name] pages not turned by $rotation degrees"
+  pdffonts "$pdf" | tail -n +3 >"$WORK/$name.fonts"
+  awk '$(NF-4) != "yes" { print "not embedded: " $1 }' "$WORK/$name.fonts" | grep . && fail "[$name] fonts not embedded"
+  grep -q 'CID TrueType' "$WORK/$name.fonts" || fail "[$name] no Japanese font in the PDF"
+  awk '/CID TrueType/ && $(NF-2) != "yes" { print }' "$WORK/$name.fonts" | grep . && fail "[$name] Japanese font without a Unicode map"
+  pdftotext -layout "$pdf" - | normalize >"$WORK/$name.text"
+  local missing
+  missing=$(normalize <"$input" | while IFS= read -r line; do
+    [ -z "$line" ] || grep -qF -- "$line" "$WORK/$name.text" || echo "$line"
+  done | head -3)
+  [ -z "$missing" ] || fail "[$name] lines missing from the text: $missing"
+}
+
+for opts in "" "-c80" "-c100" "-c120" "-c2" "-y" "-y1" "-y2"; do
+  pdf_case "sample$opts" "$SAMPLE" "$opts"
+  pdf_case "mixed$opts" "$WORK/mixed.txt" "$opts"
+done
+
+# The page image: the grid checks of the PostScript acceptance, on the PDF.
+# Minus and arc (which IPA Mincho draws half-width) in the middle of runs.
+{ cat "$SAMPLE"; printf '−⌒漢字−−⌒かな ab−c\n'; } >"$WORK/cells.txt"
+RULE_ROWS=6,8,10
+RES=144
+pdf_grid() {
+  local name=$1 opts=$2 pdf="$WORK/grid$1.pdf" out
+  # shellcheck disable=SC2086
+  "$TAVOX_PDF" -utf8 $opts "$WORK/cells.txt" -o "$pdf" 2>/dev/null || { fail "[grid $name] no PDF"; return; }
+  pdftotext -bbox "$pdf" "$pdf.html"
+  pdftoppm -gray -aa no -aaVector no -r "$RES" -singlefile "$pdf" "$WORK/grid$name"
+  out=$(python3 "$ACCEPTANCE_DIR/cells.py" "$pdf.html" "$WORK/grid$name.pgm" "$WORK/cells.txt" "${@:3:4}" "$RES" "$RULE_ROWS" 0 2>&1) ||
+    fail "[grid $name] $(echo "$out" | sed '2,$s/^/    /')"
+}
+# name | options | page x origin | scale divisor | lines per page | line-number columns
+pdf_grid c80 "-c80" 66 4 77 5
+pdf_grid default "" 72 6 110 5
+pdf_grid c100 "-c100 -nl" 72 5 99 0
+
+# Standard output, and another paper.
+"$TAVOX_PDF" -utf8 "$SAMPLE" -o - >"$WORK/stdout.pdf" 2>/dev/null || fail "-o - failed"
+pdfinfo "$WORK/stdout.pdf" | grep -q 'Pages: *1$' || fail "-o -: not a one-page PDF"
+"$TAVOX_PDF" -utf8 -paper letter "$SAMPLE" -o "$WORK/letter.pdf" 2>/dev/null || fail "-paper letter failed"
+pdfinfo "$WORK/letter.pdf" | grep -q 'size: *612 x 792 pts (letter)' || fail "-paper letter: $(pdfinfo "$WORK/letter.pdf" | grep size)"
+if "$TAVOX_PDF" -paper a5 "$SAMPLE" -o "$WORK/a5.pdf" 2>"$WORK/a5.msg"; then fail "-paper a5 accepted"; fi
+grep -q 'unknown paper size "a5"' "$WORK/a5.msg" || fail "-paper a5: $(cat "$WORK/a5.msg")"
+
+# No Japanese font: a message in words, a failing status, no PDF; an ASCII
+# job still makes its PDF.
+mkdir -p "$WORK/nofont"
+printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$WORK/empty.conf"
+if FONTCONFIG_FILE=$WORK/empty.conf "$TAVOX_PDF" -utf8 "$SAMPLE" -o "$WORK/nofont/ja.pdf" 2>"$WORK/nofont.msg"; then
+  fail "no Japanese font: exit status 0"
+fi
+grep -q '^tavox-pdf: no Japanese font found: install fonts-ipafont-mincho$' "$WORK/nofont.msg" || fail "no Japanese font: $(cat "$WORK/nofont.msg")"
+[ -z "$(ls -A "$WORK/nofont")" ] || fail "no Japanese font: files left: $(ls -A "$WORK/nofont")"
+printf 'plain ASCII\n' >"$WORK/ascii.txt"
+FONTCONFIG_FILE=$WORK/empty.conf "$TAVOX_PDF" "$WORK/ascii.txt" -o "$WORK/nofont/ascii.pdf" 2>/dev/null ||
+  fail "an ASCII job without a Japanese font failed"
+
+# A signal while the job waits for standard input ends it at once and
+# leaves nothing: not beside the target, not in the temporary directory.
+mkdir -p "$WORK/signal" "$WORK/signal-tmp"
+mkfifo "$WORK/input"
+TMPDIR=$WORK/signal-tmp "$TAVOX_PDF" -o "$WORK/signal/out.pdf" <"$WORK/input" 2>/dev/null &
+pid=$!
+exec 3>"$WORK/input"   # the writer that never writes
+printf 'some text\n' >&3
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+exec 3>&-
+[ "$status" = 143 ] || fail "after SIGTERM: exit status $status, expected 143"
+[ -z "$(ls -A "$WORK/signal" "$WORK/signal-tmp" | grep -v ':$' | grep .)" ] || fail "files left after SIGTERM: $(ls -A "$WORK/signal" "$WORK/signal-tmp")"
+
+finish

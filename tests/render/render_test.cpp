@@ -1,0 +1,175 @@
+// The renderer against the real Ghostscript and fontconfig: PDFs made whole
+// or not at all, errors in words, cancel and progress, the font search.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/font_prolog.h"
+#include "render/render.h"
+#include "support/test_support.h"
+
+namespace tavox {
+namespace {
+
+using test::TempDir;
+
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every test runs with a temporary directory of its own, which must be
+// empty again when the renderer returns.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TMPDIR");
+    if (old) savedTmpdir_ = old;
+    ::setenv("TMPDIR", scratch.path().c_str(), 1);
+  }
+  void TearDown() override {
+    EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{}) << "temporary files left behind";
+    if (savedTmpdir_.empty()) ::unsetenv("TMPDIR");
+    else ::setenv("TMPDIR", savedTmpdir_.c_str(), 1);
+    ::unsetenv("FONTCONFIG_FILE");
+  }
+  // A fontconfig setup without any font.
+  void withoutFonts() { ::setenv("FONTCONFIG_FILE", fonts.write("empty.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n").c_str(), 1); }
+
+  TempDir scratch, out, fonts;
+
+ private:
+  std::string savedTmpdir_;
+};
+
+const char* const kTwoPages = "%!PS\n/Courier findfont 10 scalefont setfont\n"
+                              "72 700 moveto (one) show showpage\n72 700 moveto (two) show showpage\n";
+const char* const kJapanese = "%!PS\n/Ryumin-Light-H findfont 10 scalefont setfont\n"
+                              "72 700 moveto <467C4B5C> show showpage\n";
+
+TEST(PaperSizeTest, NamesInAnyCase) {
+  struct Case {
+    const char* name;
+    std::optional<PaperSize> size;
+  } cases[] = {{"a4", PaperSize::A4},     {"A4", PaperSize::A4},     {"Letter", PaperSize::Letter},
+               {"a3", PaperSize::A3},     {"B4", PaperSize::B4},     {"b5", PaperSize::B5},
+               {"LEGAL", PaperSize::Legal}, {"a5", std::nullopt},   {"", std::nullopt},
+               {"a4 ", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(paperSizeFromName(c.name), c.size) << c.name;
+}
+
+TEST_F(RenderTest, WritesTheWholePdfAndReportsEachPage) {
+  std::string ps = out.write("two.ps", kTwoPages);
+  std::string pdf = out.path() + "/two.pdf";
+  RenderControl control;
+  std::vector<int> seen;
+  control.onPage = [&](int done) { seen.push_back(done); };
+  RenderOutcome outcome = renderPdf(ps, pdf, {}, &control);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.pages, 2);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(test::readFile(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(entries(out.path()), (std::vector<std::string>{"two.pdf", "two.ps"}));
+  EXPECT_FALSE(control.holdsNamedFiles.load());
+}
+
+TEST_F(RenderTest, GhostscriptErrorsInWordsAndNoPdf) {
+  std::string ps = out.write("bad.ps", "%!PS\n72 700 moveto nosuchoperator showpage\n");
+  RenderOutcome outcome = renderPdf(ps, out.path() + "/bad.pdf", {});
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.error.find("Ghostscript could not render the document"), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.error.find("/undefined in nosuchoperator"), std::string::npos) << outcome.error;
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{"bad.ps"});
+}
+
+TEST_F(RenderTest, UnreadableDocumentAndUnwritableTarget) {
+  RenderOutcome missing = renderPdf(out.path() + "/none.ps", out.path() + "/none.pdf", {});
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.error.find("cannot read the document"), std::string::npos) << missing.error;
+  std::string ps = out.write("two.ps", kTwoPages);
+  RenderOutcome nowhere = renderPdf(ps, out.path() + "/no/such/dir/two.pdf", {});
+  EXPECT_FALSE(nowhere.ok);
+  EXPECT_NE(nowhere.error.find("cannot write a file in"), std::string::npos) << nowhere.error;
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{"two.ps"});
+}
+
+TEST_F(RenderTest, JapaneseDocumentWithoutAJapaneseFont) {
+  withoutFonts();
+  std::string ps = out.write("ja.ps", kJapanese);
+  RenderOutcome outcome = renderPdf(ps, out.path() + "/ja.pdf", {});
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, "no Japanese font found: install fonts-ipafont-mincho");
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{"ja.ps"});
+  // A document without Japanese text needs no Japanese font.
+  RenderOutcome ascii = renderPdf(out.write("two.ps", kTwoPages), out.path() + "/two.pdf", {});
+  EXPECT_TRUE(ascii.ok) << ascii.error;
+}
+
+TEST_F(RenderTest, CancelStopsGhostscriptAndRemovesEverything) {
+  // A document that never ends: the cancel from the first page is the only way out.
+  std::string ps = out.write("endless.ps", "%!PS\nshowpage\n{ } loop\n");
+  RenderControl control;
+  control.onPage = [&](int) { control.cancel.store(true); };
+  RenderOutcome outcome = renderPdf(ps, out.path() + "/endless.pdf", {}, &control);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, "cancelled");
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{"endless.ps"});
+
+  RenderControl early;
+  early.cancel.store(true);
+  EXPECT_EQ(renderPdf(out.write("two.ps", kTwoPages), out.path() + "/two.pdf", {}, &early).error, "cancelled");
+}
+
+TEST_F(RenderTest, FormatsAJobStraightToPdf) {
+  std::string text = out.write("ja.txt", "tavox 日本語\nline two\n");
+  std::string pdf = out.path() + "/ja.pdf";
+  StringMessageDestination messages;
+  const char* argv[] = {"tavox", "-utf8", "-c80", text.c_str()};
+  RenderOutcome outcome = formatToPdf(4, argv, pdf, {}, messages);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.pages, 1);
+  EXPECT_NE(messages.text.find("ja.txt\t\t1 page"), std::string::npos) << messages.text;
+  EXPECT_EQ(test::readFile(pdf).substr(0, 5), "%PDF-");
+}
+
+TEST_F(RenderTest, AJobWithoutADocumentMakesNoPdf) {
+  StringMessageDestination messages;
+  std::string missing = out.path() + "/missing.txt";
+  const char* argv[] = {"tavox", missing.c_str()};
+  RenderOutcome outcome = formatToPdf(2, argv, out.path() + "/missing.pdf", {}, messages);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, "no PDF written: no file was formatted");
+  EXPECT_NE(messages.text, "");
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{});
+}
+
+TEST_F(RenderTest, FindsTheCMapsOfTheJapaneseFonts) {
+  struct Case {
+    std::string document;
+    std::set<std::string> cmaps;
+  } cases[] = {
+      {kTwoPages, {}},
+      {kJapanese, {"H"}},
+      {"/Ryumin-Light-H findfont\n/Ryumin-Light.Hankaku findfont\n", {"H", "Hankaku"}},
+      {"/Ryumin-Light-NoSuchCMap findfont /Ryumin-Light findfont", {}},
+      // A name across the boundary of the reader's 1 MiB chunks.
+      {std::string((1 << 20) - 7, ' ') + "/Ryumin-Light-H findfont", {"H"}},
+      {std::string((1 << 20) - 15, ' ') + "/Ryumin-Light.Hankaku", {"Hankaku"}},
+  };
+  for (const Case& c : cases) {
+    std::set<std::string> found;
+    std::string error;
+    ASSERT_TRUE(render::japaneseFontCMaps(out.write("doc.ps", c.document), found, error)) << error;
+    EXPECT_EQ(found, c.cmaps) << c.document.substr(0, 60);
+  }
+}
+
+}  // namespace
+}  // namespace tavox
