@@ -1,13 +1,18 @@
 // tavox-pdf: the document of a tavox job as a PDF. Takes the formatter's
 // options and files as tavox does, plus "-o FILE" ("-" for standard output)
 // and "-paper NAME". Formatter messages and errors go to standard error.
+// --help and --version are answered first; the options in TAVOX come
+// before the command line's, as for tavox.
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
+#include "formatter/formatter.h"
 #include "formatter/output.h"
 #include "render/render.h"
 
@@ -41,9 +46,18 @@ void say(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = tavox::cli::answerHelpOrVersion(argc, argv, {"tavox-pdf", tavox::versionText, tavox::cli::tavoxPdfHelp},
+                                                    {"-o", "-paper"}))
+    return *status;
   std::string output;
   tavox::RenderOptions options;
-  std::vector<const char*> formatterArguments{argv[0]};
+  const char* habit = std::getenv("TAVOX");
+  std::vector<std::string> leading = tavox::cli::splitOptionWords(habit != nullptr ? habit : "");
+  if (auto word = tavox::cli::firstNonOption(leading)) {
+    say("TAVOX holds a word that is not an option: " + *word);
+    return 2;
+  }
+  std::vector<const char*> formatterArguments = tavox::cli::withLeadingOptions(1, argv, leading);
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-o") == 0 || std::strcmp(argv[i], "-paper") == 0) {
       if (i + 1 == argc) {
@@ -90,6 +104,8 @@ int main(int argc, char** argv) {
     ::raise(caughtSignal);
   }
   if (!outcome.ok) {
+    // Wrong options: the formatter has shown the usage, and says so with 2.
+    if (outcome.formatterStatus == 2) return 2;
     say(outcome.error);
     return 1;
   }
