@@ -8,14 +8,14 @@
 namespace tavox {
 
 struct JisReaderState {
-  int jisMode = 0;      // 1 while in JIS two-byte mode
-  int pending = 0;      // 1 when pendingByte is still to be delivered
-  int pendingByte = 0;  // second byte of a converted pair (-1 at end of input)
+  bool jisMode = false;  // in JIS two-byte mode
+  bool pending = false;  // pendingByte is still to be delivered
+  int pendingByte = 0;   // second byte of a converted pair (-1 at end of input)
 };
 
 struct Utf8ReaderState {
-  int atSourceStart = 1;  // 1 until the first display line of the source is read
-  int owedMarks = 0;      // "?" still due for an invalid sequence that did not fit its line
+  bool atSourceStart = true;  // until the first display line of the source is read
+  int owedMarks = 0;          // "?" still due for an invalid sequence that did not fit its line
 };
 
 struct DecoderState {

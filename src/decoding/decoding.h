@@ -14,20 +14,33 @@
 
 namespace tavox {
 
-struct RunContext;
-
 // Largest display line width, and the buffer sizes callers provide.
 constexpr int kMaxDisplayWidth = 180;
 constexpr int kDisplayTextBytes = kMaxDisplayWidth + 2;   // + overflow column + NUL
 constexpr int kHalfWidthBytes = kMaxDisplayWidth + 2;
 
-// Reads one display line, from UTF-8 when settings.utf8Input is 1, else
-// from Shift-JIS when settings.sjisInput is 1, else from EUC (7-bit JIS is
-// taken on the last two). Returns 0 at the end of input when nothing was
-// stored, otherwise the stored length + 1; sets *complete to 1 when the
-// line ends its source line, 0 when the source line continues.
-int readDisplayLine(RunContext& run, std::uint8_t* text, std::uint8_t* halfWidth, int width,
-                    SourceStream& stream, int* complete);
+// The code a source is written in; 7-bit JIS is read under either of the
+// first two.
+enum class InputCode { ShiftJis, Euc, Utf8 };
+
+// What the decoders need to know of a run's options.
+struct DecodingOptions {
+  InputCode code = InputCode::ShiftJis;
+  int tabWidth = 8;  // 1..20; a tab reaches the next multiple of it
+};
+
+// What one call of readDisplayLine stored.
+struct DisplayLineRead {
+  bool endOfInput = true;       // nothing stored: the source has ended
+  int length = 0;               // bytes stored before the terminator
+  bool endsSourceLine = false;  // false when the source line goes on in the next display line
+};
+
+// Reads one display line of at most `width` columns (clamped to
+// 1..kMaxDisplayWidth) into `text` and `halfWidth`, carrying the decoders'
+// state of this source in `state`.
+DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& options, std::uint8_t* text,
+                                std::uint8_t* halfWidth, int width, SourceStream& stream);
 
 // Clears the decoders' carried state; called at the start of every source.
 void resetDecoders(DecoderState& state);

@@ -8,7 +8,6 @@
 #include "decoding/decoding.h"
 #include "decoding/jis_char_reader.h"
 #include "decoding/line_reader_parts.h"
-#include "formatter/run_context.h"
 
 namespace tavox {
 
@@ -81,8 +80,8 @@ inline void completePair(JisReaderState& reader, SourceStream& stream, std::uint
 
 
 template <bool kSjis>
-int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
-             std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete) {
+DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
+                         std::uint8_t* halfWidth, int width, SourceStream& stream) {
   const ClassTable& classes = kSjis ? kSjisClasses : kEucClasses;
   // Kept in a local so that the byte stores below cannot force it back to memory.
   int owed = pendingBlanks;
@@ -106,7 +105,7 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
       i = layOwed(text, i, width, owed, kBlank);
       continue;
     }
-    if (reader.jisMode == 0 && reader.pending == 0) {
+    if (!reader.jisMode && !reader.pending) {
       i += copyPlainRun(stream, text + i, width - i);
       if (i >= width) break;
     }
@@ -150,7 +149,7 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
         // as it was already decoded (escape sequences and two-byte mode done).
         text[i++] = 0x8E;
         if (!reader.pending) {
-          reader.pending = 1;
+          reader.pending = true;
           reader.pendingByte = next;
         } else if (i < width) {
           // `next` opened a 7-bit JIS pair whose second byte is pending:
@@ -170,26 +169,27 @@ int readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint
   }
 
   pendingBlanks = owed;
-  return finishLine(text, halfWidth, width, i, h, endOfInput, pendingBlanks, complete);
+  return finishLine(text, halfWidth, width, i, h, endOfInput, pendingBlanks);
 }
 
 }  // namespace
 
-int readDisplayLine(RunContext& run, std::uint8_t* text, std::uint8_t* halfWidth, int width,
-                    SourceStream& stream, int* complete) {
+DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& options, std::uint8_t* text,
+                                std::uint8_t* halfWidth, int width, SourceStream& stream) {
   // The buffers hold kMaxDisplayWidth columns; a width below 1 could never
   // take a character and would return empty lines forever.
   if (width > kMaxDisplayWidth) width = kMaxDisplayWidth;
   if (width < 1) width = 1;
-  const int tabWidth = run.settings.tabWidth >= 1 ? run.settings.tabWidth : 1;
-  DecoderState& d = run.decoders;
-  if (run.settings.utf8Input == 1) {
-    return readUtf8Line(d.utf8, d.utf8PendingBlanks, tabWidth, text, halfWidth, width, stream, complete);
+  const int tabWidth = options.tabWidth >= 1 ? options.tabWidth : 1;
+  switch (options.code) {
+    case InputCode::Utf8:
+      return readUtf8Line(state.utf8, state.utf8PendingBlanks, tabWidth, text, halfWidth, width, stream);
+    case InputCode::ShiftJis:
+      return readLine<true>(state.sjis, state.sjisPendingBlanks, tabWidth, text, halfWidth, width, stream);
+    case InputCode::Euc:
+      break;
   }
-  if (run.settings.sjisInput == 1) {
-    return readLine<true>(d.sjis, d.sjisPendingBlanks, tabWidth, text, halfWidth, width, stream, complete);
-  }
-  return readLine<false>(d.euc, d.eucPendingBlanks, tabWidth, text, halfWidth, width, stream, complete);
+  return readLine<false>(state.euc, state.eucPendingBlanks, tabWidth, text, halfWidth, width, stream);
 }
 
 }  // namespace tavox

@@ -32,7 +32,7 @@ constexpr int kEscape = 0x1B;
 template <typename Form>
 [[gnu::always_inline]] inline int readChar(JisReaderState& state, SourceStream& stream) {
   if (state.pending) {
-    state.pending = 0;
+    state.pending = false;
     return state.pendingByte;
   }
   for (;;) {
@@ -41,19 +41,19 @@ template <typename Form>
       // ESC "$" x and ESC "(" x take one byte more than ESC x.
       const int e = stream.get();
       if (e == '$' || e == '(') stream.get();
-      state.jisMode = (e == 'K' || e == '$') ? 1 : 0;
+      state.jisMode = e == 'K' || e == '$';
       continue;
     }
     // A line end always returns to one-byte mode, so a two-byte run never
     // spills into the next line.
     if (b == '\n' || b == '\r') {
-      state.jisMode = 0;
+      state.jisMode = false;
       return b;
     }
-    if (state.jisMode == 0 || b == SourceStream::kEnd) return b;
+    if (!state.jisMode || b == SourceStream::kEnd) return b;
     const int j2 = stream.get();
     state.pendingByte = j2 == SourceStream::kEnd ? -1 : Form::second(b, j2);
-    state.pending = 1;
+    state.pending = true;
     return Form::first(b);
   }
 }

@@ -106,26 +106,22 @@ inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
 // strlen, so a NUL from the input would hide the rest of the line.
 inline std::uint8_t storable(std::uint8_t byte) { return byte != 0 ? byte : kBlank; }
 
-// The end of every path: the completion flag, the owed blank of a two-byte
-// character completed beyond the width, the terminators and the result.
-inline int finishLine(std::uint8_t* text, std::uint8_t* halfWidth, int width, int i, int h, bool endOfInput,
-                      int& pendingBlanks, int* complete) {
-  if (i == 0 && endOfInput) return 0;
-  if (i < width) {
-    *complete = 1;
-  } else {
-    *complete = 0;
-    // A two-byte character completed one column beyond the width: the next
-    // display line begins with one extra blank to keep the columns aligned.
-    if (i != width) ++pendingBlanks;
-  }
+// The end of every path: whether the source line ends here, the owed blank
+// of a two-byte character completed beyond the width, and the terminators.
+inline DisplayLineRead finishLine(std::uint8_t* text, std::uint8_t* halfWidth, int width, int i, int h,
+                                  bool endOfInput, int& pendingBlanks) {
+  if (i == 0 && endOfInput) return {};
+  const bool endsSourceLine = i < width;
+  // A two-byte character completed one column beyond the width: the next
+  // display line begins with one extra blank to keep the columns aligned.
+  if (i > width) ++pendingBlanks;
   text[i] = 0;
   halfWidth[h] = 0;
-  return i + 1;
+  return {false, i, endsSourceLine};
 }
 
 // The UTF-8 path (utf8_line.cpp).
-int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
-                 std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete);
+DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
+                             std::uint8_t* halfWidth, int width, SourceStream& stream);
 
 }  // namespace tavox::line_reader

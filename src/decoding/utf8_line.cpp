@@ -136,14 +136,14 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
 
 }  // namespace
 
-int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
-                 std::uint8_t* halfWidth, int width, SourceStream& stream, int* complete) {
+DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
+                             std::uint8_t* halfWidth, int width, SourceStream& stream) {
   int owed = pendingBlanks;
   int marks = reader.owedMarks;
   // A byte order mark is skipped only as the first character of a source:
   // in the source's first call, before anything else was stored.
-  bool byteOrderMarkAllowed = reader.atSourceStart != 0;
-  reader.atSourceStart = 0;
+  bool byteOrderMarkAllowed = reader.atSourceStart;
+  reader.atSourceStart = false;
   std::memset(halfWidth, kBlank, static_cast<std::size_t>(width));
   int i = 0;
   int h = 0;
@@ -226,7 +226,7 @@ int readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std:
   }
   pendingBlanks = owed;
   reader.owedMarks = marks;
-  return finishLine(text, halfWidth, width, i, h, endOfInput, pendingBlanks, complete);
+  return finishLine(text, halfWidth, width, i, h, endOfInput, pendingBlanks);
 }
 
 

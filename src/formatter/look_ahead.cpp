@@ -1,15 +1,16 @@
 #include "formatter/look_ahead.h"
 
-#include <cstring>
 #include <new>
 
 #include "formatter/run_context.h"
 
 namespace tavox {
 
-int openLookAhead(RunContext& run, SourceStream& stream, int capacity, int width) {
+int openLookAhead(RunContext& run, SourceStream& stream, const DecodingOptions& decoding, int capacity,
+                  int width) {
   LookAhead& la = run.lookAhead;
   la.stream = &stream;
+  la.decoding = decoding;
   la.position = 0;
   la.buffered = 0;
   la.width = width > kMaxDisplayWidth ? kMaxDisplayWidth : width;
@@ -34,13 +35,12 @@ DisplayLine nextDisplayLine(RunContext& run) {
     LookAheadSlot& slot = la.slots[static_cast<std::size_t>(la.position)];
     --la.buffered;
     ++la.position;
-    int length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(slot.text)));
-    return {slot.text, slot.halfWidth, slot.complete, length + 1};
+    return {slot.text, slot.halfWidth, slot.endsSourceLine, false};
   }
   LookAheadSlot& slot = la.slots[0];
-  int complete = 0;
-  int result = readDisplayLine(run, slot.text, slot.halfWidth, la.width, *la.stream, &complete);
-  return {slot.text, slot.halfWidth, complete, result};
+  const DisplayLineRead read =
+      readDisplayLine(run.decoders, la.decoding, slot.text, slot.halfWidth, la.width, *la.stream);
+  return {slot.text, slot.halfWidth, read.endsSourceLine, read.endOfInput};
 }
 
 int fillLookAhead(RunContext& run, int n) {
@@ -50,7 +50,10 @@ int fillLookAhead(RunContext& run, int n) {
   if (n >= 0) {
     while (read < n + 1) {
       LookAheadSlot& slot = la.slots[static_cast<std::size_t>(read)];
-      if (readDisplayLine(run, slot.text, slot.halfWidth, la.width, *la.stream, &slot.complete) == 0) break;
+      const DisplayLineRead line =
+          readDisplayLine(run.decoders, la.decoding, slot.text, slot.halfWidth, la.width, *la.stream);
+      if (line.endOfInput) break;
+      slot.endsSourceLine = line.endsSourceLine;
       ++read;
     }
   }

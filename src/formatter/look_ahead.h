@@ -16,7 +16,7 @@ struct RunContext;
 constexpr int kScanSlack = 16;
 
 struct LookAheadSlot {
-  int complete = 0;
+  bool endsSourceLine = false;
   std::uint8_t text[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t halfWidth[kHalfWidthBytes];
 };
@@ -24,8 +24,8 @@ struct LookAheadSlot {
 struct DisplayLine {
   std::uint8_t* text = nullptr;
   std::uint8_t* halfWidth = nullptr;
-  int complete = 0;
-  int result = 0;  // 0 at end of input, else text length + 1
+  bool endsSourceLine = false;
+  bool endOfInput = true;  // no line: the source has ended
 };
 
 struct LookAhead {
@@ -33,11 +33,13 @@ struct LookAhead {
   int capacity = 0;
   int width = 0;
   SourceStream* stream = nullptr;
+  DecodingOptions decoding;
   int buffered = 0;
   int position = 0;
 };
 
-int openLookAhead(RunContext& run, SourceStream& stream, int capacity, int width);
+int openLookAhead(RunContext& run, SourceStream& stream, const DecodingOptions& decoding, int capacity,
+                  int width);
 DisplayLine nextDisplayLine(RunContext& run);
 int fillLookAhead(RunContext& run, int n);
 

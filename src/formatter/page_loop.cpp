@@ -249,7 +249,9 @@ int formatFile(RunContext& run, const char* name) {
 int formatSource(RunContext& run, const char* name, SourceStream& stream) {
   FormatterSettings& s = run.settings;
   const PageGeometry g = pageGeometry(s);
-  if (!openLookAhead(run, stream, g.lookAheadCapacity, g.columns)) {
+  const DecodingOptions decoding{
+      s.utf8Input == 1 ? InputCode::Utf8 : s.sjisInput == 1 ? InputCode::ShiftJis : InputCode::Euc, s.tabWidth};
+  if (!openLookAhead(run, stream, decoding, g.lookAheadCapacity, g.columns)) {
     run.sourceFailed = true;
     return 0;
   }
@@ -261,7 +263,7 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
   const std::string_view fileName = displayName(name);
 
   DisplayLine line = nextDisplayLine(run);
-  if (line.result == 0) return 0;
+  if (line.endOfInput) return 0;
 
   // Private copy of the pending line while the look-ahead reuses its slot.
   std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
@@ -281,12 +283,12 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
         lineNumber.increment();
       }
       writeLinePrefix(run.doc, s.noLineNumbers == 0, startsSourceLine ? &lineNumber : nullptr);
-      bool nextStartsSourceLine = line.complete == 1;
-      bool wasComplete = line.complete == 1;
+      bool nextStartsSourceLine = line.endsSourceLine;
+      bool wasComplete = line.endsSourceLine;
       bool formFeedBreak = writeLineText(run, line, i, pageIndex);
 
       line = nextDisplayLine(run);
-      if (line.result == 0) {
+      if (line.endOfInput) {
         endOfInput = true;
         break;
       }
@@ -294,7 +296,7 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
         // A source line that exactly filled the width leaves an empty continuation.
         nextStartsSourceLine = true;
         line = nextDisplayLine(run);
-        if (line.result == 0) {
+        if (line.endOfInput) {
           endOfInput = true;
           break;
         }

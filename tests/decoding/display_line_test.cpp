@@ -9,7 +9,6 @@
 
 #include "decoding/decoding.h"
 #include "decoding/line_reader_support.h"
-#include "formatter/run_context.h"
 #include "support/test_support.h"
 
 namespace tavox {
@@ -17,25 +16,24 @@ namespace {
 
 using namespace std::string_literals;
 
+using linetest::Decoder;
 using linetest::Line;
 using linetest::blanks;
 using linetest::readAll;
 using linetest::readOne;
 
-std::vector<Line> decode(const std::string& input, int sjisInput, int width, int tabWidth = 8) {
-  test::TestRun t;
-  t.run.settings.sjisInput = sjisInput;
-  t.run.settings.tabWidth = tabWidth;
+std::vector<Line> decode(const std::string& input, InputCode code, int width, int tabWidth = 8) {
+  Decoder decoder{{}, {code, tabWidth}};
   auto stream = test::streamOf(input);
-  return readAll(t.run, *stream, width);
+  return readAll(decoder, *stream, width);
 }
 
-constexpr int kSjis = 1;
-constexpr int kEuc = 0;
+constexpr InputCode kSjis = InputCode::ShiftJis;
+constexpr InputCode kEuc = InputCode::Euc;
 
 struct LineCase {
   const char* name;
-  int sjisInput;
+  InputCode code;
   int width;
   int tabWidth;
   std::string input;
@@ -122,33 +120,30 @@ TEST(DisplayLine, Cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decode(c.input, c.sjisInput, c.width, c.tabWidth), c.lines);
+    EXPECT_EQ(decode(c.input, c.code, c.width, c.tabWidth), c.lines);
   }
 }
 
 // The worked example, with the owed blank visible between the two calls.
 TEST(DisplayLine, WorkedExampleCarriesOneBlank) {
-  test::TestRun t;
+  Decoder decoder;
   auto stream = test::streamOf("ab\t\xB1\x93\xFA\x96\x7B\x8C\xEAx\n");
   Line line;
-  ASSERT_TRUE(readOne(t.run, *stream, 10, line));
+  ASSERT_TRUE(readOne(decoder, *stream, 10, line));
   EXPECT_EQ(line, (Line{"ab" + blanks(6) + " \xC6\xFC", blanks(8) + "\xB1", 0}));
-  EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 1);
-  EXPECT_EQ(t.run.decoders.eucPendingBlanks, 0);
-  ASSERT_TRUE(readOne(t.run, *stream, 10, line));
+  EXPECT_EQ(decoder.state.sjisPendingBlanks, 1);
+  EXPECT_EQ(decoder.state.eucPendingBlanks, 0);
+  ASSERT_TRUE(readOne(decoder, *stream, 10, line));
   EXPECT_EQ(line, (Line{" \xCB\xDC\xB8\xEC" "x", "", 1}));
-  EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 0);
-  EXPECT_FALSE(readOne(t.run, *stream, 10, line));
+  EXPECT_EQ(decoder.state.sjisPendingBlanks, 0);
+  EXPECT_FALSE(readOne(decoder, *stream, 10, line));
 }
 
-// Any value but 1 selects the EUC path.
+// The input code picks the path: on the EUC path 0x8E 0xB1 is a half-width
+// katakana, on the Shift-JIS path 0x8E is a lead byte and 0xB1 its second byte.
 TEST(DisplayLine, PathSelection) {
-  for (int sjisInput : {0, 2, -1}) {
-    SCOPED_TRACE(sjisInput);
-    EXPECT_EQ(decode("\x8E\xB1" "a\n", sjisInput, 80), (std::vector<Line>{{" a", "\xB1", 1}}));
-  }
-  // On the Shift-JIS path 0x8E is a lead byte and 0xB1 its second byte.
-  EXPECT_EQ(decode("\x8E\xB1" "a\n", 1, 80), (std::vector<Line>{{"\xBC\xB3" "a", "", 1}}));
+  EXPECT_EQ(decode("\x8E\xB1" "a\n", kEuc, 80), (std::vector<Line>{{" a", "\xB1", 1}}));
+  EXPECT_EQ(decode("\x8E\xB1" "a\n", kSjis, 80), (std::vector<Line>{{"\xBC\xB3" "a", "", 1}}));
 }
 
 // Widths outside 1..180 stay inside the buffers and still make progress.
@@ -195,10 +190,10 @@ TEST(DisplayLine, ArbitraryBytesStayInBounds) {
     if (b == 26) b = 'z';  // would end the input
     input += static_cast<char>(b);
   }
-  for (int sjisInput : {kSjis, kEuc}) {
+  for (InputCode code : {kSjis, kEuc}) {
     for (int width : {1, 2, 3, 7, 80, 180}) {
-      SCOPED_TRACE(testing::Message() << "sjisInput " << sjisInput << " width " << width);
-      const auto lines = decode(input, sjisInput, width, 5);
+      SCOPED_TRACE(testing::Message() << "Shift-JIS " << (code == kSjis) << " width " << width);
+      const auto lines = decode(input, code, width, 5);
       ASSERT_FALSE(lines.empty());
       for (const Line& line : lines) {
         ASSERT_LE(line.text.size(), static_cast<std::size_t>(width + 1));
@@ -218,58 +213,55 @@ TEST(DisplayLine, ArbitraryBytesStayInBounds) {
 // A source that ends in JIS two-byte mode without a line end must not turn
 // the next source's first line into two-byte characters.
 TEST(DisplayLine, ResetBetweenSourcesEndsTwoByteMode) {
-  for (int sjisInput : {kSjis, kEuc}) {
-    SCOPED_TRACE(sjisInput);
-    test::TestRun t;
-    t.run.settings.sjisInput = sjisInput;
+  for (InputCode code : {kSjis, kEuc}) {
+    SCOPED_TRACE(code == kSjis ? "Shift-JIS" : "EUC");
+    Decoder decoder{{}, {code}};
     auto first = test::streamOf("\x1B$B\x46\x7C\x4B");
     // The odd byte 0x4B opens a pair whose second byte is the end of input.
-    const std::string pairAtEnd = sjisInput == kSjis ? "\x96\xFF" : "\xCB\xFF";
-    EXPECT_EQ(readAll(t.run, *first, 80), (std::vector<Line>{{"\xC6\xFC" + pairAtEnd, "", 1}}));
-    const JisReaderState& reader = sjisInput == kSjis ? t.run.decoders.sjis : t.run.decoders.euc;
-    EXPECT_EQ(reader.jisMode, 1) << "the first source leaves two-byte mode on";
+    const std::string pairAtEnd = code == kSjis ? "\x96\xFF" : "\xCB\xFF";
+    EXPECT_EQ(readAll(decoder, *first, 80), (std::vector<Line>{{"\xC6\xFC" + pairAtEnd, "", 1}}));
+    const JisReaderState& reader = code == kSjis ? decoder.state.sjis : decoder.state.euc;
+    EXPECT_TRUE(reader.jisMode) << "the first source leaves two-byte mode on";
 
-    resetDecoders(t.run.decoders);
+    resetDecoders(decoder.state);
     auto second = test::streamOf("AB\n");
-    EXPECT_EQ(readAll(t.run, *second, 80), (std::vector<Line>{{"AB", "", 1}}));
+    EXPECT_EQ(readAll(decoder, *second, 80), (std::vector<Line>{{"AB", "", 1}}));
   }
 }
 
 // Blanks owed and a byte read again when a caller stops mid-source do not
 // reach the next source after a reset.
 TEST(DisplayLine, ResetBetweenSourcesDropsOwedBlanksAndPendingBytes) {
-  test::TestRun t;
-  t.run.settings.sjisInput = kEuc;
+  Decoder decoder{{}, {kEuc}};
   auto first = test::streamOf("ab\tcd\n");
   Line line;
-  ASSERT_TRUE(readOne(t.run, *first, 3, line));
+  ASSERT_TRUE(readOne(decoder, *first, 3, line));
   EXPECT_EQ(line, (Line{"ab ", "", 0}));
-  EXPECT_GT(t.run.decoders.eucPendingBlanks, 0);
-  resetDecoders(t.run.decoders);
+  EXPECT_GT(decoder.state.eucPendingBlanks, 0);
+  resetDecoders(decoder.state);
   auto second = test::streamOf("x\n");
-  EXPECT_EQ(readAll(t.run, *second, 3), (std::vector<Line>{{"x", "", 1}}));
+  EXPECT_EQ(readAll(decoder, *second, 3), (std::vector<Line>{{"x", "", 1}}));
 
   auto third = test::streamOf("ab\x8E" "cd\n");
-  ASSERT_TRUE(readOne(t.run, *third, 3, line));
+  ASSERT_TRUE(readOne(decoder, *third, 3, line));
   EXPECT_EQ(line, (Line{"ab\x8E", "", 0}));
-  resetDecoders(t.run.decoders);
+  resetDecoders(decoder.state);
   auto fourth = test::streamOf("y\n");
-  EXPECT_EQ(readAll(t.run, *fourth, 3), (std::vector<Line>{{"y", "", 1}}));
+  EXPECT_EQ(readAll(decoder, *fourth, 3), (std::vector<Line>{{"y", "", 1}}));
 }
 
 // Each path keeps its own owed blanks.
 TEST(DisplayLine, PathsKeepSeparateCounters) {
-  test::TestRun t;
-  t.run.settings.sjisInput = kSjis;
+  Decoder decoder{{}, {kSjis}};
   auto first = test::streamOf("ab\t");
   Line line;
-  ASSERT_TRUE(readOne(t.run, *first, 4, line));
-  EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 4);
-  t.run.settings.sjisInput = kEuc;
+  ASSERT_TRUE(readOne(decoder, *first, 4, line));
+  EXPECT_EQ(decoder.state.sjisPendingBlanks, 4);
+  decoder.options.code = kEuc;
   auto second = test::streamOf("x\n");
-  ASSERT_TRUE(readOne(t.run, *second, 4, line));
+  ASSERT_TRUE(readOne(decoder, *second, 4, line));
   EXPECT_EQ(line, (Line{"x", "", 1}));
-  EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 4);
+  EXPECT_EQ(decoder.state.sjisPendingBlanks, 4);
 }
 
 }  // namespace

@@ -130,10 +130,9 @@ TEST(Jis0208Table, EveryCellThroughTheReader) {
     input += fromEuc + fromCp932 + "\n";
     expected.push_back({cell.euc + cell.euc, "", 1});
   }
-  test::TestRun t;
-  t.run.settings.utf8Input = 1;
+  linetest::Decoder decoder{{}, {InputCode::Utf8}};
   auto stream = test::streamOf(input);
-  EXPECT_EQ(linetest::readAll(t.run, *stream, 80), expected);
+  EXPECT_EQ(linetest::readAll(decoder, *stream, 80), expected);
 }
 
 // The table in the tree is the one its script writes.

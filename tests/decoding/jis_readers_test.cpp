@@ -96,12 +96,12 @@ TEST(JisReaders, PairSecondByteComesWithoutARead) {
   auto stream = test::streamOf("\x1B$B\x46\x7C" "A");
   JisReaderState state;
   EXPECT_EQ(readEucChar(state, *stream), 0xC6);
-  EXPECT_EQ(state.pending, 1);
+  EXPECT_TRUE(state.pending);
   // A byte pushed back onto the stream must not come between the two bytes.
   stream->unget('Z');
   EXPECT_EQ(readEucChar(state, *stream), 0xFC);
-  EXPECT_EQ(state.pending, 0);
-  EXPECT_EQ(state.jisMode, 1);
+  EXPECT_FALSE(state.pending);
+  EXPECT_TRUE(state.jisMode);
 }
 
 TEST(SjisToEuc, Table) {
@@ -157,16 +157,16 @@ TEST(SjisToEuc, InvertsTheReaderOverTheWholeCodeSpace) {
 TEST(ResetDecoders, ClearsEveryCarriedField) {
   DecoderState state;
   for (JisReaderState* reader : {&state.euc, &state.sjis}) {
-    reader->jisMode = 1;
-    reader->pending = 1;
+    reader->jisMode = true;
+    reader->pending = true;
     reader->pendingByte = 0xA1;
   }
   state.eucPendingBlanks = 3;
   state.sjisPendingBlanks = 5;
   resetDecoders(state);
   for (const JisReaderState* reader : {&state.euc, &state.sjis}) {
-    EXPECT_EQ(reader->jisMode, 0);
-    EXPECT_EQ(reader->pending, 0);
+    EXPECT_FALSE(reader->jisMode);
+    EXPECT_FALSE(reader->pending);
     EXPECT_EQ(reader->pendingByte, 0);
   }
   EXPECT_EQ(state.eucPendingBlanks, 0);

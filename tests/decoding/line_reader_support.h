@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "decoding/decoding.h"
-#include "formatter/run_context.h"
 
 namespace tavox::linetest {
 
@@ -45,43 +44,49 @@ inline void PrintTo(const Line& line, std::ostream* os) {
   *os << ", complete " << line.complete << "}";
 }
 
+// One source's decoders: their carried state and the options they read under.
+struct Decoder {
+  DecoderState state;
+  DecodingOptions options;
+};
+
 constexpr std::uint8_t kUntouched = 0xEE;
 constexpr int kGuardBytes = 32;
 
 // Returns false at the end of input.
-inline bool readOne(RunContext& run, SourceStream& stream, int width, Line& line) {
+inline bool readOne(Decoder& decoder, SourceStream& stream, int width, Line& line) {
   const int columns = std::clamp(width, 1, kMaxDisplayWidth);
   std::vector<std::uint8_t> text(static_cast<std::size_t>(columns + 2 + kGuardBytes), kUntouched);
   std::vector<std::uint8_t> half(static_cast<std::size_t>(columns + 1 + kGuardBytes), kUntouched);
-  int complete = -7;
-  const int result = readDisplayLine(run, text.data(), half.data(), width, stream, &complete);
+  const DisplayLineRead read =
+      readDisplayLine(decoder.state, decoder.options, text.data(), half.data(), width, stream);
   for (std::size_t k = static_cast<std::size_t>(columns + 2); k < text.size(); ++k) {
     EXPECT_EQ(text[k], kUntouched) << "text written at " << k << " with width " << width;
   }
   for (std::size_t k = static_cast<std::size_t>(columns + 1); k < half.size(); ++k) {
     EXPECT_EQ(half[k], kUntouched) << "half-width buffer written at " << k << " with width " << width;
   }
-  if (result == 0) {
-    EXPECT_EQ(complete, -7) << "the flag is not written at the end of input";
+  if (read.endOfInput) {
+    EXPECT_EQ(read.length, 0) << "nothing is stored at the end of input";
     return false;
   }
   const char* chars = reinterpret_cast<const char*>(text.data());
   line.text.assign(chars, std::strlen(chars));
-  // The result counts every stored byte: no NUL stands before the terminator.
-  EXPECT_EQ(static_cast<int>(line.text.size()) + 1, result);
-  EXPECT_LE(result, columns + 2);
+  // The length counts every stored byte: no NUL stands before the terminator.
+  EXPECT_EQ(static_cast<int>(line.text.size()), read.length);
+  EXPECT_LE(read.length, columns + 1);
   line.half.assign(reinterpret_cast<const char*>(half.data()));
-  line.complete = complete;
+  line.complete = read.endsSourceLine ? 1 : 0;
   return true;
 }
 
 // Every display line of the input; the call after the last returns 0, and
 // so does the one after that.
-inline std::vector<Line> readAll(RunContext& run, SourceStream& stream, int width) {
+inline std::vector<Line> readAll(Decoder& decoder, SourceStream& stream, int width) {
   std::vector<Line> lines;
   Line line;
-  for (int guard = 0; guard < 1000000 && readOne(run, stream, width, line); ++guard) lines.push_back(line);
-  EXPECT_FALSE(readOne(run, stream, width, line)) << "a second call after the end";
+  for (int guard = 0; guard < 1000000 && readOne(decoder, stream, width, line); ++guard) lines.push_back(line);
+  EXPECT_FALSE(readOne(decoder, stream, width, line)) << "a second call after the end";
   return lines;
 }
 

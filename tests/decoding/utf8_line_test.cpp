@@ -9,7 +9,6 @@
 
 #include "decoding/decoding.h"
 #include "decoding/line_reader_support.h"
-#include "formatter/run_context.h"
 #include "support/test_support.h"
 
 namespace tavox {
@@ -17,20 +16,15 @@ namespace {
 
 using namespace std::string_literals;
 using linetest::blanks;
+using linetest::Decoder;
 using linetest::Line;
 using linetest::readAll;
 using linetest::readOne;
 
-void selectUtf8(test::TestRun& t, int tabWidth = 8) {
-  t.run.settings.utf8Input = 1;
-  t.run.settings.tabWidth = tabWidth;
-}
-
 std::vector<Line> decode(const std::string& input, int width = 80, int tabWidth = 8) {
-  test::TestRun t;
-  selectUtf8(t, tabWidth);
+  Decoder decoder{{}, {InputCode::Utf8, tabWidth}};
   auto stream = test::streamOf(input);
-  return readAll(t.run, *stream, width);
+  return readAll(decoder, *stream, width);
 }
 
 const std::string kGeta = "\xA2\xAE";  // 〓 as an EUC pair
@@ -221,47 +215,42 @@ TEST(Utf8Line, Sources) {
 // back byte; the reset at the start of the next source drops them all, and
 // the next source may begin with its own byte order mark.
 TEST(Utf8Line, ResetBetweenSources) {
-  test::TestRun t;
-  selectUtf8(t);
+  Decoder decoder{{}, {InputCode::Utf8}};
   auto first = test::streamOf("\xEF\xBB\xBF" "ab\xE0\x80\x80" "cd\n");
   Line line;
-  ASSERT_TRUE(readOne(t.run, *first, 3, line));
+  ASSERT_TRUE(readOne(decoder, *first, 3, line));
   EXPECT_EQ(line, (Line{"ab?", "", 0}));
-  EXPECT_EQ(t.run.decoders.utf8.owedMarks, 2);
-  resetDecoders(t.run.decoders);
+  EXPECT_EQ(decoder.state.utf8.owedMarks, 2);
+  resetDecoders(decoder.state);
   auto second = test::streamOf("\xEF\xBB\xBF" "x\xE6\nyz\n");
-  EXPECT_EQ(readAll(t.run, *second, 3), (std::vector<Line>{{"x?", "", 1}, {"yz", "", 1}}));
+  EXPECT_EQ(readAll(decoder, *second, 3), (std::vector<Line>{{"x?", "", 1}, {"yz", "", 1}}));
 
   auto third = test::streamOf("ab\t\n");
-  ASSERT_TRUE(readOne(t.run, *third, 3, line));
-  EXPECT_GT(t.run.decoders.utf8PendingBlanks, 0);
-  resetDecoders(t.run.decoders);
-  EXPECT_EQ(t.run.decoders.utf8PendingBlanks, 0);
+  ASSERT_TRUE(readOne(decoder, *third, 3, line));
+  EXPECT_GT(decoder.state.utf8PendingBlanks, 0);
+  resetDecoders(decoder.state);
+  EXPECT_EQ(decoder.state.utf8PendingBlanks, 0);
   auto fourth = test::streamOf("\xEF\xBB\xBF" "y\n");
-  EXPECT_EQ(readAll(t.run, *fourth, 3), (std::vector<Line>{{"y", "", 1}}));
+  EXPECT_EQ(readAll(decoder, *fourth, 3), (std::vector<Line>{{"y", "", 1}}));
 }
 
-// The UTF-8 path keeps owed blanks of its own, and utf8Input wins over
-// sjisInput whatever that says.
+// The UTF-8 path keeps owed blanks of its own.
 TEST(Utf8Line, PathSelectionAndCounters) {
-  for (int sjisInput : {0, 1}) {
-    SCOPED_TRACE(sjisInput);
-    test::TestRun t;
-    t.run.settings.sjisInput = sjisInput;
-    t.run.settings.utf8Input = 1;
+  {
+    Decoder decoder{{}, {InputCode::Utf8}};
     auto stream = test::streamOf("日ab\t");
     Line line;
-    ASSERT_TRUE(readOne(t.run, *stream, 6, line));
+    ASSERT_TRUE(readOne(decoder, *stream, 6, line));
     EXPECT_EQ(line, (Line{"\xC6\xFC" "ab  ", "", 0}));
-    EXPECT_EQ(t.run.decoders.utf8PendingBlanks, 2);
-    EXPECT_EQ(t.run.decoders.sjisPendingBlanks, 0);
-    EXPECT_EQ(t.run.decoders.eucPendingBlanks, 0);
+    EXPECT_EQ(decoder.state.utf8PendingBlanks, 2);
+    EXPECT_EQ(decoder.state.sjisPendingBlanks, 0);
+    EXPECT_EQ(decoder.state.eucPendingBlanks, 0);
   }
-  // Without -utf8 the same bytes are Shift-JIS: a pair and a katakana.
-  test::TestRun t;
+  // Read as Shift-JIS the same bytes are a pair and a katakana.
+  Decoder decoder;
   auto stream = test::streamOf("日\n");
   Line line;
-  ASSERT_TRUE(readOne(t.run, *stream, 80, line));
+  ASSERT_TRUE(readOne(decoder, *stream, 80, line));
   EXPECT_EQ(line, (Line{"\xEB\xF7 ", "  \xA5", 1}));
 }
 
