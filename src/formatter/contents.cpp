@@ -38,8 +38,8 @@ void addContentsEntry(RunContext& run, std::string_view name) {
   char entry[kEntryColumns + 16];
   std::memset(entry, '.', kEntryColumns);
   std::memcpy(entry, name.data(), name.size() < kEntryColumns ? name.size() : kEntryColumns);
-  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4d\n",
-                        run.settings.firstPageOffset + run.settings.totalPages + 1);
+  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4lld\n",
+                        printedPageNumber(run.settings, run.settings.totalPages + 1));
   // The entry is text, not a format: a "%" in a name is written as it is.
   std::fwrite(entry, 1, kEntryColumns + static_cast<std::size_t>(n), file);
   ++run.contents.entryCount;

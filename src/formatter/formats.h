@@ -30,6 +30,13 @@ inline PageGeometry pageGeometry(const FormatterSettings& s) {
   return g;
 }
 
+// The number printed for page (or sheet) `n` of the run, counted from 1:
+// firstPageOffset + n, in a type wide enough that a first page number near
+// the largest int still counts on instead of wrapping.
+inline long long printedPageNumber(const FormatterSettings& s, int n) {
+  return static_cast<long long>(s.firstPageOffset) + n;
+}
+
 // Whether this page loop counts sheets (two-up formats) rather than pages.
 inline bool countsSheets(const FormatterSettings& s) {
   return s.layout == 3 || (s.landscape == 1 && s.landscapeMode == 0);

@@ -28,8 +28,10 @@ bool applyOption(RunContext& run, const char* option) {
       static const int layouts[] = {0, 1, 2, 3, 3};
       for (int i = 0; i < 5; ++i) {
         if (equals(rest, forms[i])) {
+          // A portrait format replaces an earlier -y wholly, its mode included.
           s.layout = layouts[i];
           s.landscape = 0;
+          s.landscapeMode = 0;
           s.scaleDivisor = s.layout == 3 ? 8 : s.layout + 4;
           return true;
         }

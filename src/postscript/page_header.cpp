@@ -23,9 +23,10 @@ void logoCall(RunContext& run) {
   if (run.settings.bitmapLoaded != 0) run.doc.put("Bitmap\n");
 }
 
-void pageNumberCall(RunContext& run, int number) {
+void pageNumberCall(RunContext& run, int pageOfRun) {
   const FormatterSettings& s = run.settings;
-  if (s.makeContents == 1 || s.pageNumbering == 1) run.doc.printf("(%d) Page\n", number);
+  if (s.makeContents == 1 || s.pageNumbering == 1)
+    run.doc.printf("(%lld) Page\n", printedPageNumber(s, pageOfRun));
 }
 
 void translation(DocumentSink& doc, int x) {
@@ -73,12 +74,11 @@ void writePageHeader(RunContext& run, std::string_view date, std::string_view na
   const FormatterSettings& s = run.settings;
   DocumentSink& doc = run.doc;
   const int before = s.totalPages;
-  const int offset = s.firstPageOffset;
 
   if (s.landscape == 0 && s.layout != 3) {  // portrait single
     sheetComment(doc, before + pageIndex + 1);
     logoCall(run);
-    pageNumberCall(run, offset + before + pageIndex + 1);
+    pageNumberCall(run, before + pageIndex + 1);
     translation(doc, portraitOffsets[s.layout]);
     header(run, date, name, {10 - s.layout, 200, 450, pageIndex + 1});
     bodyOpening(run, nullptr, date, name);
@@ -93,7 +93,7 @@ void writePageHeader(RunContext& run, std::string_view date, std::string_view na
     }
     if (s.bitmapLoaded != 0) doc.printf("Bitmap%d\n", half);
     if (s.makeContents == 1 || s.pageNumbering == 1)
-      doc.printf("(%d) Page%d\n", offset + before + pageIndex + 1, half);
+      doc.printf("(%lld) Page%d\n", printedPageNumber(s, before + pageIndex + 1), half);
     translation(doc, halfOffsets[half]);
     doc.put("0 uppos moveto\n");
     Header inside{10, 200, 450, pageIndex + 1};
@@ -111,7 +111,7 @@ void writePageHeader(RunContext& run, std::string_view date, std::string_view na
   sheetComment(doc, before + k + 1);
   if (!portraitTwoUp) rotation(doc);
   logoCall(run);
-  pageNumberCall(run, offset + before + k + 1);
+  pageNumberCall(run, before + k + 1);
   if (portraitTwoUp) {
     translation(doc, portraitOffsets[3]);
     header(run, date, name, {7, 200, 450, k + 1});

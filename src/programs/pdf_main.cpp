@@ -1,8 +1,7 @@
 // tavox-pdf: the document of a tavox job as a PDF. Takes the formatter's
-// options and files as tavox does, plus "-o FILE" ("-" for standard output)
-// and "-paper NAME". Formatter messages and errors go to standard error.
-// --help and --version are answered first; the options in TAVOX come
-// before the command line's, as for tavox.
+// options and files as tavox does (the options in TAVOX first), plus
+// "-o FILE" ("-" for standard output) and "-paper NAME". Formatter messages
+// and errors go to standard error.
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,11 +17,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tavox-pdf [options] file... -o out.pdf\n"
-    "  -o FILE      the PDF to write; \"-\" writes it to standard output\n"
-    "  -paper NAME  the paper size: a4 (the default), letter, a3, b4, b5 (JIS) or legal\n"
-    "  every other option as tavox takes it (run tavox without arguments for the list)\n";
+constexpr const char* kUsage = "usage: tavox-pdf [OPTION]... [FILE]... -o OUT.pdf (tavox-pdf --help says more)\n";
 
 tavox::RenderControl* activeControl = nullptr;
 volatile sig_atomic_t caughtSignal = 0;
@@ -43,48 +38,46 @@ void say(const std::string& text) {
   [[maybe_unused]] ssize_t ignored = ::write(2, line.data(), line.size());
 }
 
+int usageError(const std::string& why) {
+  say(why);
+  [[maybe_unused]] ssize_t ignored = ::write(2, kUsage, std::strlen(kUsage));
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto status = tavox::cli::answerHelpOrVersion(argc, argv, {"tavox-pdf", tavox::versionText, tavox::cli::tavoxPdfHelp},
-                                                    {"-o", "-paper"}))
+  if (auto status = tavox::cli::answerHelpOrVersion(
+          argc, argv, {"tavox-pdf", tavox::versionText, tavox::cli::tavoxPdfHelp}, {"-o", "-paper"}))
     return *status;
-  std::string output;
-  tavox::RenderOptions options;
   const char* habit = std::getenv("TAVOX");
   std::vector<std::string> leading = tavox::cli::splitOptionWords(habit != nullptr ? habit : "");
   if (auto word = tavox::cli::firstNonOption(leading)) {
     say("TAVOX holds a word that is not an option: " + *word);
     return 2;
   }
-  std::vector<const char*> formatterArguments = tavox::cli::withLeadingOptions(1, argv, leading);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-o") == 0 || std::strcmp(argv[i], "-paper") == 0) {
-      if (i + 1 == argc) {
-        say(std::string(argv[i]) + " needs a value");
-        ::write(2, kUsage, std::strlen(kUsage));
-        return 2;
-      }
-      if (argv[i][1] == 'o') {
-        output = argv[++i];
+  std::vector<const char*> arguments = tavox::cli::withLeadingOptions(argc, argv, leading);
+
+  std::string output;
+  tavox::RenderOptions options;
+  std::vector<const char*> formatterArguments{argv[0]};
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const char* argument = arguments[i];
+    if (std::strcmp(argument, "-o") == 0 || std::strcmp(argument, "-paper") == 0) {
+      if (i + 1 == arguments.size()) return usageError(std::string(argument) + " needs a value");
+      const char* value = arguments[++i];
+      if (argument[1] == 'o') {
+        output = value;
         continue;
       }
-      auto paper = tavox::paperSizeFromName(argv[++i]);
-      if (!paper) {
-        say(std::string("unknown paper size \"") + argv[i] + "\"");
-        ::write(2, kUsage, std::strlen(kUsage));
-        return 2;
-      }
+      auto paper = tavox::paperSizeFromName(value);
+      if (!paper) return usageError(std::string("unknown paper size \"") + value + "\"");
       options.paper = *paper;
       continue;
     }
-    formatterArguments.push_back(argv[i]);
+    formatterArguments.push_back(argument);
   }
-  if (output.empty()) {
-    say("no output named: give -o FILE");
-    ::write(2, kUsage, std::strlen(kUsage));
-    return 2;
-  }
+  if (output.empty()) return usageError("no output named: give -o FILE");
 
   ::signal(SIGPIPE, SIG_IGN);  // a closed pipe ends the writes, not the run
   tavox::RenderControl control;
@@ -104,10 +97,8 @@ int main(int argc, char** argv) {
     ::raise(caughtSignal);
   }
   if (!outcome.ok) {
-    // Wrong options: the formatter has shown the usage, and says so with 2.
-    if (outcome.formatterStatus == 2) return 2;
     say(outcome.error);
-    return 1;
+    return outcome.formatterStatus == 2 ? 2 : 1;  // wrong options stay a usage error
   }
   return outcome.formatterStatus;
 }

@@ -21,14 +21,18 @@ open(sys.argv[1], "w", newline="").write("\n".join(lines) + "\n")
 PY
 
 # Reported pages -> sheets on paper, per format.
-for opts in "" "-c80" "-c100" "-c120" "-c2" "-y" "-y1" "-y2" "-c80 -nl -nh" "-c100 -space" "-y -page5" "-y2 -page3" "-l" "-f1 -t4"; do
+# The later of -c and -y is the format.
+for opts in "" "-c80" "-c100" "-c120" "-c2" "-y" "-y1" "-y2" "-c80 -nl -nh" "-c100 -space" "-y -page5" "-y2 -page3" "-l" "-f1 -t4" \
+            "-y2 -c2" "-y1 -c2" "-c2 -y2"; do
   doc="$WORK/doc.ps"
   # shellcheck disable=SC2086
   "$TAVOX" $opts "$WORK/varied.txt" >"$doc" 2>"$WORK/msg"
   reported=$(sed -n 's/.*\t\([0-9]*\) page$/\1/p' "$WORK/msg")
   [ -n "$reported" ] || { fail "[$opts] no page count reported: $(cat "$WORK/msg")"; continue; }
   sheets=$reported
-  case " $opts " in *" -y2 "*) sheets=$(( (reported + 1) / 2 ));; esac
+  # shellcheck disable=SC2086
+  format=$(printf '%s\n' $opts | grep -E '^-[cy]' | tail -1 || true)
+  [ "$format" = -y2 ] && sheets=$(( (reported + 1) / 2 ))
   [ "$(trailer_pages "$doc")" = "$sheets" ] || fail "[$opts] trailer says $(trailer_pages "$doc"), expected $sheets"
   render_ok "$doc" "$sheets"
 done

@@ -12,6 +12,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 seq 1 20000 >"$WORK/big.txt"            # 200 pages
 printf 'hello\n' >"$WORK/small.txt"
+seq 1 78 >"$WORK/t78.txt"               # 2 pages of -c80
+cp "$(dirname "$0")/data/nihongo.sjis.txt" "$WORK/ja.txt"
 mkdir "$WORK/dir"
 ln -s loop "$WORK/loop"; ln -sf "$WORK/loop" "$WORK/loop"
 mkdir "$WORK/tmp"
@@ -85,6 +87,22 @@ row "bad layout"           2 "tavox: option not understood: -c81
 $banner" '"$1" small.txt -c81'
 row "page zero"            2 "tavox: option not understood: -page0
 $banner" '"$1" -page0 small.txt'
+
+# Numbers at the ends of the int range, in every option that takes one; the
+# sanitizer build runs these rows too. Page numbers count on past the
+# largest int instead of wrapping.
+shows() { printf '; s=$?; grep -qx "%s" doc.ps || exit 9; exit $s' "$1"; }
+row "largest first page"   0 "t78.txt${T}${T}2 page" '"$1" -c80 -page2147483647 t78.txt >doc.ps'"$(shows '(2147483648) Page')"
+row "largest, left/right"  0 "t78.txt${T}${T}2 page" '"$1" -y2 -page2147483647 t78.txt >doc.ps'"$(shows '(2147483648) Page1')"
+row "largest, contents"    0 "t78.txt${T}${T}2 page
+t78.txt${T}${T}2 page
+Total 4 page.
+Table of contents 1 page." '"$1" -m -c80 -page2147483647 t78.txt t78.txt >doc.ps'"$(shows 'NextLine (t78.txt\.*2147483649) show')"
+row "page past the range"  0 "t78.txt${T}${T}1 page" '"$1" -page99999999999999999999 t78.txt >doc.ps'"$(shows '(2147483647) Page')"
+row "tab widths"           0 "t78.txt${T}${T}1 page" '"$1" -t2147483647 -t-2147483648 -t99999999999 t78.txt'
+row "ruled line widths"    0 "ja.txt${T}${T}1 page
+ja.txt${T}${T}1 page
+ja.txt${T}${T}1 page" '"$1" -k2147483647 ja.txt && "$1" -k-2147483648 ja.txt && "$1" -k-99999999999999 ja.txt'
 
 # A signal in the middle of a run with a table of contents: the run ends by
 # the signal and leaves no file. The document goes into a pipe nobody reads

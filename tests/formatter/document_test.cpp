@@ -127,6 +127,43 @@ TEST(Document, LeftRightHalvesRunOnAcrossFiles) {
   EXPECT_NE(out.document.find("%%Pages: 2\n"), std::string::npos);
 }
 
+int occurrences(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// The later of -c and -y wins wholly: nothing of the earlier one stays in
+// force, so halves never overlap, every sheet has its %%Page comment, and
+// the counts said agree with the sheets written.
+TEST(Document, ALaterLayoutOptionWinsWholly) {
+  test::TempDir dir;
+  std::string a = dir.write("a.txt", lines(10), kPinnedTime);
+  std::string b = dir.write("b.txt", lines(200), kPinnedTime);
+  struct Case {
+    std::string golden;
+    std::vector<std::string> args;
+    std::string messages;
+    int sheets;
+  };
+  const std::vector<Case> cases = {
+      {"layout_y2_then_c2.ps", {"-y2", "-c2", a, b}, "a.txt\t\t1 page\nb.txt\t\t1 page\nTotal 2 page.\n", 2},
+      {"layout_y1_then_c2.ps", {"-y1", "-c2", b}, "b.txt\t\t1 page\n", 1},
+      {"layout_c2_then_y2.ps", {"-c2", "-y2", a, b}, "a.txt\t\t1 page\nb.txt\t\t3 page\nTotal 4 page.\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    std::vector<std::string> args{"tavox"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto out = test::runFormatter(args);
+    test::expectGolden("formatter/" + c.golden, out.document);
+    EXPECT_EQ(out.messages, c.messages);
+    EXPECT_EQ(occurrences(out.document, "\nshowpage\n"), c.sheets);
+    EXPECT_EQ(occurrences(out.document, "\n%%Page: "), c.sheets);
+    EXPECT_NE(out.document.find("%%Pages: " + std::to_string(c.sheets) + "\n"), std::string::npos);
+  }
+}
+
 TEST(Document, LeftRightOddTotalEndsLastSheet) {
   test::TempDir dir;
   std::string first = dir.write("one.txt", lines(3), kPinnedTime);
