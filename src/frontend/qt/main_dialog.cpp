@@ -344,9 +344,6 @@ PrintJobRequest MainDialog::request() const {
   request.fileText = utf8Limited(fileName_->text(), kFileTextMax);
   // A field of blanks names no file either.
   if (request.fileText.find_first_not_of(' ') == std::string::npos) request.fileText.clear();
-  char device[128], port[64];
-  request.device = copyDevice(device, sizeof device);
-  request.port = copyPort(port, sizeof port);
   request.layoutOption = layoutOptionFromRadios();
   request.optionText = utf8Limited(option_->text(), kOptionTextMax);
   request.directory = jobDirectory_;
