@@ -7,6 +7,7 @@
 #include "decoding/file_name.h"
 #include "formatter/formats.h"
 #include "formatter/run_context.h"
+#include "kanji/kanji.h"
 #include "postscript/postscript.h"
 
 namespace tavox {
@@ -20,7 +21,15 @@ struct Header {
   int pageNumber;   // within the file
 };
 
-void sheetComment(DocumentSink& doc, int n) { doc.printf("%%%%Page: %d %d\n", n, n); }
+// Every page writes these lines, so they are put together piece by piece
+// rather than formatted.
+void sheetComment(DocumentSink& doc, int n) {
+  doc.put("%%Page: ");
+  doc.putInt(n);
+  doc.put(' ');
+  doc.putInt(n);
+  doc.put('\n');
+}
 
 void rotation(DocumentSink& doc) { doc.put("DefPitch\nframeWidth 0 translate\n90 rotate\nDefPitch\n"); }
 
@@ -65,7 +74,9 @@ void putJapaneseName(RunContext& run, std::string_view name, int fontSize) {
 
 void headerLines(RunContext& run, std::string_view date, std::string_view name, const Header& h) {
   DocumentSink& doc = run.doc;
-  doc.printf("/Times-Bold findfont %d scalefont setfont\n", h.fontSize);
+  doc.put("/Times-Bold findfont ");
+  doc.putInt(h.fontSize);
+  doc.put(" scalefont setfont\n");
   doc.put("0 uppos moveto (");
   putEscaped(run, date);
   doc.put(") show\n");
@@ -78,7 +89,10 @@ void headerLines(RunContext& run, std::string_view date, std::string_view name, 
     putEscaped(run, name);
     doc.put(") show\n");
   }
-  doc.printf("%d uppos moveto (page %d) show\n", h.pageX, h.pageNumber);
+  doc.putInt(h.pageX);
+  doc.put(" uppos moveto (page ");
+  doc.putInt(h.pageNumber);
+  doc.put(") show\n");
 }
 
 // The header H, or its stand-in when headers are off.
@@ -94,11 +108,11 @@ void bodyOpening(RunContext& run, const Header* insideHeader, std::string_view d
                  std::string_view name) {
   const FormatterSettings& s = run.settings;
   DocumentSink& doc = run.doc;
-  doc.put("save\n");
-  doc.printf("4 %d div 4 %d div scale\n", s.scaleDivisor, s.scaleDivisor);
-  doc.put("DefPitch\n");
+  writeScaledSave(doc, s.scaleDivisor);
   if (insideHeader != nullptr && s.noHeader == 0) headerLines(run, date, name, *insideHeader);
-  doc.printf("/%s findfont 10 scalefont setfont\n", courierFontNames[s.bodyFont]);
+  doc.put('/');
+  doc.put(courierFontNames[s.bodyFont]);
+  doc.put(" findfont 10 scalefont setfont\n");
   doc.put("NextLine( ) show\nNextLine( ) show\nNextLine( ) show\n0 uppos moveto\n");
 }
 
