@@ -2,10 +2,13 @@
 // file while the files print, then that file formatted as pages of its own.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/source_stream.h"
+#include "decoding/file_name.h"
 #include "formatter/run.h"
 
 namespace tavox {
@@ -34,7 +37,18 @@ void addContentsEntry(ContentsFile& contents, std::string_view name, long long f
   MessageSink::toFile(file, "\n");
   char entry[kEntryColumns + 16];
   std::memset(entry, '.', kEntryColumns);
-  std::memcpy(entry, name.data(), name.size() < kEntryColumns ? name.size() : kEntryColumns);
+  // The file is Shift-JIS: a UTF-8 name is converted. A name longer than
+  // the entry is cut after its 70th column, never inside a pair.
+  const std::string sjis = fileNameInShiftJis(name);
+  std::size_t cut = 0;
+  while (cut < sjis.size()) {
+    const auto b = static_cast<std::uint8_t>(sjis[cut]);
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    const std::size_t length = lead && cut + 1 < sjis.size() ? 2 : 1;
+    if (cut + length > kEntryColumns) break;
+    cut += length;
+  }
+  std::memcpy(entry, sjis.data(), cut);
   int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4lld\n", firstPageNumber);
   // The entry is text, not a format: a "%" in a name is written as it is.
   std::fwrite(entry, 1, kEntryColumns + static_cast<std::size_t>(n), file);

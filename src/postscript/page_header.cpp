@@ -1,5 +1,10 @@
 // The page start of every logical page, in the five ways of putting pages
 // on sheets.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decoding/file_name.h"
 #include "kanji/kanji.h"
 #include "postscript/postscript.h"
 
@@ -50,6 +55,29 @@ void translation(DocumentSink& doc, int x) {
   doc.put(" 0 translate\n");
 }
 
+// A name beyond ASCII: its ASCII parts in the header's font, every other
+// character in the Japanese font by its UCS-2 code, one after the other
+// from the current point.
+void putJapaneseName(DocumentSink& doc, std::string_view name, int fontSize) {
+  const std::vector<std::uint16_t> characters = fileNameCharacters(name);
+  for (std::size_t k = 0; k < characters.size();) {
+    if (characters[k] < 0x80) {
+      std::string ascii;
+      for (; k < characters.size() && characters[k] < 0x80; ++k) ascii += static_cast<char>(characters[k]);
+      doc.put('(');
+      putEscaped(doc, ascii);
+      doc.put(") show\n");
+      continue;
+    }
+    doc.printf("/Ryumin-Light-UniJIS-UCS2-H findfont %d scalefont setfont\n<", fontSize);
+    for (; k < characters.size() && characters[k] >= 0x80; ++k) {
+      doc.putHex2(static_cast<std::uint8_t>(characters[k] >> 8));
+      doc.putHex2(static_cast<std::uint8_t>(characters[k]));
+    }
+    doc.printf("> show\n/Times-Bold findfont %d scalefont setfont\n", fontSize);
+  }
+}
+
 void headerLines(const PageStart& page, const Header& h) {
   DocumentSink& doc = page.doc;
   doc.put("/Times-Bold findfont ");
@@ -59,9 +87,14 @@ void headerLines(const PageStart& page, const Header& h) {
   putEscaped(doc, page.date);
   doc.put(") show\n");
   doc.putInt(h.nameX);
-  doc.put(" uppos moveto (");
-  putEscaped(doc, page.name);
-  doc.put(") show\n");
+  if (hasNonAscii(page.name)) {
+    doc.put(" uppos moveto ");
+    putJapaneseName(doc, page.name, h.fontSize);
+  } else {
+    doc.put(" uppos moveto (");
+    putEscaped(doc, page.name);
+    doc.put(") show\n");
+  }
   doc.putInt(h.pageX);
   doc.put(" uppos moveto (page ");
   doc.putInt(h.pageNumber);
