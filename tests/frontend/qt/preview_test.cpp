@@ -179,6 +179,7 @@ class PreviewTest : public QObject {
     field(*dialog_, gui::kFileNameId)->setText(names);
     field(*dialog_, gui::kOptionId)->setText(options);
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
     QVERIFY(!spooler_.bytes.empty() || options == "x");
 
     PrintJobRequest request;
@@ -373,7 +374,7 @@ class PreviewTest : public QObject {
   void firstPagesAreADocumentOfTheirOwn_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("cut");  // false: no more pages than the quick pass renders
-    QTest::newRow("two pages: nothing to cut") << 150 << false;
+    QTest::newRow("two pages: nothing to cut") << 130 << false;
     QTest::newRow("three pages") << 200 << true;
     QTest::newRow("some forty pages") << 40 * 78 << true;
   }
