@@ -58,8 +58,6 @@ char* formatDecimal(long value, int width, char* begin, char* end) {
 
 }  // namespace
 
-void DocumentSink::putInt(long value) { putInt(value, 0); }
-
 void DocumentSink::putInt(long value, int width) {
   char digits[48];
   char* end = digits + sizeof digits;

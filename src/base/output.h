@@ -33,6 +33,25 @@ class MessageDestination {
 // Removes exactly one trailing line feed, as a one-entry-per-line log wants it.
 std::string_view stripOneLineFeed(std::string_view text);
 
+// The longest decimal text of a long: a sign and 19 digits.
+constexpr std::size_t kMaxDecimalBytes = 20;
+
+// Writes value in decimal, as "%d" writes it, at `at`, which has room for
+// kMaxDecimalBytes; returns the end of what it wrote.
+inline char* writeDecimal(char* at, long value) {
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  if (value < 0) *at++ = '-';
+  int digits = 1;
+  for (unsigned long rest = magnitude; rest >= 10; rest /= 10) ++digits;
+  char* const end = at + digits;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return end;
+}
+
 // Buffered document channel. Pieces reach the destination in call order;
 // buffering only changes how many write calls carry them. The first failed
 // write is remembered; from then on pieces are dropped, and writers check
@@ -70,7 +89,10 @@ class DocumentSink {
     if (used_ >= kCapacity) deliverPiece();
   }
   // Decimal integer, as "%d" writes it.
-  void putInt(long value);
+  void putInt(long value) {
+    char* const start = reserve(kMaxDecimalBytes);
+    commit(static_cast<std::size_t>(writeDecimal(start, value) - start));
+  }
   // Decimal integer right-aligned in `width` columns, as "%4d" writes it.
   void putInt(long value, int width);
   // Two lower-case hexadecimal digits, as "%02x" writes it.

@@ -92,6 +92,8 @@ inline int nextAttention(const std::uint8_t* bytes) {
 #endif
 static_assert(kScanWidth <= kScanSlack, "line buffers must allow a whole scan past the terminator");
 
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+
 // Writes the text part of one display line and records its Japanese runs.
 // Returns true when, under -l, a form feed ends the line and with it the page.
 bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIndex) {
@@ -153,6 +155,10 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   }
   // Trailing blanks are never written; what is left shows in Courier.
   int last = o - 1;
+  for (std::uint64_t word; last >= 7; last -= 8) {
+    std::memcpy(&word, out + last - 7, 8);
+    if (word != kEightBlanks) break;
+  }
   while (last >= 0 && out[last] == ' ') --last;
   if (last >= 0) {
     const auto length = static_cast<std::size_t>(last + 1);
@@ -166,12 +172,17 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
   } else {
     run.doc.put('\n');
   }
+  // Blanks stand wherever no katakana does; they are passed over eight at a
+  // time where the buffer surely holds eight more bytes. A word that holds
+  // the terminator is never all blanks.
   const std::uint8_t* half = line.halfWidth;
-  for (int j = 0; half[j] != 0;) {
-    if (half[j] == ' ') {
-      ++j;
-      continue;
+  for (int j = 0;;) {
+    for (std::uint64_t word; j + 8 <= kHalfWidthBytes; j += 8) {
+      std::memcpy(&word, half + j, 8);
+      if (word != kEightBlanks) break;
     }
+    while (half[j] == ' ') ++j;
+    if (half[j] == 0) break;
     int r = addHalfWidthRun(run.runs, lineIndex, half, j);
     j += r > 0 ? r : 1;
   }
@@ -278,7 +289,7 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
 
   // Private copy of the pending line while the look-ahead reuses its slot.
   std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
-  std::uint8_t pendingHalf[kHalfWidthBytes + 2];
+  std::uint8_t pendingHalf[kHalfWidthBytes + 2] = {};
   ExtraChars pendingExtras;
   int sourceLineCount = 0;
   LineNumberText lineNumber;
