@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,6 +92,15 @@ TEST(DocumentSink, AfterAFailedWriteNothingMoreIsDelivered) {
   EXPECT_TRUE(sink.failed());
   EXPECT_EQ(sink.writeError(), EPIPE);
   EXPECT_EQ(destination.sizes, (std::vector<std::size_t>{kPiece, kPiece}));
+}
+
+TEST(DocumentSink, DecimalAsPrintfWritesIt) {
+  const long cases[] = {0, 7, 10, 99, 100, 12345, -1, -450, LONG_MAX, LONG_MIN};
+  for (long value : cases) {
+    char room[kMaxDecimalBytes];
+    char* end = writeDecimal(room, value);
+    EXPECT_EQ(std::string(room, end), std::to_string(value));
+  }
 }
 
 }  // namespace
