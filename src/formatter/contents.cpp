@@ -2,14 +2,14 @@
 // file while the files print, then that file formatted as pages of its own.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/source_stream.h"
-#include "formatter/formats.h"
-#include "formatter/formatter.h"
-#include "formatter/run_context.h"
-#include "postscript/postscript.h"
+#include "decoding/file_name.h"
+#include "formatter/run.h"
 
 namespace tavox {
 
@@ -28,52 +28,46 @@ void ContentsFile::close() {
   file = nullptr;
 }
 
-void addContentsEntry(RunContext& run, std::string_view name) {
-  std::FILE* file = run.contents.file;
-  if (run.contents.entryCount % kEntriesPerHeading == 0) {
+void addContentsEntry(ContentsFile& contents, std::string_view name, long long firstPageNumber) {
+  std::FILE* file = contents.file;
+  if (contents.entryCount % kEntriesPerHeading == 0) {
     MessageSink::toFile(file, "%s", kHeading);
     MessageSink::toFile(file, "\n\n\n");
   }
   MessageSink::toFile(file, "\n");
   char entry[kEntryColumns + 16];
   std::memset(entry, '.', kEntryColumns);
-  std::memcpy(entry, name.data(), name.size() < kEntryColumns ? name.size() : kEntryColumns);
-  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4lld\n",
-                        printedPageNumber(run.settings, run.settings.totalPages + 1));
+  // The file is Shift-JIS: a UTF-8 name is converted. A name longer than
+  // the entry is cut after its 70th column, never inside a pair.
+  const std::string sjis = fileNameInShiftJis(name);
+  std::size_t cut = 0;
+  while (cut < sjis.size()) {
+    const auto b = static_cast<std::uint8_t>(sjis[cut]);
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    const std::size_t length = lead && cut + 1 < sjis.size() ? 2 : 1;
+    if (cut + length > kEntryColumns) break;
+    cut += length;
+  }
+  std::memcpy(entry, sjis.data(), cut);
+  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4lld\n", firstPageNumber);
   // The entry is text, not a format: a "%" in a name is written as it is.
   std::fwrite(entry, 1, kEntryColumns + static_cast<std::size_t>(n), file);
-  ++run.contents.entryCount;
+  ++contents.entryCount;
 }
 
-int runContentsPass(RunContext& run) {
-  FormatterSettings& s = run.settings;
-  s.makeContents = 0;
-  s.pageNumbering = 0;
-  s.noLineNumbers = 1;
-  s.lineNumberWidth = 0;
-  s.noHeader = 1;
-  s.useFormFeed = 0;
-  s.sjisInput = 1;  // the contents file is Shift-JIS, whatever the sources were
-  s.utf8Input = 0;
-  s.inputCodeGiven = true;
-  s.bitmapLoaded = 0;
-  s.extraLineSpace = 0;
-  if (s.landscape == 1 && s.landscapeMode == 2) s.landscapeMode = 0;
-  if (s.landscape == 0 && s.layout != 0) {
-    s.scaleDivisor = 4;
-    s.layout = 0;
-  }
+int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions) {
   // The contents pages always have 77 display lines; declare that whenever
   // the document's line count says otherwise (a switched layout, or -space).
-  int contentsLineCount = pageGeometry(s).displayLinesPerPage;
-  if (run.documentLineCount != contentsLineCount) writeLineCount(run, contentsLineCount);
+  const int contentsLineCount =
+      pageGeometry(contentsOptions.format, contentsOptions.extraLineSpace).displayLinesPerPage;
+  if (run.frame.declaredLineCount != contentsLineCount) writeLineCount(run.doc, run.frame, contentsLineCount);
   // Read back from the start; the contents pages show no header, so the
   // source needs no name.
   std::FILE* file = run.contents.file;
   std::fflush(file);
   if (::lseek(::fileno(file), 0, SEEK_SET) != 0) return 0;
   SourceStream stream(::fileno(file), false);
-  return formatSource(run, "", stream);
+  return formatSource(run, contentsOptions, "", stream);
 }
 
 }  // namespace tavox
