@@ -119,5 +119,10 @@ result=$(PATH=$root/usr/bin:$PATH bash -c '
   COMP_WORDS=(tavox "-c8"); COMP_CWORD=1; _tavox tavox; echo "${COMPREPLY[*]}"
 ' completion "$root/usr/share/bash-completion/completions/tavox")
 [ "$result" = "-c80 -c80x2" ] || fail "completion of tavox -c8: '$result'"
+result=$(PATH=$root/usr/bin:$PATH bash -c '
+  source "$1"
+  COMP_WORDS=(tavox-print --send = p); COMP_CWORD=3; _tavox tavox-print; echo "${COMPREPLY[*]}"
+' completion "$root/usr/share/bash-completion/completions/tavox-print")
+[ "$result" = "postscript pdf" ] || fail "completion of tavox-print --send=p: '$result'"
 
 finish
