@@ -94,6 +94,14 @@ pdf_grid c80 "-c80" 66 4 77 5
 pdf_grid default "" 72 6 110 5
 pdf_grid c100 "-c100 -nl" 72 5 99 0
 
+# Characters beyond JIS X 0208, set in the Unicode font beside the JIS
+# ones, and a Japanese file name in the header: each font carries its own
+# Unicode map, so the text gives every one of them back.
+mkdir -p "$WORK/office"
+printf '①②③ ㈱ № Ⅳ 髙 﨑 café ©\n日本語の行\n' >"$WORK/office/日本語.txt"
+pdf_case office "$WORK/office/日本語.txt" "-c80"
+pdftotext -layout "$WORK/office.pdf" - | head -1 | grep -q '日本語\.txt' || fail "[office] the header lacks the name"
+
 # Standard output, and another paper.
 "$TAVOX_PDF" -utf8 "$SAMPLE" -o - >"$WORK/stdout.pdf" 2>/dev/null || fail "-o - failed"
 pdfinfo "$WORK/stdout.pdf" | grep -q 'Pages: *1$' || fail "-o -: not a one-page PDF"
