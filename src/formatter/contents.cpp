@@ -2,6 +2,7 @@
 // file while the files print, then that file formatted as pages of its own.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -46,6 +47,17 @@ void addContentsEntry(RunContext& run, std::string_view name) {
 }
 
 int runContentsPass(RunContext& run) {
+  // A contents file that could not be written whole (its disk full, a file
+  // size limit) gives no table at all: a partial one would misstate the
+  // document. The document is still finished, and the run fails.
+  std::FILE* file = run.contents.file;
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    char words[256];
+    run.msg.diagnostic("tavox: temp file write error: %s\n",
+                       ::strerror_r(errno != 0 ? errno : EIO, words, sizeof words));
+    run.sourceFailed = true;
+    return 0;
+  }
   FormatterSettings& s = run.settings;
   s.makeContents = 0;
   s.pageNumbering = 0;
@@ -68,8 +80,6 @@ int runContentsPass(RunContext& run) {
   if (run.documentLineCount != contentsLineCount) writeLineCount(run, contentsLineCount);
   // Read back from the start; the contents pages show no header, so the
   // source needs no name.
-  std::FILE* file = run.contents.file;
-  std::fflush(file);
   if (::lseek(::fileno(file), 0, SEEK_SET) != 0) return 0;
   SourceStream stream(::fileno(file), false);
   return formatSource(run, "", stream);

@@ -44,7 +44,8 @@ struct RunContext {
   LookAhead lookAhead;
   KanjiRunStore runs;
   ContentsFile contents;
-  // Set when a named source could not be opened or read into the look-ahead.
+  // Set when a source could not be formatted: a named file that did not
+  // open, or a contents file that could not be written.
   bool sourceFailed = false;
   // The lineCount the document declares at this point (0 before the prologue).
   int documentLineCount = 0;
