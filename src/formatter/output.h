@@ -39,6 +39,9 @@ std::string_view stripOneLineFeed(std::string_view text);
 // failed() at their natural stopping points (a page, a block of input).
 class DocumentSink {
  public:
+  // The most reserve() gives at once.
+  static constexpr std::size_t kCapacity = 1 << 16;
+
   explicit DocumentSink(DocumentDestination& destination) : destination_(destination) {}
   DocumentSink(const DocumentSink&) = delete;
   DocumentSink& operator=(const DocumentSink&) = delete;
@@ -59,7 +62,7 @@ class DocumentSink {
     if (used_ == kCapacity) flush();
     buffer_[used_++] = c;
   }
-  // Room for n bytes written directly; commit() says how many were used.
+  // Room for n bytes (at most kCapacity) written directly; commit() says how many were used.
   char* reserve(std::size_t n) {
     if (n > kCapacity - used_) flush();
     return buffer_.get() + used_;
@@ -85,7 +88,6 @@ class DocumentSink {
  private:
   void deliver(const char* data, std::size_t size);
 
-  static constexpr std::size_t kCapacity = 1 << 16;
   DocumentDestination& destination_;
   int writeError_ = 0;
   std::unique_ptr<char[]> buffer_{new char[kCapacity]};

@@ -1,6 +1,9 @@
 // Setting the page's recorded runs over the blanks the Courier text left:
 // two-byte characters in Ryumin-Light-H, half-width katakana in
 // Ryumin-Light.Hankaku, each at the place of its first column.
+#include <cstring>
+#include <string_view>
+
 #include "formatter/run_context.h"
 #include "kanji/kanji.h"
 
@@ -25,20 +28,43 @@ void writeScaling(RunContext& run) {
   doc.put(" div scale\nDefPitch\n");
 }
 
+// Every byte value as the two lower-case hexadecimal digits "%02x" gives.
+struct HexPairs {
+  char of[256][2];
+};
+constexpr HexPairs makeHexPairs() {
+  constexpr char kDigits[] = "0123456789abcdef";
+  HexPairs table{};
+  for (int b = 0; b < 256; ++b) {
+    table.of[b][0] = kDigits[b >> 4];
+    table.of[b][1] = kDigits[b & 15];
+  }
+  return table;
+}
+constexpr HexPairs kHexPairs = makeHexPairs();
+
 // One run: its position, then its bytes as a hexadecimal string. The
 // offset after each character makes two-byte characters advance 12 units
 // (two columns) and half-width ones 6 (one column).
-void writeRun(RunContext& run, const KanjiRun& r, const char* offset) {
+void writeRun(RunContext& run, const KanjiRun& r, std::string_view offset) {
   DocumentSink& doc = run.doc;
   doc.put("5 ");
   doc.putInt(run.settings.lineNumberWidth + r.column);
   doc.put(" mul 1.2 mul uppos linePitch ");
   doc.putInt(r.line);
   doc.put(" 3 add mul sub moveto\n");
-  doc.put(offset);
-  doc.put('<');
-  for (const std::uint8_t* b = r.text; *b != 0; ++b) doc.putHex2(*b);
-  doc.put("> ashow\n");
+  // The text ends at its first NUL: a pair made 7-bit may hold one.
+  const std::size_t length = std::strlen(reinterpret_cast<const char*>(r.text));
+  constexpr std::string_view kClose = "> ashow\n";
+  const std::size_t size = offset.size() + 1 + 2 * length + kClose.size();
+  static_assert(2 * kTextBlockBytes + 16 <= DocumentSink::kCapacity, "a run's string fits one reserve");
+  char* p = doc.reserve(size);
+  std::memcpy(p, offset.data(), offset.size());
+  p += offset.size();
+  *p++ = '<';
+  for (std::size_t i = 0; i < length; ++i, p += 2) std::memcpy(p, kHexPairs.of[r.text[i]], 2);
+  std::memcpy(p, kClose.data(), kClose.size());
+  doc.commit(size);
 }
 
 bool hasRuns(const BlockChain<RunBlock>& chain) {

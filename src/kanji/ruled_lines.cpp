@@ -70,14 +70,40 @@ void writeRuledSegment(RunContext& run, int column, int line, int length) {
   doc.put(" 0 rlineto stroke\n");
 }
 
+namespace {
+
+// The characters of a run (at most kMaxRunChars) up to its first NUL byte.
+int runChars(const std::uint8_t* text) {
+  int count = 0;
+  while (count < kMaxRunChars && text[2 * count] != 0 && text[2 * count + 1] != 0) ++count;
+  return count;
+}
+
+// True when some character of the run joins the next one: only then is
+// there a stroke to draw. Most runs hold no box-drawing character at all.
+bool anyJoin(const std::uint8_t* text, int count) {
+  int previous = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t first = text[2 * i];
+    if (first != kBoxRow && first != kSymbolRow) {
+      previous = 0;
+      continue;
+    }
+    const int flags = keisenFlags(first, text[2 * i + 1]);
+    if ((previous & kConnectsRight) != 0 && (flags & kConnectsLeft) != 0) return true;
+    previous = flags;
+  }
+  return false;
+}
+
+}  // namespace
+
 void drawRuledLines(RunContext& run, KanjiRun& kanjiRun) {
   std::uint8_t* text = kanjiRun.text;
-  int flags[kMaxRunChars] = {};
-  int count = 0;
-  while (count < kMaxRunChars && text[2 * count] != 0 && text[2 * count + 1] != 0) {
-    flags[count] = keisenFlags(text[2 * count], text[2 * count + 1]);
-    ++count;
-  }
+  const int count = runChars(text);
+  if (!anyJoin(text, count)) return;
+  int flags[kMaxRunChars];
+  for (int i = 0; i < count; ++i) flags[i] = keisenFlags(text[2 * i], text[2 * i + 1]);
   const int last = count - 1;
   auto right = [&](int i) { return (flags[i] & kConnectsRight) != 0; };
   auto left = [&](int i) { return (flags[i] & kConnectsLeft) != 0; };

@@ -85,6 +85,10 @@ TEST(RuledLines, Sequences) {
       {"two boxes side by side", "\x28\x23\x28\x24\x28\x23\x28\x24",
        kThin + stroke(5, 1) + stroke(9, 1), "\x28\x23\x28\x24\x28\x23\x28\x24"},
       {"not box characters", "\x24\x22\x24\x24", "", "\x24\x22\x24\x24"},
+      {"a character between two arms joins nothing", "\x28\x23\x24\x22\x28\x24", "",
+       "\x28\x23\x24\x22\x28\x24"},
+      {"a stroke after other characters", "\x24\x22\x28\x21\x28\x21", kThin + stroke(7, 1),
+       "\x24\x22\x28\x21\x28\x21"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
