@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/descriptor_write.h"
 #include "formatter/formatter.h"
 
 namespace tavox::fuzz {
@@ -18,15 +19,6 @@ constexpr std::string_view kDocumentEnd = "original_state restore\n";
 
 using StringDocument = StringDocumentDestination;
 using StringMessages = StringMessageDestination;
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // A file holding the given bytes, for the formatter to open by name or to
 // read as standard input: a memory file where there is one, else a file
@@ -49,7 +41,7 @@ class InputFile {
       if (fd_ < 0) std::abort();  // no input to give: nothing this run could say
       unlinkPath_ = true;
     }
-    if (!writeAll(fd_, bytes) || ::lseek(fd_, 0, SEEK_SET) != 0) std::abort();
+    if (!writeAll(fd_, bytes.data(), bytes.size()) || ::lseek(fd_, 0, SEEK_SET) != 0) std::abort();
   }
   ~InputFile() {
     ::close(fd_);

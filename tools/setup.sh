@@ -8,7 +8,7 @@ packages=(
   ghostscript fonts-ipafont-mincho fonts-ipafont-gothic poppler-utils poppler-data
   fontconfig libfontconfig-dev
   cups cups-client cups-ipp-utils libcups2-dev
-  qt6-base-dev qt6-svg-dev
+  qt6-base-dev qt6-svg-dev qt6-pdf-dev
   dpkg-dev file lintian desktop-file-utils groff
 )
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "formatter/output.h"
+#include "base/output.h"
 
 namespace tavox {
 

@@ -132,7 +132,7 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
         ++k;
         continue;
       case kTwoByte: {
-        int m = addKanjiRun(run, lineIndex, text, k);
+        int m = addKanjiRun(run.runs, lineIndex, text, k);
         if (m > 0) {
           std::memset(out + o, ' ', static_cast<std::size_t>(m));
           o += m;
@@ -171,7 +171,7 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
       ++j;
       continue;
     }
-    int r = addHalfWidthRun(run, lineIndex, half, j);
+    int r = addHalfWidthRun(run.runs, lineIndex, half, j);
     j += r > 0 ? r : 1;
   }
   return formFeedBreak;
@@ -261,6 +261,7 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
   const int D = g.displayLinesPerPage;
   writePrologue(run, D);
   const std::string_view fileName = displayName(name);
+  const RunPlacement placement{s.lineNumberWidth, s.scaleDivisor, s.connectKeisen != 0, s.keisenAdjust};
 
   DisplayLine line = nextDisplayLine(run);
   if (line.endOfInput) return 0;
@@ -321,8 +322,8 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
       }
     }
     run.doc.put("restore\n");
-    writeKanjiRuns(run);
-    writeHalfWidthRuns(run);
+    writeKanjiRuns(run.runs, run.doc, placement);
+    writeHalfWidthRuns(run.runs, run.doc, placement);
     if (endsSheet(s, pageIndex, endOfInput)) writeShowpage(run);
     run.runs.resetPage();
     ++pageIndex;

@@ -10,7 +10,7 @@
 
 #include "decoding/decoder_state.h"
 #include "formatter/look_ahead.h"
-#include "formatter/output.h"
+#include "base/output.h"
 #include "formatter/settings.h"
 #include "kanji/run_store.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formatter/output.h"
+#include "base/output.h"
 
 namespace tavox {
 

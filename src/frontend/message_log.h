@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "formatter/output.h"
+#include "base/output.h"
 
 namespace tavox {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "formatter/output.h"
+#include "base/output.h"
 
 namespace tavox {
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "formatter/run_context.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -19,12 +18,11 @@ void forEachRun(BlockChain<RunBlock>& chain, Visit visit) {
   }
 }
 
-void writeScaling(RunContext& run) {
-  DocumentSink& doc = run.doc;
+void writeScaling(DocumentSink& doc, const RunPlacement& placement) {
   doc.put("save\n4 ");
-  doc.putInt(run.settings.scaleDivisor);
+  doc.putInt(placement.scaleDivisor);
   doc.put(" div 4 ");
-  doc.putInt(run.settings.scaleDivisor);
+  doc.putInt(placement.scaleDivisor);
   doc.put(" div scale\nDefPitch\n");
 }
 
@@ -46,10 +44,9 @@ constexpr HexPairs kHexPairs = makeHexPairs();
 // One run: its position, then its bytes as a hexadecimal string. The
 // offset after each character makes two-byte characters advance 12 units
 // (two columns) and half-width ones 6 (one column).
-void writeRun(RunContext& run, const KanjiRun& r, std::string_view offset) {
-  DocumentSink& doc = run.doc;
+void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r, std::string_view offset) {
   doc.put("5 ");
-  doc.putInt(run.settings.lineNumberWidth + r.column);
+  doc.putInt(placement.lineNumberWidth + r.column);
   doc.put(" mul 1.2 mul uppos linePitch ");
   doc.putInt(r.line);
   doc.put(" 3 add mul sub moveto\n");
@@ -73,26 +70,26 @@ bool hasRuns(const BlockChain<RunBlock>& chain) {
 
 }  // namespace
 
-void writeKanjiRuns(RunContext& run) {
-  BlockChain<RunBlock>& chain = run.runs.kanjiRuns;
+void writeKanjiRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
+  BlockChain<RunBlock>& chain = store.kanjiRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(run);
+  writeScaling(doc, placement);
   // Ruled lines first: they may replace characters that the strokes cross.
-  if (run.settings.connectKeisen != 0) {
-    forEachRun(chain, [&](KanjiRun& r) { drawRuledLines(run, r); });
+  if (placement.joinRuledLines) {
+    forEachRun(chain, [&](KanjiRun& r) { drawRuledLines(doc, placement, r); });
   }
-  run.doc.put("/Ryumin-Light-H findfont 10 scalefont setfont\n");
-  forEachRun(chain, [&](KanjiRun& r) { writeRun(run, r, "2 0 "); });
-  run.doc.put("restore\n");
+  doc.put("/Ryumin-Light-H findfont 10 scalefont setfont\n");
+  forEachRun(chain, [&](KanjiRun& r) { writeRun(doc, placement, r, "2 0 "); });
+  doc.put("restore\n");
 }
 
-void writeHalfWidthRuns(RunContext& run) {
-  BlockChain<RunBlock>& chain = run.runs.halfWidthRuns;
+void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
+  BlockChain<RunBlock>& chain = store.halfWidthRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(run);
-  run.doc.put("/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n");
-  forEachRun(chain, [&](KanjiRun& r) { writeRun(run, r, "1 0 "); });
-  run.doc.put("restore\n");
+  writeScaling(doc, placement);
+  doc.put("/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n");
+  forEachRun(chain, [&](KanjiRun& r) { writeRun(doc, placement, r, "1 0 "); });
+  doc.put("restore\n");
 }
 
 }  // namespace tavox

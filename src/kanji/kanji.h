@@ -4,33 +4,41 @@
 
 #include <cstdint>
 
+#include "base/output.h"
 #include "kanji/run_store.h"
 
 namespace tavox {
 
-struct RunContext;
+// Where the page's runs stand and how they are drawn: what this layer needs
+// of the run's options.
+struct RunPlacement {
+  int lineNumberWidth = 5;      // columns before the text: 5 with line numbers, 0 without
+  int scaleDivisor = 6;         // the page is drawn at 4 / scaleDivisor
+  bool joinRuledLines = false;  // box-drawing characters joined into strokes
+  int ruleAdjustment = 0;       // thin strokes are .(ruleAdjustment + 5) wide
+};
 
 // Records the run of two-byte characters (EUC) starting at `column` of the
 // display line, rewriting its bytes in place to 7-bit JIS (row-12 box codes
 // become row 8). Returns the bytes covered (even, >= 2), or 0 when no
 // storage was available. Never reads past the line's terminator.
-int addKanjiRun(RunContext& run, int line, std::uint8_t* text, int column);
+int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column);
 
 // Records the run of half-width katakana starting at `column` of the
 // half-width buffer. Returns its length, or 0 when no storage was available.
-int addHalfWidthRun(RunContext& run, int line, const std::uint8_t* halfWidth, int column);
+int addHalfWidthRun(KanjiRunStore& store, int line, const std::uint8_t* halfWidth, int column);
 
 // Makes room in the text pool for n bytes and a terminator.
 bool reserveText(KanjiRunStore& store, int n);
 
-// Page end: the page's two-byte runs (with ruled lines under -k), then its
-// half-width runs.
-void writeKanjiRuns(RunContext& run);
-void writeHalfWidthRuns(RunContext& run);
+// Page end: the page's two-byte runs (with ruled lines when they are
+// joined), then its half-width runs.
+void writeKanjiRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
+void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
 
 // Ruled lines for one run of two-byte characters; may rewrite its text.
-void drawRuledLines(RunContext& run, KanjiRun& kanjiRun);
-void writeRuledSegment(RunContext& run, int column, int line, int length);
+void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& kanjiRun);
+void writeRuledSegment(DocumentSink& doc, const RunPlacement& placement, int column, int line, int length);
 
 // How a box-drawing character (7-bit JIS pair) joins its neighbours.
 constexpr int kConnectsRight = 0x01;

@@ -2,7 +2,6 @@
 // between glyphs, so a horizontal rule made of them looks dotted. Under -k
 // every sideways-connecting sequence in a run gets one continuous stroke,
 // and the characters in its middle give way to blanks or lighter glyphs.
-#include "formatter/run_context.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -57,12 +56,11 @@ void middleGlyph(std::uint8_t* pair) {
   }
 }
 
-void writeRuledSegment(RunContext& run, int column, int line, int length) {
-  DocumentSink& doc = run.doc;
+void writeRuledSegment(DocumentSink& doc, const RunPlacement& placement, int column, int line, int length) {
   // From the end of the first glyph, 3.7 units up where the arms lie, to the
   // start of the last glyph.
   doc.put("5 ");
-  doc.putInt(run.settings.lineNumberWidth + column);
+  doc.putInt(placement.lineNumberWidth + column);
   doc.put(" mul 1.2 mul 10 add uppos linePitch ");
   doc.putInt(line);
   doc.put(" 3 add mul sub 3.7 add moveto\n");
@@ -98,7 +96,7 @@ bool anyJoin(const std::uint8_t* text, int count) {
 
 }  // namespace
 
-void drawRuledLines(RunContext& run, KanjiRun& kanjiRun) {
+void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& kanjiRun) {
   std::uint8_t* text = kanjiRun.text;
   const int count = runChars(text);
   if (!anyJoin(text, count)) return;
@@ -131,17 +129,17 @@ void drawRuledLines(RunContext& run, KanjiRun& kanjiRun) {
     }
     if (!started || thick != previousThick) {
       if (thick != 0) {
-        run.doc.put("newpath 1.1 setlinewidth\n");
+        doc.put("newpath 1.1 setlinewidth\n");
       } else {
-        run.doc.put("newpath .");
+        doc.put("newpath .");
         // Computed wide: -k takes any number up to the largest int.
-        run.doc.putInt(static_cast<long>(run.settings.keisenAdjust) + 5);
-        run.doc.put(" setlinewidth\n");
+        doc.putInt(static_cast<long>(placement.ruleAdjustment) + 5);
+        doc.put(" setlinewidth\n");
       }
     }
     previousThick = thick;
     started = true;
-    writeRuledSegment(run, kanjiRun.column + 2 * start, kanjiRun.line, length);
+    writeRuledSegment(doc, placement, kanjiRun.column + 2 * start, kanjiRun.line, length);
   }
 }
 

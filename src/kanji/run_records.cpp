@@ -3,7 +3,6 @@
 // blanks in the Japanese fonts when the page ends.
 #include <cstring>
 
-#include "formatter/run_context.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -81,7 +80,7 @@ bool reserveText(KanjiRunStore& store, int n) {
   return true;
 }
 
-int addKanjiRun(RunContext& run, int line, std::uint8_t* text, int column) {
+int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column) {
   // Each character is a pair: the byte after a first byte is always its
   // second byte. A high byte that stands last, with only the terminator
   // after it, is no pair; the scan stops before it, so it never reaches
@@ -100,7 +99,6 @@ int addKanjiRun(RunContext& run, int line, std::uint8_t* text, int column) {
     text[column] &= 0x7F;
     return 0;
   }
-  KanjiRunStore& store = run.runs;
   if (!reserveText(store, n)) return 0;
   KanjiRun* entry = store.takeRunSlot(store.kanjiRuns);
   if (entry == nullptr) return 0;
@@ -110,11 +108,10 @@ int addKanjiRun(RunContext& run, int line, std::uint8_t* text, int column) {
   return n;
 }
 
-int addHalfWidthRun(RunContext& run, int line, const std::uint8_t* halfWidth, int column) {
+int addHalfWidthRun(KanjiRunStore& store, int line, const std::uint8_t* halfWidth, int column) {
   int n = 0;
   while (halfWidth[column + n] != ' ' && halfWidth[column + n] != 0) ++n;
   if (n == 0) return 0;
-  KanjiRunStore& store = run.runs;
   if (!reserveText(store, n)) return 0;
   KanjiRun* entry = store.takeRunSlot(store.halfWidthRuns);
   if (entry == nullptr) return 0;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/output.h"
 #include "cli/cli.h"
 #include "formatter/formatter.h"
-#include "formatter/output.h"
 #include "render/render.h"
 
 namespace {

@@ -13,23 +13,14 @@
 #include <memory>
 #include <vector>
 
+#include "base/descriptor_write.h"
+
 namespace tavox::render {
 
 namespace {
 
 std::string failure(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // The permission bits a file created now would get: 0666 less the umask,

@@ -15,19 +15,19 @@ namespace {
 using test::Line;
 using test::lineOf;
 
-void writePage(test::TestRun& t) {
-  writeKanjiRuns(t.run);
-  writeHalfWidthRuns(t.run);
+void writePage(test::KanjiPage& t) {
+  writeKanjiRuns(t.runs, t.doc, t.placement);
+  writeHalfWidthRuns(t.runs, t.doc, t.placement);
 }
 
 TEST(KanjiEmission, TwoByteAndHalfWidthRunsOfAPage) {
-  test::TestRun t;
+  test::KanjiPage t;
   Line line0 = lineOf("ab\xC6\xFC\xCB\xDC");
   Line half1 = lineOf("\xB1\xB2");
-  ASSERT_EQ(addKanjiRun(t.run, 0, line0.data(), 2), 4);
-  ASSERT_EQ(addHalfWidthRun(t.run, 1, half1.data(), 0), 2);
+  ASSERT_EQ(addKanjiRun(t.runs, 0, line0.data(), 2), 4);
+  ASSERT_EQ(addHalfWidthRun(t.runs, 1, half1.data(), 0), 2);
   writePage(t);
-  EXPECT_EQ(t.doc(),
+  EXPECT_EQ(t.text(),
             "save\n"
             "4 6 div 4 6 div scale\n"
             "DefPitch\n"
@@ -45,37 +45,37 @@ TEST(KanjiEmission, TwoByteAndHalfWidthRunsOfAPage) {
 }
 
 TEST(KanjiEmission, APageWithoutRunsWritesNothing) {
-  test::TestRun t;
+  test::KanjiPage t;
   writePage(t);  // chains never used
-  EXPECT_EQ(t.doc(), "");
+  EXPECT_EQ(t.text(), "");
 
   // Blocks left over from an earlier page, emptied by the page reset.
   Line line = lineOf("\xC6\xFC");
   Line half = lineOf("\xB1");
-  addKanjiRun(t.run, 0, line.data(), 0);
-  addHalfWidthRun(t.run, 0, half.data(), 0);
-  t.run.runs.resetPage();
+  addKanjiRun(t.runs, 0, line.data(), 0);
+  addHalfWidthRun(t.runs, 0, half.data(), 0);
+  t.runs.resetPage();
   writePage(t);
-  EXPECT_EQ(t.doc(), "");
+  EXPECT_EQ(t.text(), "");
 }
 
 TEST(KanjiEmission, OnlyHalfWidthRuns) {
-  test::TestRun t;
+  test::KanjiPage t;
   Line half = lineOf("\xDF");
-  addHalfWidthRun(t.run, 4, half.data(), 0);
+  addHalfWidthRun(t.runs, 4, half.data(), 0);
   writePage(t);
-  EXPECT_EQ(t.doc().find("Ryumin-Light-H"), std::string::npos);
-  EXPECT_NE(t.doc().find("1 0 <df> ashow\n"), std::string::npos);
+  EXPECT_EQ(t.text().find("Ryumin-Light-H"), std::string::npos);
+  EXPECT_NE(t.text().find("1 0 <df> ashow\n"), std::string::npos);
 }
 
 TEST(KanjiEmission, PositionWithoutLineNumbersAndOtherScale) {
-  test::TestRun t;
-  t.run.settings.lineNumberWidth = 0;
-  t.run.settings.scaleDivisor = 8;
+  test::KanjiPage t;
+  t.placement.lineNumberWidth = 0;
+  t.placement.scaleDivisor = 8;
   Line line = lineOf("ab\xA4\xA2");
-  addKanjiRun(t.run, 7, line.data(), 2);
-  writeKanjiRuns(t.run);
-  EXPECT_EQ(t.doc(),
+  addKanjiRun(t.runs, 7, line.data(), 2);
+  writeKanjiRuns(t.runs, t.doc, t.placement);
+  EXPECT_EQ(t.text(),
             "save\n"
             "4 8 div 4 8 div scale\n"
             "DefPitch\n"
@@ -86,13 +86,13 @@ TEST(KanjiEmission, PositionWithoutLineNumbersAndOtherScale) {
 }
 
 TEST(KanjiEmission, RunsOfTheSecondBlockFollowTheFirst) {
-  test::TestRun t;
+  test::KanjiPage t;
   for (int i = 0; i < 201; ++i) {
     Line line = lineOf("\xC6\xFC");
-    ASSERT_EQ(addKanjiRun(t.run, i, line.data(), 0), 2);
+    ASSERT_EQ(addKanjiRun(t.runs, i, line.data(), 0), 2);
   }
-  writeKanjiRuns(t.run);
-  const std::string& doc = t.doc();
+  writeKanjiRuns(t.runs, t.doc, t.placement);
+  const std::string& doc = t.text();
   EXPECT_EQ(test::countLines(doc), 4 + 2 * 201 + 1);
   std::size_t previous = 0;
   for (int i = 0; i < 201; ++i) {
@@ -103,12 +103,12 @@ TEST(KanjiEmission, RunsOfTheSecondBlockFollowTheFirst) {
 }
 
 TEST(KanjiEmission, RuledLinesComeBeforeTheCharacters) {
-  test::TestRun t;
-  t.run.settings.connectKeisen = 1;
+  test::KanjiPage t;
+  t.placement.joinRuledLines = true;
   Line line = lineOf("\xA8\xA3\xA8\xA1\xA8\xA1\xA8\xA4");  // ┌──┐
-  ASSERT_EQ(addKanjiRun(t.run, 0, line.data(), 0), 8);
-  writeKanjiRuns(t.run);
-  EXPECT_EQ(t.doc(),
+  ASSERT_EQ(addKanjiRun(t.runs, 0, line.data(), 0), 8);
+  writeKanjiRuns(t.runs, t.doc, t.placement);
+  EXPECT_EQ(t.text(),
             "save\n"
             "4 6 div 4 6 div scale\n"
             "DefPitch\n"
@@ -124,13 +124,13 @@ TEST(KanjiEmission, RuledLinesComeBeforeTheCharacters) {
 TEST(KanjiEmission, ABreakInASequenceMakesTwoStrokes) {
   // ── x ── on one line: two runs, each with its own width line and stroke,
   // the gap between them not bridged; all strokes precede the font line.
-  test::TestRun t;
-  t.run.settings.connectKeisen = 1;
+  test::KanjiPage t;
+  t.placement.joinRuledLines = true;
   Line line = lineOf("\xA8\xA1\xA8\xA1x\xA8\xA1\xA8\xA1");
-  ASSERT_EQ(addKanjiRun(t.run, 2, line.data(), 0), 4);
-  ASSERT_EQ(addKanjiRun(t.run, 2, line.data(), 5), 4);
-  writeKanjiRuns(t.run);
-  EXPECT_EQ(t.doc(),
+  ASSERT_EQ(addKanjiRun(t.runs, 2, line.data(), 0), 4);
+  ASSERT_EQ(addKanjiRun(t.runs, 2, line.data(), 5), 4);
+  writeKanjiRuns(t.runs, t.doc, t.placement);
+  EXPECT_EQ(t.text(),
             "save\n"
             "4 6 div 4 6 div scale\n"
             "DefPitch\n"
@@ -149,12 +149,12 @@ TEST(KanjiEmission, ABreakInASequenceMakesTwoStrokes) {
 }
 
 TEST(KanjiEmission, WithoutConnectKeisenNoStrokesAndNoRewrite) {
-  test::TestRun t;
+  test::KanjiPage t;
   Line line = lineOf("\xA8\xA3\xA8\xA1\xA8\xA1\xA8\xA4");
-  addKanjiRun(t.run, 0, line.data(), 0);
-  writeKanjiRuns(t.run);
-  EXPECT_EQ(t.doc().find("rlineto"), std::string::npos);
-  EXPECT_NE(t.doc().find("2 0 <2823282128212824> ashow\n"), std::string::npos);
+  addKanjiRun(t.runs, 0, line.data(), 0);
+  writeKanjiRuns(t.runs, t.doc, t.placement);
+  EXPECT_EQ(t.text().find("rlineto"), std::string::npos);
+  EXPECT_NE(t.text().find("2 0 <2823282128212824> ashow\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// A display line built from bytes, for the kanji tests.
+// A display line built from bytes, and one page's runs with their
+// placement and document, for the kanji tests.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "base/output.h"
 #include "decoding/decoding.h"
+#include "kanji/kanji.h"
+#include "kanji/run_store.h"
 
 namespace tavox::test {
 
@@ -16,5 +20,19 @@ inline Line lineOf(const std::string& bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) line[i] = static_cast<std::uint8_t>(bytes[i]);
   return line;
 }
+
+// The runs of one page, placed as with line numbers on the default format,
+// written into a string.
+struct KanjiPage {
+  KanjiRunStore runs;
+  RunPlacement placement;
+  StringDocumentDestination document;
+  DocumentSink doc{document};
+  // The document so far (flushes the sink).
+  const std::string& text() {
+    doc.flush();
+    return document.text;
+  }
+};
 
 }  // namespace tavox::test

@@ -5,26 +5,26 @@
 #include <string>
 
 #include "kanji/kanji.h"
-#include "support/test_support.h"
+#include "kanji_test_support.h"
 
 namespace tavox {
 namespace {
 
 // Runs drawRuledLines on a run of the given JIS text; returns what it wrote
 // and leaves the (possibly rewritten) text in `text`.
-std::string draw(test::TestRun& t, std::string& text, int column, int line) {
+std::string draw(test::KanjiPage& t, std::string& text, int column, int line) {
   std::string buffer = text + '\0';
   KanjiRun run;
   run.column = column;
   run.line = line;
   run.text = reinterpret_cast<std::uint8_t*>(buffer.data());
-  drawRuledLines(t.run, run);
+  drawRuledLines(t.doc, t.placement, run);
   text = buffer.substr(0, text.size());
-  return t.doc();
+  return t.text();
 }
 
 TEST(RuledLines, BoxTopWithTwoMiddleLines) {
-  test::TestRun t;
+  test::KanjiPage t;
   std::string text = "\x28\x23\x28\x21\x28\x21\x28\x24";  // ┌──┐
   EXPECT_EQ(draw(t, text, 0, 0),
             "newpath .5 setlinewidth\n"
@@ -34,7 +34,7 @@ TEST(RuledLines, BoxTopWithTwoMiddleLines) {
 }
 
 TEST(RuledLines, ThickToThinSplitsTheStroke) {
-  test::TestRun t;
+  test::KanjiPage t;
   std::string text = "\x28\x2C\x28\x2C\x28\x21\x28\x21";  // ━━──
   EXPECT_EQ(draw(t, text, 4, 2),
             "newpath 1.1 setlinewidth\n"
@@ -92,7 +92,7 @@ TEST(RuledLines, Sequences) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TestRun t;
+    test::KanjiPage t;
     std::string text = c.text;
     EXPECT_EQ(draw(t, text, 0, 0), c.output);
     EXPECT_EQ(text, c.textAfter);
@@ -109,23 +109,23 @@ TEST(RuledLines, ThinWidthFollowsKeisenAdjust) {
       {INT_MAX, "newpath .2147483652 setlinewidth\n"},
   };
   for (const auto& [adjust, widthLine] : cases) {
-    test::TestRun t;
-    t.run.settings.keisenAdjust = adjust;
+    test::KanjiPage t;
+    t.placement.ruleAdjustment = adjust;
     std::string text = "\x28\x21\x28\x21";
     EXPECT_EQ(draw(t, text, 0, 0), widthLine + stroke(5, 1)) << adjust;
     // The thick width does not move.
-    test::TestRun thick;
-    thick.run.settings.keisenAdjust = adjust;
+    test::KanjiPage thick;
+    thick.placement.ruleAdjustment = adjust;
     text = "\x28\x2C\x28\x2C";
     EXPECT_EQ(draw(thick, text, 0, 0), kThick + stroke(5, 1)) << adjust;
   }
 }
 
 TEST(RuledLines, SegmentPosition) {
-  test::TestRun t;
-  t.run.settings.lineNumberWidth = 0;
-  writeRuledSegment(t.run, 3, 69, 5);
-  EXPECT_EQ(t.doc(),
+  test::KanjiPage t;
+  t.placement.lineNumberWidth = 0;
+  writeRuledSegment(t.doc, t.placement, 3, 69, 5);
+  EXPECT_EQ(t.text(),
             "5 3 mul 1.2 mul 10 add uppos linePitch 69 3 add mul sub 3.7 add moveto\n"
             "50 0 rlineto stroke\n");
 }

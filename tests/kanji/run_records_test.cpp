@@ -24,11 +24,11 @@ std::string bytesAt(const Line& line, int from, int n) {
 }
 
 TEST(KanjiRunRecords, RewritesTheRunToJisAndRecordsIt) {
-  test::TestRun t;
+  test::KanjiPage t;
   Line line = lineOf("ab\xC6\xFC\xCB\xDC" "c");
-  EXPECT_EQ(addKanjiRun(t.run, 0, line.data(), 2), 4);
+  EXPECT_EQ(addKanjiRun(t.runs, 0, line.data(), 2), 4);
   EXPECT_EQ(bytesAt(line, 0, 7), "ab\x46\x7C\x4B\x5C" "c");
-  const RunBlock* head = t.run.runs.kanjiRuns.head;
+  const RunBlock* head = t.runs.kanjiRuns.head;
   ASSERT_NE(head, nullptr);
   ASSERT_EQ(head->count, 1);
   EXPECT_EQ(head->entries[0].column, 2);
@@ -59,11 +59,11 @@ TEST(KanjiRunRecords, RunBoundariesAndPairs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TestRun t;
+    test::KanjiPage t;
     Line line = lineOf(c.line);
-    EXPECT_EQ(addKanjiRun(t.run, 3, line.data(), c.column), c.covered);
+    EXPECT_EQ(addKanjiRun(t.runs, 3, line.data(), c.column), c.covered);
     EXPECT_EQ(bytesAt(line, 0, static_cast<int>(c.line.size()) + 1), c.lineAfter + '\0');
-    const RunBlock* head = t.run.runs.kanjiRuns.head;
+    const RunBlock* head = t.runs.kanjiRuns.head;
     if (c.recorded.empty()) {
       EXPECT_TRUE(head == nullptr || head->count == 0);
     } else {
@@ -80,9 +80,9 @@ TEST(KanjiRunRecords, Row12MapCoversEveryRow8BoxCharacter) {
   std::set<int> row8;
   int mapped = 0;
   for (int second = 0xA1; second <= 0xFE; ++second) {
-    test::TestRun t;
+    test::KanjiPage t;
     Line line = lineOf(std::string{'\xAC', static_cast<char>(second)});
-    ASSERT_EQ(addKanjiRun(t.run, 0, line.data(), 0), 2);
+    ASSERT_EQ(addKanjiRun(t.runs, 0, line.data(), 0), 2);
     if (line[0] == 0x28) {
       ++mapped;
       row8.insert(line[1]);
@@ -99,54 +99,54 @@ TEST(KanjiRunRecords, Row12MapCoversEveryRow8BoxCharacter) {
 
 TEST(KanjiRunRecords, TwoByteRunsSeparatedByBlanks) {
   // A half-width katakana stands as a blank in the text, so it separates too.
-  test::TestRun t;
+  test::KanjiPage t;
   Line line = lineOf("\xC6\xFC \xCB\xDC");
-  EXPECT_EQ(addKanjiRun(t.run, 0, line.data(), 0), 2);
-  EXPECT_EQ(addKanjiRun(t.run, 0, line.data(), 3), 2);
-  const RunBlock* head = t.run.runs.kanjiRuns.head;
+  EXPECT_EQ(addKanjiRun(t.runs, 0, line.data(), 0), 2);
+  EXPECT_EQ(addKanjiRun(t.runs, 0, line.data(), 3), 2);
+  const RunBlock* head = t.runs.kanjiRuns.head;
   ASSERT_EQ(head->count, 2);
   EXPECT_EQ(head->entries[1].column, 3);
   EXPECT_EQ(textOf(head->entries[1]), "\x4B\x5C");
 }
 
 TEST(KanjiRunRecords, HalfWidthRunsEndAtBlanks) {
-  test::TestRun t;
+  test::KanjiPage t;
   Line half = lineOf("\xB1\xB2 \xB3");
-  EXPECT_EQ(addHalfWidthRun(t.run, 1, half.data(), 0), 2);
-  EXPECT_EQ(addHalfWidthRun(t.run, 1, half.data(), 3), 1);
-  const RunBlock* head = t.run.runs.halfWidthRuns.head;
+  EXPECT_EQ(addHalfWidthRun(t.runs, 1, half.data(), 0), 2);
+  EXPECT_EQ(addHalfWidthRun(t.runs, 1, half.data(), 3), 1);
+  const RunBlock* head = t.runs.halfWidthRuns.head;
   ASSERT_EQ(head->count, 2);
   EXPECT_EQ(head->entries[0].column, 0);
   EXPECT_EQ(head->entries[0].line, 1);
   EXPECT_EQ(textOf(head->entries[0]), "\xB1\xB2");
   EXPECT_EQ(head->entries[1].column, 3);
   EXPECT_EQ(textOf(head->entries[1]), "\xB3");
-  EXPECT_EQ(t.run.runs.kanjiRuns.head, nullptr);
+  EXPECT_EQ(t.runs.kanjiRuns.head, nullptr);
 }
 
 TEST(KanjiRunRecords, TextsOfBothChainsShareThePool) {
-  test::TestRun t;
+  test::KanjiPage t;
   Line line = lineOf("\xC6\xFC");
   Line half = lineOf("\xB1");
-  addKanjiRun(t.run, 0, line.data(), 0);
-  addHalfWidthRun(t.run, 0, half.data(), 0);
-  const TextBlock* pool = t.run.runs.textPool.head;
+  addKanjiRun(t.runs, 0, line.data(), 0);
+  addHalfWidthRun(t.runs, 0, half.data(), 0);
+  const TextBlock* pool = t.runs.textPool.head;
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->used, 5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(pool->bytes), 5),
             std::string("\x46\x7C\0\xB1\0", 5));
 }
 
-void addRuns(test::TestRun& t, int count) {
+void addRuns(test::KanjiPage& t, int count) {
   for (int i = 0; i < count; ++i) {
     Line line = lineOf("\xC6\xFC");
-    ASSERT_EQ(addKanjiRun(t.run, i, line.data(), 0), 2) << "run " << i;
+    ASSERT_EQ(addKanjiRun(t.runs, i, line.data(), 0), 2) << "run " << i;
   }
 }
 
 TEST(KanjiRunStorage, The201stRunOpensASecondBlockThatLaterPagesReuse) {
-  test::TestRun t;
-  KanjiRunStore& store = t.run.runs;
+  test::KanjiPage t;
+  KanjiRunStore& store = t.runs;
   store.blockBudget = 3;  // one text block, two run blocks
   addRuns(t, 201);
   RunBlock* head = store.kanjiRuns.head;
@@ -175,12 +175,12 @@ TEST(KanjiRunStorage, The201stRunOpensASecondBlockThatLaterPagesReuse) {
 }
 
 TEST(KanjiRunStorage, NoSecondBlockLeavesTheFirstFull) {
-  test::TestRun t;
-  KanjiRunStore& store = t.run.runs;
+  test::KanjiPage t;
+  KanjiRunStore& store = t.runs;
   store.blockBudget = 2;  // one text block, one run block
   addRuns(t, 200);
   Line line = lineOf("\xC6\xFC");
-  EXPECT_EQ(addKanjiRun(t.run, 200, line.data(), 0), 0);
+  EXPECT_EQ(addKanjiRun(t.runs, 200, line.data(), 0), 0);
   EXPECT_EQ(bytesAt(line, 0, 2), "\x46\x7C");  // already 7-bit for the page loop
   EXPECT_EQ(store.kanjiRuns.current, store.kanjiRuns.head);
   EXPECT_EQ(store.kanjiRuns.head->count, 200);
@@ -188,28 +188,28 @@ TEST(KanjiRunStorage, NoSecondBlockLeavesTheFirstFull) {
 }
 
 TEST(KanjiRunStorage, NoStorageAtAll) {
-  test::TestRun t;
-  t.run.runs.blockBudget = 0;
+  test::KanjiPage t;
+  t.runs.blockBudget = 0;
   Line line = lineOf("\xC6\xFC\xCB\xDC");
   Line half = lineOf("\xB1\xB2");
-  EXPECT_EQ(addKanjiRun(t.run, 0, line.data(), 0), 0);
+  EXPECT_EQ(addKanjiRun(t.runs, 0, line.data(), 0), 0);
   EXPECT_EQ(bytesAt(line, 0, 4), "\x46\x7C\x4B\x5C");
-  EXPECT_EQ(addHalfWidthRun(t.run, 0, half.data(), 0), 0);
-  EXPECT_EQ(t.run.runs.kanjiRuns.head, nullptr);
-  EXPECT_EQ(t.run.runs.halfWidthRuns.head, nullptr);
-  EXPECT_EQ(t.run.runs.textPool.head, nullptr);
+  EXPECT_EQ(addHalfWidthRun(t.runs, 0, half.data(), 0), 0);
+  EXPECT_EQ(t.runs.kanjiRuns.head, nullptr);
+  EXPECT_EQ(t.runs.halfWidthRuns.head, nullptr);
+  EXPECT_EQ(t.runs.textPool.head, nullptr);
 }
 
 TEST(KanjiRunStorage, ATextNeverStraddlesTwoBlocks) {
-  test::TestRun t;
-  KanjiRunStore& store = t.run.runs;
+  test::KanjiPage t;
+  KanjiRunStore& store = t.runs;
   // 45 runs of 180 bytes and their terminators use 8145 bytes; the 46th
   // (181 more) does not fit and goes whole into a second block.
   Line half = lineOf(std::string(180, '\xB1'));
-  for (int i = 0; i < 45; ++i) ASSERT_EQ(addHalfWidthRun(t.run, i, half.data(), 0), 180);
+  for (int i = 0; i < 45; ++i) ASSERT_EQ(addHalfWidthRun(t.runs, i, half.data(), 0), 180);
   TextBlock* first = store.textPool.head;
   EXPECT_EQ(first->used, 8145);
-  ASSERT_EQ(addHalfWidthRun(t.run, 45, half.data(), 0), 180);
+  ASSERT_EQ(addHalfWidthRun(t.runs, 45, half.data(), 0), 180);
   TextBlock* second = first->next;
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->used, 8145);
@@ -220,8 +220,8 @@ TEST(KanjiRunStorage, ATextNeverStraddlesTwoBlocks) {
 }
 
 TEST(KanjiRunStorage, ReserveTextFillsABlockExactly) {
-  test::TestRun t;
-  KanjiRunStore& store = t.run.runs;
+  test::KanjiPage t;
+  KanjiRunStore& store = t.runs;
   ASSERT_TRUE(reserveText(store, 10));
   TextBlock* first = store.textPool.head;
   first->used = 8100;
@@ -235,15 +235,15 @@ TEST(KanjiRunStorage, ReserveTextFillsABlockExactly) {
 }
 
 TEST(KanjiRunStorage, ReleaseFreesEverything) {
-  test::TestRun t;
+  test::KanjiPage t;
   addRuns(t, 201);
-  t.run.runs.release();
-  EXPECT_EQ(t.run.runs.kanjiRuns.head, nullptr);
-  EXPECT_EQ(t.run.runs.kanjiRuns.current, nullptr);
-  EXPECT_EQ(t.run.runs.textPool.head, nullptr);
+  t.runs.release();
+  EXPECT_EQ(t.runs.kanjiRuns.head, nullptr);
+  EXPECT_EQ(t.runs.kanjiRuns.current, nullptr);
+  EXPECT_EQ(t.runs.textPool.head, nullptr);
   // And the store serves again afterwards.
   addRuns(t, 1);
-  EXPECT_EQ(t.run.runs.kanjiRuns.head->count, 1);
+  EXPECT_EQ(t.runs.kanjiRuns.head->count, 1);
 }
 
 }  // namespace

@@ -159,9 +159,6 @@ TEST(Layering, RuleTellsUpFromDown) {
 // Includes that break the rule today and are on their way out. An entry
 // whose include is gone must leave the list, so it only ever shrinks.
 const std::set<std::string> kStillToMove = {
-    "kanji/emission.cpp -> formatter/run_context.h",
-    "kanji/ruled_lines.cpp -> formatter/run_context.h",
-    "kanji/run_records.cpp -> formatter/run_context.h",
     "postscript/bitmap.cpp -> formatter/run_context.h",
     "postscript/form_feed.cpp -> formatter/formats.h",
     "postscript/form_feed.cpp -> formatter/run_context.h",

@@ -9,7 +9,7 @@
 
 #include "base/source_stream.h"
 #include "formatter/formatter.h"
-#include "formatter/output.h"
+#include "base/output.h"
 #include "formatter/run_context.h"
 
 namespace tavox::test {

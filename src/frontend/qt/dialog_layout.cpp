@@ -13,6 +13,7 @@ const ControlSpec dialogControls[kControlCount] = {
     {1009, K::groupBox, "File Name", 5, 10, 145, 50, "fileNameGroup"},
     {kNoId, K::groupBox, "Printer / Device", 5, 65, 145, 55, "printerGroup"},
     {1002, K::button, "Select &File", 50, 40, 50, 14, "selectFile"},
+    {1020, K::button, "Pre&view", 102, 40, 44, 14, "preview"},
     {1003, K::button, "&Select", 50, 100, 50, 14, "selectPrinter"},
     {1004, K::edit, "", 15, 19, 125, 14, "fileName"},
     {kNoId, K::blackFrame, "", 165, 5, 1, 50, "rule"},

@@ -28,7 +28,7 @@ struct ControlSpec {
 };
 
 inline constexpr int kNoId = -1;
-inline constexpr int kControlCount = 26;
+inline constexpr int kControlCount = 27;
 extern const ControlSpec dialogControls[kControlCount];
 
 // The client area in dialog units.
@@ -48,6 +48,7 @@ inline constexpr int kUsageId = 1008;
 inline constexpr int kFileNameGroupId = 1009;
 inline constexpr int kFirstRadioId = 1010;
 inline constexpr int kLastRadioId = 1019;
+inline constexpr int kPreviewId = 1020;
 
 const ControlSpec* findControl(int id);
 

@@ -21,6 +21,7 @@
 #include "frontend/printer_info.h"
 #include "frontend/qt/main_dialog.h"
 #include "frontend/qt/message_boxes.h"
+#include "frontend/qt/quit_on_signal.h"
 #include "frontend/spool/cups_spooler.h"
 
 namespace {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  tavox::gui::quitOnTerminationSignals(&app);
   tavox::loadDefaultPrinter(tavox::cupsDefaultPrinterEntry());
   tavox::gui::MainDialog* shown = nullptr;
   tavox::setMessageBoxFunction(tavox::gui::qtMessageBoxFunction([&shown]() -> QWidget* { return shown; }));
@@ -86,5 +88,6 @@ int main(int argc, char** argv) {
   }
   tavox::setMessageBoxFunction(nullptr);
   tavox::releasePrinterInfo();
+  if (int signal = tavox::gui::terminationSignal()) return 128 + signal;
   return status;
 }

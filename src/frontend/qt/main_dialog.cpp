@@ -28,6 +28,8 @@
 #include "frontend/printer_info.h"
 #include "frontend/qt/file_chooser.h"
 #include "frontend/qt/log_view.h"
+#include "frontend/qt/preview_job.h"
+#include "frontend/qt/preview_window.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend/qt/settings.h"
 #include "frontend/qt/window_icon.h"
@@ -283,6 +285,7 @@ void MainDialog::createControls() {
   connect(static_cast<QPushButton*>(control(kSelectPrinterId)), &QPushButton::clicked, this,
           &MainDialog::selectPrinter);
   connect(static_cast<QPushButton*>(control(kUsageId)), &QPushButton::clicked, this, &MainDialog::usage);
+  connect(static_cast<QPushButton*>(control(kPreviewId)), &QPushButton::clicked, this, &MainDialog::preview);
   connect(formats_, &QButtonGroup::idClicked, this, &MainDialog::formatClicked);
 }
 
@@ -333,7 +336,7 @@ std::string MainDialog::layoutOptionFromRadios() const {
   return kDefaultLayoutOption;
 }
 
-void MainDialog::print() {
+PrintJobRequest MainDialog::request() const {
   PrintJobRequest request;
   request.fileText = utf8Limited(fileName_->text(), kFileTextMax);
   // A field of blanks names no file either.
@@ -344,6 +347,11 @@ void MainDialog::print() {
   request.layoutOption = layoutOptionFromRadios();
   request.optionText = utf8Limited(option_->text(), kOptionTextMax);
   request.directory = jobDirectory_;
+  return request;
+}
+
+void MainDialog::print() {
+  PrintJobRequest request = this->request();
   EmptyInput input;
   request.standardInputFd = input.fd();
 
@@ -355,6 +363,21 @@ void MainDialog::print() {
   WaitCursor wait;
   WaitCursorUi ui;
   printCommand(*spooler, request, &ui);
+}
+
+PreviewWindow* MainDialog::preview() {
+  const PrintJobRequest request = this->request();
+  if (request.fileText.empty()) {
+    showMessageBox(texts::selectFileName, caption(), BoxIcon::error, true);
+    return nullptr;
+  }
+  auto directory = std::make_shared<PrivateDirectory>();
+  PreviewJob job = previewJobFor(request, *directory);
+  const QString title = QString::fromStdString(caption()) + QStringLiteral(" - Preview of ") +
+                        QString::fromStdString(request.fileText);
+  auto* window = new PreviewWindow(std::move(job), std::move(directory), title, this);
+  window->show();
+  return window;
 }
 
 void MainDialog::exitDialog() {

@@ -22,6 +22,7 @@ class QListWidget;
 namespace tavox::gui {
 
 class FrontEndSettings;
+class PreviewWindow;
 class ListLogView;
 
 // What the dialog talks to outside itself: the spooler of each job and the
@@ -51,6 +52,9 @@ class MainDialog : public QDialog {
 
  public Q_SLOTS:
   void print();
+  // Opens a preview window of the job that Print would send (null, after
+  // the box that asks for them, when no file is named).
+  PreviewWindow* preview();
   void exitDialog();
   void selectFile();
   void selectPrinter();
@@ -67,6 +71,8 @@ class MainDialog : public QDialog {
 
  private:
   void createControls();
+  // What Print and Preview take from the fields.
+  PrintJobRequest request() const;
   void placeLog();
   void setJobDirectory(const std::string& directory);
   void showPrinterLabel();

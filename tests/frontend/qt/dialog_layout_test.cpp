@@ -63,6 +63,7 @@ class DialogLayoutTest : public QObject {
     row("fileNameGroup", 1009, "group", qPrintable(QDir::currentPath().replace("&", "&&")), {5, 10, 145, 50});
     row("printerGroup", -1, "group", "Printer / Device", {5, 65, 145, 55});
     row("selectFile", 1002, "button", "Select &File", {50, 40, 50, 14});
+    row("preview", 1020, "button", "Pre&view", {102, 40, 44, 14});
     row("selectPrinter", 1003, "button", "&Select", {50, 100, 50, 14});
     row("fileName", 1004, "edit", "", {15, 19, 125, 14});
     row("rule", -1, "frame", "", {165, 5, 1, 50});
@@ -188,7 +189,7 @@ class DialogLayoutTest : public QObject {
         order << widget->objectName();
       widget = widget->nextInFocusChain();
     } while (widget != named("print"));
-    QCOMPARE(order, QStringList({"print", "exit", "selectFile", "selectPrinter", "fileName", "log", "option", "usage",
+    QCOMPARE(order, QStringList({"print", "exit", "selectFile", "preview", "selectPrinter", "fileName", "log", "option", "usage",
                                  "format1010", "format1011", "format1012", "format1013", "format1014", "format1015",
                                  "format1016", "format1019"}));
     // And Tab walks it as a user would.

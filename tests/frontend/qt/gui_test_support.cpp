@@ -12,7 +12,7 @@
 #include <map>
 
 #include "formatter/formatter.h"
-#include "formatter/output.h"
+#include "base/output.h"
 
 namespace tavox::guitest {
 

@@ -1,10 +1,10 @@
-#include "formatter/output.h"
-
-#include <unistd.h>
+#include "base/output.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <vector>
+
+#include "base/descriptor_write.h"
 
 namespace tavox {
 
@@ -30,17 +30,7 @@ void formatWhole(const char* format, va_list args, Deliver deliver) {
 }
 
 // 0 when every byte was written, else the errno value of the failure.
-int writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;  // no progress and no reason: do not spin
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
+int writeAllOrError(int fd, const char* data, std::size_t size) { return writeAll(fd, data, size) ? 0 : errno; }
 
 }  // namespace
 
@@ -106,7 +96,7 @@ void MessageSink::toFile(std::FILE* file, const char* format, ...) {
   va_end(args);
 }
 
-int FdDocumentDestination::write(const char* data, std::size_t size) { return writeAll(fd_, data, size); }
+int FdDocumentDestination::write(const char* data, std::size_t size) { return writeAllOrError(fd_, data, size); }
 
 // A message that cannot be written has nowhere else to go.
 void FdMessageDestination::diagnostic(std::string_view text) { (void)writeAll(fd_, text.data(), text.size()); }
