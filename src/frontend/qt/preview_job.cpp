@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "formatter/output.h"
+#include "base/output.h"
 #include "frontend/file_loader.h"
 
 namespace tavox::gui {

@@ -16,7 +16,7 @@
 
 #include "base/descriptor_write.h"
 #include "formatter/formatter.h"
-#include "formatter/output.h"
+#include "base/output.h"
 
 namespace tavox::gui {
 
