@@ -68,13 +68,22 @@ const std::string_view tavoxPrintHelp =
     "  -o OPTIONS      more formatter options, as typed into the dialog\n"
     "  -d DIRECTORY    the job directory, where the file names are taken\n"
     "                  (default: the current directory)\n"
+    "  --send=FORM     auto (default): the PostScript document to a raw queue,\n"
+    "                  a PDF rendered here to any other; postscript or pdf\n"
+    "                  forces one\n"
+    "  --timeout=SECS  how long to wait for each answer of the server\n"
+    "                  (default 30); then the job is cancelled\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
-    "The files may be wildcard patterns (* and ?), matched in the job directory.\n"
-    "The server is the one CUPS_SERVER names, else the system's.\n"
+    "Each FILE is one file name or one wildcard pattern (* and ?), taken in the\n"
+    "job directory unless absolute. The server is the one CUPS_SERVER names,\n"
+    "else the system's. After submitting, the job is followed until it ends\n"
+    "(for at most the timeout); SIGINT or SIGTERM cancels it on the server.\n"
     "\n"
-    "Exit status: 0 when the job was printed, 1 when not, 2 for wrong options.\n";
+    "Exit status: 0 when every file was printed; 1 when a file could not be,\n"
+    "nothing was printed, or the server or the printer refused or lost the\n"
+    "job; 2 for wrong options.\n";
 
 const std::string_view tavoxGuiHelp =
     "Usage: tavox-gui [OPTION]...\n"

@@ -76,7 +76,7 @@ void guardedFree(void* data) {
   std::free(block);
 }
 
-int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int tag) {
+int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int tag, MessageLog& log) {
   loadedLines = 0;
   lineTable = nullptr;
   if (tag < 0) tag = -tag;
@@ -86,7 +86,7 @@ int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int 
   while (file.fd < 0 && errno == EINTR);
   struct stat info;
   if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    logMessage("CreateFile(%s) error.", fileName);
+    log.message("CreateFile(%s) error.", fileName);
     return 0;
   }
   // Only a regular file has a size; anything else is read as empty, and
@@ -96,7 +96,7 @@ int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int 
 
   auto* text = static_cast<char*>(size < INT32_MAX ? guardedAlloc(static_cast<std::size_t>(size) + 1, tag) : nullptr);
   if (text == nullptr) {
-    logMessage("HeapAlloc(%lld) error.", size);
+    log.message("HeapAlloc(%lld) error.", size);
     return 0;
   }
   // One read for the whole size where the system allows it; a failed read
@@ -113,7 +113,7 @@ int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int 
   if (got < size) {
     file.close();
     guardedFree(text);
-    logMessage("ReadFile(%s)=%d error.", fileName, result);
+    log.message("ReadFile(%s)=%d error.", fileName, result);
     return 0;
   }
   text[size] = '\0';
@@ -129,7 +129,7 @@ int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int 
   auto** table = static_cast<char**>(guardedAlloc(tableBytes, tag));
   if (table == nullptr) {
     guardedFree(text);
-    logMessage("HeapAlloc(%zu) error.", tableBytes);
+    log.message("HeapAlloc(%zu) error.", tableBytes);
     return 0;
   }
   int k = 0;
@@ -149,22 +149,26 @@ void releaseTextFile(char** lineTable) {
   guardedFree(lineTable);
 }
 
-void passThroughFile(const char* fileName, DocumentSink& document) {
+bool passThroughFile(const char* fileName, DocumentSink& document, MessageLog& log) {
   int count = 0;
   char** table = nullptr;
-  if (loadTextFile(fileName, count, table, -1) == 0 || count == 0) return;
+  if (loadTextFile(fileName, count, table, -1, log) == 0) return false;
+  if (count == 0) return true;
+  bool postscript = false;
   std::string name(displayName(fileName));
   const char* first = table[0];
   if (first[0] == '%' && (first[1] == '%' || first[1] == '!')) {
-    logMessage("%s", name.c_str());
+    postscript = true;
+    log.message("%s", name.c_str());
     for (int i = 0; i < count; ++i) {
       document.put(std::string_view(table[i]));
       document.put('\n');
     }
   } else {
-    logMessage("%s isn't PostScript file.", name.c_str());
+    log.message("%s isn't PostScript file.", name.c_str());
   }
   releaseTextFile(table);
+  return postscript;
 }
 
 }  // namespace tavox

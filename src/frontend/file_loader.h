@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/output.h"
+#include "frontend/message_log.h"
 
 namespace tavox {
 
@@ -22,13 +23,15 @@ inline constexpr std::size_t kGuardedHeaderBytes = 8;
 inline constexpr std::size_t kGuardBytes = 5;
 
 // Loads a file: 1 on success (0 lines and no table for an empty file or one
-// that begins with NUL), 0 on failure after one message in the log.
+// that begins with NUL), 0 on failure after one message in `log`.
 // lineTable[i] is the i-th line, NUL-terminated, without its line end.
-int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int tag);
+int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int tag, MessageLog& log = messageLog());
 void releaseTextFile(char** lineTable);
 
 // Copies a PostScript file ("%!" or "%%" first) into the document, each line
-// followed by "\n"; reports any other file as not PostScript.
-void passThroughFile(const char* fileName, DocumentSink& document);
+// followed by "\n"; reports any other file as not PostScript. False when
+// the file could not be read or is not PostScript (an empty file is passed
+// over).
+bool passThroughFile(const char* fileName, DocumentSink& document, MessageLog& log = messageLog());
 
 }  // namespace tavox

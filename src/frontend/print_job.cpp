@@ -1,236 +1,181 @@
 #include "frontend/print_job.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 #include "formatter/formatter.h"
 #include "frontend/file_loader.h"
-#include "frontend/message_box.h"
 #include "frontend/message_log.h"
+#include "frontend/printer_info.h"
 #include "frontend/texts.h"
 
 namespace tavox {
 
-const LayoutChoice layoutChoices[kLayoutChoiceCount] = {
-    {1010, "80x70", "-c80"},    {1011, "100x90", "-c100"}, {1012, "120x100", "-c120"},
-    {1013, "80x130x2", "-c2"},  {1014, "80x70x2", "-y"},   {1015, "180x70", "-y1"},
-    {1016, "80x70x2", "-y2"},   {1019, "PostScript File", "-ps"},
-};
-
-const LayoutChoice* findLayoutChoice(std::string_view text) {
-  if (text.size() == 1 && text[0] >= '0' && text[0] < '0' + kLayoutChoiceCount) return &layoutChoices[text[0] - '0'];
-  for (const LayoutChoice& choice : layoutChoices)
-    if (text == choice.option || text == std::to_string(choice.radioId)) return &choice;
-  for (const LayoutChoice& choice : layoutChoices)
-    if (text == choice.caption) return &choice;
-  return nullptr;
-}
-
-const char* ArgumentPool::store(std::string_view text) {
-  char* at = bytes_ + used_;
-  std::memcpy(at, text.data(), text.size());
-  at[text.size()] = '\0';
-  used_ += text.size() + 1;
-  return at;
-}
-
-const char* ArgumentPool::storeJoined(std::string_view directory, std::string_view name) {
-  char* at = bytes_ + used_;
-  std::memcpy(at, directory.data(), directory.size());
-  at[directory.size()] = '/';
-  std::memcpy(at + directory.size() + 1, name.data(), name.size());
-  at[directory.size() + 1 + name.size()] = '\0';
-  used_ += directory.size() + name.size() + 2;
-  return at;
-}
-
-ArgumentPool& optionPool() {
-  static ArgumentPool pool;
-  return pool;
-}
-
-ArgumentPool& fileNamePool() {
-  static ArgumentPool pool;
-  return pool;
-}
-
 namespace {
 
-constexpr std::size_t kOptionTokenMax = 255;
-constexpr std::size_t kFileTokenMax = 259;
-
-// The next blank-separated token (space only) of at most `max` characters;
-// empty at the end of the text.
-std::string_view nextToken(std::string_view text, std::size_t& at, std::size_t max) {
-  while (at < text.size() && text[at] == ' ') ++at;
-  std::size_t start = at;
-  while (at < text.size() && text[at] != ' ' && at - start < max) ++at;
-  return text.substr(start, at - start);
-}
-
-// The names of the entries of `directory` that match `pattern`, directories
-// skipped, in name order.
-std::vector<std::string> findMatches(const std::string& directory, const std::string& pattern) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(directory.empty() ? "/" : directory.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = ::readdir(dir)) {
-    const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    if (::fnmatch(pattern.c_str(), name, FNM_PERIOD) != 0) continue;
-    std::string path = directory + "/" + name;
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-    names.emplace_back(name);
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-}  // namespace
-
-int checkOptions(std::string_view optionText, const char** slots, int capacity, ArgumentPool& pool) {
-  int count = 0;
-  pool.clear();
-  if (capacity <= 0) return 0;
-  std::size_t at = 0;
-  for (;;) {
-    std::string_view token = nextToken(optionText, at, kOptionTokenMax);
-    if (token.empty()) return count;
-    if (pool.used() + token.size() + 1 > ArgumentPool::kBytes) return count;
-    std::string option(token);
-    if (option[0] != '-') {
-      showCaptionBox(texts::wrongOption);
-      option = "-h";
-    }
-    if (option.size() >= 2 && (option[1] == 'c' || option[1] == 'C' || option[1] == 'y' || option[1] == 'Y')) {
-      showCaptionBox(texts::formatNotAnOption);
-      option[1] = 'h';
-    }
-    // "-h" for a one-character token is one byte longer than the token.
-    if (pool.used() + option.size() + 1 > ArgumentPool::kBytes) return count;
-    slots[count++] = pool.store(option);
-    if (count >= capacity) return count;
-  }
-}
-
-int checkOptions(std::string_view optionText, const char** slots, int capacity) {
-  return checkOptions(optionText, slots, capacity, optionPool());
-}
-
-int expandFileList(std::string_view directory, std::string_view fileText, const char** slots, int capacity,
-                   ArgumentPool& pool) {
-  int count = 0;
-  pool.clear();
-  if (capacity <= 0) return 0;
-  const std::string dir(directory);
-  std::size_t at = 0;
-  for (;;) {
-    std::string_view token = nextToken(fileText, at, kFileTokenMax);
-    if (token.empty()) return count;
-    if (token.find_first_of("*?") != std::string_view::npos) {
-      // A pattern with a directory part of its own searches that directory
-      // and yields the matches' real paths.
-      std::size_t slash = token.rfind('/');
-      std::string prefix = slash == std::string_view::npos ? std::string() : std::string(token.substr(0, slash));
-      std::string pattern(slash == std::string_view::npos ? token : token.substr(slash + 1));
-      std::string searched = dir + "/" + prefix;
-      if (prefix.empty()) searched = dir;
-      std::string joinDir = prefix.empty() ? dir : dir + "/" + prefix;
-      for (const std::string& name : findMatches(searched, pattern)) {
-        if (pool.used() + joinDir.size() + name.size() + 1 > ArgumentPool::kBytes - 1) break;
-        slots[count++] = pool.storeJoined(joinDir, name);
-        if (count >= capacity) return count;
-      }
-    } else {
-      if (pool.used() + dir.size() + token.size() + 1 > ArgumentPool::kBytes - 1) return count;
-      slots[count++] = pool.storeJoined(dir, token);
-    }
-    if (count >= capacity) return count;
-  }
-}
-
-int expandFileList(std::string_view directory, std::string_view fileText, const char** slots, int capacity) {
-  return expandFileList(directory, fileText, slots, capacity, fileNamePool());
-}
-
-namespace {
-
-// The failure path: the failure text, then the spooler's text for the code,
-// each in a message box; nothing in the log.
-int failJob(Spooler& spooler, const char* format, const std::string& argument) {
-  long code = spooler.lastError();
-  char text[128];
-  std::snprintf(text, sizeof text, format, argument.c_str(), code);
-  showCaptionBox(text);
-  std::string system = spooler.errorText(code);
-  if (system.size() > 127) system.resize(127);
-  showCaptionBox(system);
-  return 0;
+std::string limited(const std::optional<std::string>& text, std::size_t max) {
+  if (!text) return "";
+  return text->size() > max ? text->substr(0, max) : *text;
 }
 
 std::string limited(const std::string& text, std::size_t max) { return text.size() > max ? text.substr(0, max) : text; }
 
-}  // namespace
-
-int runPrintJob(Spooler& spooler, const PrintJobRequest& request, JobUi* ui) {
-  const std::string device = limited(request.device, 127);
-  const std::string port = limited(request.port, 63);
-  const std::string optionText = limited(request.optionText, 127);
-  const std::string fileText = limited(request.fileText, 12799);
-
-  if (!spooler.openPrinter(device)) return failJob(spooler, "OpenPrinter for '%s' failed: %ld", device);
-  if (!spooler.startDocument(fileText, port)) {
-    spooler.closePrinter();
-    return failJob(spooler, "StartDocPrinter on '%s' failed: %ld", port);
-  }
-  if (ui != nullptr) ui->showWaitCursor();
-  {
-    SpoolerDocument job(spooler);  // setDocumentPrinter
-    static const char* slots[kJobArgumentSlots];
-    slots[0] = "tavox";
-    const std::string layout = request.layoutOption;
-    slots[1] = layout.c_str();
-    if (layout != kPassThroughOption) {
-      int n = checkOptions(optionText, slots + 2, kJobArgumentSlots - 2);
-      std::string echo;
-      for (int i = 0; i < n; ++i) {
-        echo += slots[2 + i];
-        echo += ' ';
-      }
-      if (echo.size() > 255) echo.resize(255);
-      int m = expandFileList(request.directory, fileText, slots + 2 + n, kJobArgumentSlots - (2 + n));
-      logMessage("%s %s %s%s", slots[0], slots[1], echo.c_str(), fileText.c_str());
-      LogMessageDestination messages;
-      FormatterHost host{job, messages, request.standardInputFd};
-      formatterMain(2 + n + m, slots, host);
-    } else {
-      int m = expandFileList(request.directory, fileText, slots + 2, kJobArgumentSlots - 2);
-      logMessage("%s %s %s", slots[0], slots[1], fileText.c_str());
-      DocumentSink sink(job);
-      for (int i = 0; i < m; ++i) passThroughFile(slots[2 + i], sink);
-      sink.flush();
-    }
-  }
-  if (ui != nullptr) ui->restoreCursor();
-  spooler.endDocument();
-  spooler.closePrinter();
-  return 1;
+// The failure path of a printer or document that cannot be opened: the
+// failure text, then the spooler's text for the code, each in a message
+// box; nothing in the log.
+PrintJobResult failToOpen(Spooler& spooler, JobUi& ui, const char* format, const std::string& argument) {
+  long code = spooler.lastError();
+  char text[128];
+  std::snprintf(text, sizeof text, format, argument.c_str(), code);
+  ui.showBox(text);
+  std::string system = spooler.errorText(code);
+  if (system.size() > 127) system.resize(127);
+  ui.showBox(system);
+  return {JobStatus::notOpened, false, std::string(text) + "\n" + system};
 }
 
-int printCommand(Spooler& spooler, const PrintJobRequest& request, JobUi* ui) {
-  if (request.fileText.empty()) {
-    showMessageBox(texts::selectFileName, caption(), BoxIcon::error, true);
-    return 0;
+bool cancelled(const PrintJobContext& context) {
+  return context.cancel != nullptr && context.cancel->load(std::memory_order_relaxed);
+}
+
+// How the document goes to this printer.
+DocumentFormat formatFor(const Spooler& spooler, const PrintJobRequest& request, bool passThrough) {
+  const bool unfiltered = request.send == SendChoice::postscript ||
+                          (request.send == SendChoice::automatic && spooler.takesRawDocuments());
+  if (unfiltered) return DocumentFormat::raw;
+  // Files passed through are someone else's PostScript: the spooler's own
+  // filters convert them.
+  return passThrough ? DocumentFormat::postscript : DocumentFormat::renderedPdf;
+}
+
+// A document destination that stops taking bytes once the job is cancelled
+// or the spooler lost them.
+class JobDocument : public DocumentDestination {
+ public:
+  JobDocument(Spooler& spooler, const PrintJobContext& context) : spooler_(spooler), context_(context) {}
+  // A cancelled job or a spooler that lost the bytes ends the formatter's
+  // run at once.
+  int write(const char* data, std::size_t size) override {
+    if (cancelled(context_)) return ECANCELED;
+    if (!spooler_.writing()) return EIO;
+    spooler_.write(data, size);
+    return spooler_.writing() ? 0 : EIO;
   }
-  return runPrintJob(spooler, request, ui);
+
+ private:
+  Spooler& spooler_;
+  const PrintJobContext& context_;
+};
+
+// Runs the formatter into the job; false when a file could not be printed.
+bool formatInto(JobDocument& job, const PrintJobRequest& request, const std::vector<std::string>& options,
+                const std::vector<std::string>& files, MessageLog& log) {
+  std::vector<const char*> vector;
+  vector.reserve(2 + options.size() + files.size());
+  vector.push_back("tavox");
+  vector.push_back(request.layoutOption.c_str());
+  for (const std::string& option : options) vector.push_back(option.c_str());
+  for (const std::string& file : files) vector.push_back(file.c_str());
+  LogMessageDestination messages(log);
+  FormatterHost host{job, messages, request.standardInputFd};
+  return formatterMain(static_cast<int>(vector.size()), vector.data(), host) != FormatterResult::fileNotFormatted;
+}
+
+// Passes the files through; false when one of them could not be.
+bool passThrough(JobDocument& job, const std::vector<std::string>& files, MessageLog& log) {
+  DocumentSink sink(job);
+  bool all = true;
+  for (const std::string& file : files) all = passThroughFile(file.c_str(), sink, log) && all;
+  sink.flush();
+  return all;
+}
+
+}  // namespace
+
+std::vector<std::string> jobOptions(const PrintJobRequest& request, JobUi* ui) {
+  return checkOptions(limited(request.optionText, 127), ui);
+}
+
+std::vector<std::string> jobFiles(const PrintJobRequest& request) {
+  return request.files.empty() ? expandFileList(request.directory, request.fileText)
+                               : expandFileArguments(request.directory, request.files);
+}
+
+PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
+  JobUi fallbackUi;
+  JobUi& ui = context.ui != nullptr ? *context.ui : fallbackUi;
+  const std::string device = limited(context.printer.device, 127);
+  const std::string port = limited(context.printer.port, 63);
+  const std::string fileText = request.fileText;
+  MessageLog& log = context.log;
+
+  spooler.watchCancel(context.cancel);
+  if (!spooler.openPrinter(device)) return failToOpen(spooler, ui, "OpenPrinter for '%s' failed: %ld", device);
+  if (!spooler.startDocument(fileText, port)) {
+    spooler.closePrinter();
+    return failToOpen(spooler, ui, "StartDocPrinter on '%s' failed: %ld", port);
+  }
+  ui.showWaitCursor();
+  const bool passingThrough = request.layoutOption == kPassThroughOption;
+  spooler.setDocumentFormat(formatFor(spooler, request, passingThrough));
+  const std::vector<std::string> files = jobFiles(request);
+  bool allFiles = true;
+  {
+    JobDocument job(spooler, context);
+    if (!passingThrough) {
+      const std::vector<std::string> options = jobOptions(request, &ui);
+      std::string echo;
+      for (const std::string& option : options) echo += option + ' ';
+      if (echo.size() > 255) echo.resize(255);
+      log.message("tavox %s %s%s", request.layoutOption.c_str(), echo.c_str(), fileText.c_str());
+      allFiles = formatInto(job, request, options, files, log);
+    } else {
+      log.message("tavox %s %s", request.layoutOption.c_str(), fileText.c_str());
+      allFiles = passThrough(job, files, log);
+    }
+  }
+  ui.restoreCursor();
+  spooler.endDocument();
+  const SpoolerOutcome outcome = spooler.outcome();
+  spooler.closePrinter();
+
+  PrintJobResult result;
+  result.fileFailed = !allFiles;
+  result.message = outcome.words;
+  switch (outcome.kind) {
+    case SpoolerOutcome::Kind::delivered:
+      result.status = JobStatus::printed;
+      break;
+    case SpoolerOutcome::Kind::empty:
+      result.status = JobStatus::nothingPrinted;
+      if (result.message.empty()) result.message = "nothing was printed";
+      break;
+    case SpoolerOutcome::Kind::failed:
+      result.status = JobStatus::failed;
+      break;
+    case SpoolerOutcome::Kind::cancelled:
+      result.status = JobStatus::cancelled;
+      if (result.message.empty()) result.message = "the job was cancelled";
+      break;
+  }
+  return result;
+}
+
+PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
+  if (request.fileText.empty() && request.files.empty()) {
+    showMessageBox(texts::selectFileName, caption(), BoxIcon::error, true);
+    return {JobStatus::notOpened, false, texts::selectFileName};
+  }
+  PrintJobResult result = runPrintJob(spooler, request, context);
+  if (result.status == JobStatus::failed) {
+    JobUi fallbackUi;
+    (context.ui != nullptr ? *context.ui : fallbackUi).showBox(result.message);
+  }
+  return result;
+}
+
+PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, JobUi* ui) {
+  return printCommand(spooler, request, PrintJobContext{printerInfo(), messageLog(), ui});
 }
 
 }  // namespace tavox

@@ -1,95 +1,84 @@
-// The print job: option check, file-list expansion, and the job
-// itself over a spooler interface, with the formatter (or the PostScript
-// pass-through) writing into it.
+// The print job: the formatter's document (or PostScript files passed
+// through) sent to a spooler, and what became of it.
+//
+// A job owns everything it uses; what it talks to comes in as parameters
+// (the spooler, the printer, the message log, the user interface), so any
+// number of jobs can run, each on a thread of its own.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/output.h"
+#include "frontend/job_arguments.h"
+#include "frontend/message_box.h"
 
 namespace tavox {
 
-// ---- Layout choices ----------------------------------------
-
-struct LayoutChoice {
-  int radioId;          // 1010 to 1016, 1019
-  const char* caption;  // the radio button's caption
-  const char* option;   // what the job puts in slot 1
-};
-inline constexpr int kLayoutChoiceCount = 8;
-// In the order of the search of layoutOptionFromRadios.
-extern const LayoutChoice layoutChoices[kLayoutChoiceCount];
-inline constexpr const char* kDefaultLayoutOption = "-c120";
-inline constexpr const char* kPassThroughOption = "-ps";
-// The choice for an index 0..7, a radio id, an option ("-c80") or a caption
-// ("80x70" is the first such, portrait); null when none matches.
-const LayoutChoice* findLayoutChoice(std::string_view text);
-
-// ---- Argument pools ----------------------------------------------------
-
-// 12800 bytes holding strings one after another, each with its terminator;
-// the vector's entries point into it. Reused from the start by every job.
-class ArgumentPool {
- public:
-  static constexpr std::size_t kBytes = 12800;
-  void clear() { used_ = 0; }
-  std::size_t used() const { return used_; }
-  // Stores the text and its terminator at `used`; the caller has checked room.
-  const char* store(std::string_view text);
-  const char* storeJoined(std::string_view directory, std::string_view name);
-
- private:
-  char bytes_[kBytes];
-  std::size_t used_ = 0;
-};
-
-// The process's pools (the option pool and file-name pool).
-ArgumentPool& optionPool();
-ArgumentPool& fileNamePool();
-
-// Option check: each blank-separated token (at most 255 characters; a tab
-// belongs to the token) into the pool, a token not beginning with '-'
-// replaced by "-h", a layout option's letter by 'h', each with its message
-// box. Returns the number stored.
-int checkOptions(std::string_view optionText, const char** slots, int capacity, ArgumentPool& pool);
-int checkOptions(std::string_view optionText, const char** slots, int capacity);
-
-// File-list expansion: each blank-separated token (at most 259 characters)
-// joined to the directory with "/"; a token with '*' or '?' is matched with
-// fnmatch against the entries of its directory (in name order, directories
-// skipped). Returns the number stored.
-int expandFileList(std::string_view directory, std::string_view fileText, const char** slots, int capacity,
-                   ArgumentPool& pool);
-int expandFileList(std::string_view directory, std::string_view fileText, const char** slots, int capacity);
+class MessageLog;
+struct PrinterInfo;
 
 // ---- Spooler -----------------------------------------------------------
 
-// The raw print job interface, in the shape of the Win32 spooler: a printer
-// opened by its device string, a document started with a name and an output
-// target, bytes, end. libcups stands behind it (spool/cups_spooler.h); tests
-// use fakes.
+// How the job's bytes are typed for the spooler.
+enum class DocumentFormat {
+  raw,         // as they are, past every filter (a raw queue, a PostScript printer with the fonts)
+  renderedPdf, // the PostScript written is rendered to PDF and sent as application/pdf:
+               // the spooler's filters drive the printer, with or without Japanese fonts
+  postscript,  // application/postscript: the spooler converts it itself
+};
+
+// What became of a job once its document was ended.
+struct SpoolerOutcome {
+  enum class Kind {
+    delivered,  // the spooler took the document (and the printer, as far as it was followed)
+    empty,      // no byte was written: the job was cancelled
+    failed,     // refused, lost, not answering: `words` says what happened
+    cancelled,  // cancelled on the user's request
+  };
+  Kind kind = Kind::delivered;
+  std::string words;  // the failure in words, or a note on a job still waiting
+};
+
+// A print job interface in the shape of a raw spooler: a printer opened by
+// its device string, a document started with a name and an output target,
+// bytes, end. libcups stands behind it (spool/cups_spooler.h); tests use
+// fakes. The calls after closePrinter have defaults that fit a spooler that
+// takes every document as it is and never fails after the start.
 class Spooler {
  public:
   virtual ~Spooler() = default;
-  // OpenPrinterA. False with lastError() set.
+  // Opens the printer. False with lastError() set.
   virtual bool openPrinter(const std::string& device) = 0;
-  // StartDocPrinterA with the document name (the job title) and the port.
+  // Starts the document (creates the job) with its name and the port.
   // False with lastError() set; a failed start leaves no job behind.
   virtual bool startDocument(const std::string& documentName, const std::string& port) = 0;
-  // WritePrinter: one call per DocumentDestination write.
+  // One call per DocumentDestination write.
   virtual void write(const char* data, std::size_t size) = 0;
-  // EndDocPrinter, ClosePrinter.
+  // Ends the document; then outcome() says what became of it.
   virtual void endDocument() = 0;
   virtual void closePrinter() = 0;
-  // GetLastError, FormatMessageA.
   virtual long lastError() const = 0;
   virtual std::string errorText(long code) const = 0;
+
+  // Whether the open printer takes the document as it is: a queue without a
+  // driver, whose bytes reach the printer unfiltered.
+  virtual bool takesRawDocuments() const { return true; }
+  // How the document's bytes are typed; before the first write.
+  virtual void setDocumentFormat(DocumentFormat) {}
+  // A flag that, once set, makes the spooler give up what it waits for and
+  // the job be cancelled at its end. Null: none.
+  virtual void watchCancel(const std::atomic<bool>*) {}
+  // Whether writes still reach the spooler (false once one failed).
+  virtual bool writing() const { return true; }
+  virtual SpoolerOutcome outcome() const { return {}; }
 };
 
-// setDocumentPrinter: the open job as the formatter's document destination;
-// every write becomes one Spooler::write.
+// The open job as the formatter's document destination; every write
+// becomes one Spooler::write.
 class SpoolerDocument : public DocumentDestination {
  public:
   explicit SpoolerDocument(Spooler& spooler) : spooler_(spooler) {}
@@ -103,33 +92,79 @@ class SpoolerDocument : public DocumentDestination {
   Spooler& spooler_;
 };
 
-// What the dialog shows while the job runs (the wait cursor).
+// What the job shows while it runs: the wait cursor, its message boxes.
+// The dialog's thread-aware version forwards them; the default shows the
+// boxes through the process's message-box function.
 class JobUi {
  public:
   virtual ~JobUi() = default;
   virtual void showWaitCursor() {}
   virtual void restoreCursor() {}
+  // A box without owner, titled with the caption, OK button.
+  virtual void showBox(std::string_view text) { showCaptionBox(text); }
+};
+
+// Which form of the document a job sends.
+enum class SendChoice {
+  automatic,   // PostScript to a raw queue, PDF to every other
+  postscript,  // the PostScript document unfiltered, whatever the queue
+  pdf,         // the rendered PDF, whatever the queue
 };
 
 struct PrintJobRequest {
-  std::string device;       // at most 127 characters are used
-  std::string port;         // at most 63
   std::string layoutOption = kDefaultLayoutOption;
-  std::string optionText;   // at most 127
+  std::string optionText;   // at most 127 characters are used
   std::string directory;    // the job directory
-  std::string fileText;     // at most 12799
+  // The dialog's file field: blank-separated names and patterns, also the
+  // job's title and the log's text.
+  std::string fileText;
+  // When not empty, the files instead of the field's tokens: each one name
+  // or one pattern (tavox-print's arguments).
+  std::vector<std::string> files;
   int standardInputFd = 0;  // what the formatter reads when no file is named
+  SendChoice send = SendChoice::automatic;
 };
 
-inline constexpr int kJobArgumentSlots = 2000;
+// What a job came to.
+enum class JobStatus {
+  printed,         // the spooler took the whole document
+  notOpened,       // the printer or the document could not be opened
+  nothingPrinted,  // no file gave a page: the empty job was cancelled
+  failed,          // the document did not arrive, or the printer refused it
+  cancelled,       // cancelled on the user's request
+};
 
-// Runs one job: 1 when the job was opened and ended, 0 when the printer or
-// the document could not be opened (two message boxes: the failure text and
-// the spooler's text for its code).
-int runPrintJob(Spooler& spooler, const PrintJobRequest& request, JobUi* ui = nullptr);
+struct PrintJobResult {
+  JobStatus status = JobStatus::printed;
+  bool fileFailed = false;  // a named file could not be printed (the rest may have been)
+  std::string message;      // what the user is told: the failure, or a note when printed
+  bool ok() const { return status == JobStatus::printed && !fileFailed; }
+};
 
-// the Print command: the empty-field message box, or runPrintJob.
-// Returns runPrintJob's result, or 0 for an empty field.
-int printCommand(Spooler& spooler, const PrintJobRequest& request, JobUi* ui = nullptr);
+// Everything the job talks to besides the spooler.
+struct PrintJobContext {
+  const PrinterInfo& printer;  // the device opened and the port shown
+  MessageLog& log;             // the job's line, the formatter's messages, the pass-through's
+  JobUi* ui = nullptr;
+  const std::atomic<bool>* cancel = nullptr;  // set by the user to cancel the job
+};
+
+// The pieces of a job's argument vector, exactly as runPrintJob makes them
+// (for a preview of the same job): the checked options of the option text
+// (its message boxes through `ui`), and the files.
+std::vector<std::string> jobOptions(const PrintJobRequest& request, JobUi* ui = nullptr);
+std::vector<std::string> jobFiles(const PrintJobRequest& request);
+
+// Runs one job. A printer or document that cannot be opened is shown in two
+// message boxes (the failure text and the spooler's text for its code); every
+// other failure comes back in the result's message.
+PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
+
+// The Print command: the empty-field message box, or runPrintJob with the
+// failure of its result shown in a message box.
+PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
+
+// The same over the process's printer and log (the programs' defaults).
+PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, JobUi* ui = nullptr);
 
 }  // namespace tavox

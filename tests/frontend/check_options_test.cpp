@@ -1,5 +1,5 @@
-// checkOptions: tokens, replacements with their message boxes,
-// the 255-character token, the capacity and the 12,800-byte pool.
+// checkOptions: tokens, replacements with their message boxes, the
+// 255-character token, and no limit on how many there are.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,15 +16,11 @@ struct Checked {
   std::vector<std::string> boxes;
 };
 
-Checked check(const std::string& text, int capacity = 1998) {
+Checked check(const std::string& text) {
   test::BoxRecorder boxes;
-  std::vector<const char*> slots(static_cast<std::size_t>(capacity > 0 ? capacity : 1));
-  ArgumentPool& pool = optionPool();
-  int n = checkOptions(text, slots.data(), capacity);
   Checked result;
-  for (int i = 0; i < n; ++i) result.options.emplace_back(slots[static_cast<std::size_t>(i)]);
+  result.options = checkOptions(text);
   result.boxes = boxes.texts();
-  EXPECT_LE(pool.used(), ArgumentPool::kBytes);
   return result;
 }
 
@@ -61,45 +57,28 @@ TEST(CheckOptions, Table) {
   }
 }
 
-TEST(CheckOptions, Capacity) {
-  EXPECT_EQ(check("-a -b -c", 2).options, (V{"-a", "-b"}));
-  EXPECT_EQ(check("-a -b -c", 0).options, V{});
-  EXPECT_EQ(check("-a -b -c", -1).options, V{});
-  // The last stored option is checked (and its box shown) before the stop.
-  Checked r = check("-a x -c1", 2);
-  EXPECT_EQ(r.options, (V{"-a", "-h"}));
-  EXPECT_EQ(r.boxes, V{texts::wrongOption});
-}
-
-TEST(CheckOptions, PoolOf12800Bytes) {
-  // 50 tokens of 255 characters take 50 x 256 = 12,800 bytes: all fit.
+TEST(CheckOptions, AnyNumberOfLongOptionsIsKept) {
   std::string text;
-  for (int i = 0; i < 50; ++i) text += "-" + std::string(254, static_cast<char>('a' + i % 26)) + " ";
-  Checked r = check(text);
-  ASSERT_EQ(r.options.size(), 50u);
-  EXPECT_EQ(optionPool().used(), 12800u);
-  // One more, however short, does not.
-  r = check(text + "-k -l");
-  EXPECT_EQ(r.options.size(), 50u);
-  // 49 of them leave 256 bytes: "-k" (3) fits and so does a 252-character one (253) after it.
-  std::string fortyNine;
-  for (int i = 0; i < 49; ++i) fortyNine += "-" + std::string(254, 'q') + " ";
-  r = check(fortyNine + "-k -" + std::string(251, 'z') + " -m");
-  ASSERT_EQ(r.options.size(), 51u);
-  EXPECT_EQ(r.options[49], "-k");
-  EXPECT_EQ(r.options[50].size(), 252u);
-  EXPECT_EQ(optionPool().used(), 12800u);
+  V expected;
+  for (int i = 0; i < 200; ++i) {
+    expected.push_back("-" + std::string(254, static_cast<char>('a' + i % 2)));
+    text += expected.back() + " ";
+  }
+  EXPECT_EQ(check(text).options, expected);
 }
 
-TEST(CheckOptions, EntriesPointIntoThePoolOneAfterAnother) {
-  const char* slots[4];
-  ASSERT_EQ(checkOptions("-nl -k", slots, 4), 2);
-  EXPECT_EQ(slots[1], slots[0] + 4);
-  EXPECT_STREQ(slots[0], "-nl");
-  // The next job overwrites the pool from the start.
-  const char* again[4];
-  ASSERT_EQ(checkOptions("-m", again, 4), 1);
-  EXPECT_EQ(again[0], slots[0]);
+class BoxCollectingUi : public JobUi {
+ public:
+  void showBox(std::string_view text) override { boxes.emplace_back(text); }
+  V boxes;
+};
+
+TEST(CheckOptions, BoxesGoThroughTheJobsUi) {
+  test::BoxRecorder processBoxes;
+  BoxCollectingUi ui;
+  EXPECT_EQ(checkOptions("x -y1", &ui), (V{"-h", "-h1"}));
+  EXPECT_EQ(ui.boxes, (V{texts::wrongOption, texts::formatNotAnOption}));
+  EXPECT_TRUE(processBoxes.boxes.empty());
 }
 
 }  // namespace

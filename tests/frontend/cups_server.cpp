@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -85,6 +86,7 @@ bool CupsServer::start() {
     fs::create_directories(dir_ + "/" + sub);
   for (const char* sub : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"})
     fs::create_symlink(std::string("/usr/lib/cups/") + sub, dir_ + "/bin/" + sub);
+  fs::create_symlink("/usr/lib/cups/backend/ipp", dir_ + "/bin/backend/ipp");  // driverless queues
   writeText(dir_ + "/bin/backend/copy", kBackend, 0700);  // 0700: cupsd runs it as root
 
   const std::string& d = dir_;
@@ -134,20 +136,129 @@ bool CupsServer::start() {
       why_ = "cupsd did not listen within 10 s";
       return false;
     }
-    // Clients: this server only, and none of the machine's settings.
-    ::setenv("CUPS_SERVER", server().c_str(), 1);
-    ::setenv("CUPS_SERVERROOT", (d + "/client").c_str(), 1);
-    ::setenv("HOME", (d + "/client").c_str(), 1);
-    ::unsetenv("LPDEST");
-    ::unsetenv("PRINTER");
-    cupsSetServer(server().c_str());
+    select();
     return true;
   }
   why_ = "cupsd exited at start: " + readFile(d + "/log/cupsd.out") + errorLog();
   return false;
 }
 
+namespace {
+
+void endProcess(pid_t pid) {
+  ::kill(pid, SIGCONT);
+  ::kill(pid, SIGTERM);
+  int status;
+  for (int i = 0; i < 250 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (::waitpid(pid, &status, WNOHANG) == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+}
+
+// Starts a helper program with its output in `log`; it dies with the test.
+pid_t startHelper(const std::vector<std::string>& argv, const std::string& log,
+                  const std::vector<std::string>& extraEnv = {}) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    for (const auto& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool waitFor(const std::function<bool()>& ready, int timeoutMs = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return ready();
+}
+
+}  // namespace
+
+bool CupsServer::startBus() {
+  const std::string socket = dir_ + "/bus";
+  pid_t pid = startHelper({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket},
+                          dir_ + "/log/bus.out");
+  helpers_.push_back(pid);
+  if (!waitFor([&] { return fs::exists(socket); })) {
+    why_ = "dbus-daemon did not start: " + readFile(dir_ + "/log/bus.out");
+    return false;
+  }
+  busAddress_ = "unix:path=" + socket;
+  return true;
+}
+
+std::string CupsServer::addDriverlessQueue(const std::string& name, const std::string& formats) {
+  if (busAddress_.empty() && !startBus()) return "";
+  const std::string keep = dir_ + "/out/" + name;
+  fs::create_directories(keep);
+  const int port = freeLoopbackPort();
+  const std::string first = formats.substr(0, formats.find(','));
+  pid_t pid = startHelper({"ippeveprinter", "-f", formats, "-F", first, "-k", "-d", keep, "-r", "off", "-n",
+                           "localhost", "-p", std::to_string(port), "-c", "/bin/true", name},
+                          dir_ + "/log/" + name + ".out", {"DBUS_SYSTEM_BUS_ADDRESS=" + busAddress_});
+  helpers_.push_back(pid);
+  if (!waitFor([&] { return canConnect(port); })) {
+    why_ = "ippeveprinter did not listen: " + readFile(dir_ + "/log/" + name + ".out");
+    return "";
+  }
+  if (!runTool({"lpadmin", "-h", server(), "-p", name, "-E", "-v",
+                "ipp://localhost:" + std::to_string(port) + "/ipp/print", "-m", "everywhere"}))
+    return "";
+  return keep;
+}
+
+std::string CupsServer::addPostScriptQueue(const std::string& name) {
+  std::string out = dir_ + "/out/" + name + ".bin";
+  if (!runTool({"lpadmin", "-h", server(), "-p", name, "-E", "-v", "copy:" + out, "-m", "drv:///sample.drv/generic.ppd"}))
+    return "";
+  return out;
+}
+
+void CupsServer::pause() {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void CupsServer::resume() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
+void CupsServer::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+void CupsServer::select() const {
+  // Clients: this server only, and none of the machine's settings.
+  ::setenv("CUPS_SERVER", server().c_str(), 1);
+  ::setenv("CUPS_SERVERROOT", (dir_ + "/client").c_str(), 1);
+  ::setenv("HOME", (dir_ + "/client").c_str(), 1);
+  ::unsetenv("LPDEST");
+  ::unsetenv("PRINTER");
+  cupsSetServer(server().c_str());
+}
+
 void CupsServer::stop() {
+  for (pid_t helper : helpers_) endProcess(helper);
+  helpers_.clear();
+  busAddress_.clear();
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     int status;
@@ -213,6 +324,76 @@ std::string CupsServer::errorLog() const {
   if (!fs::exists(dir_ + "/log/error_log", error)) return "";
   return readFile(dir_ + "/log/error_log");
 }
+
+SilentListener::SilentListener() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  // The kernel completes every connection in the backlog: the client sees
+  // a server that took its call and says nothing.
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 64) == 0 &&
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port_ = ntohs(address.sin_port);
+}
+
+SilentListener::~SilentListener() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  char out[] = "/tmp/tavox-child-out-XXXXXX", err[] = "/tmp/tavox-child-err-XXXXXX";
+  int outFd = ::mkstemp(out), errFd = ::mkstemp(err);
+  outPath_ = out;
+  errPath_ = err;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (const auto& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(outFd);
+  ::close(errFd);
+}
+
+Child::~Child() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    int status;
+    ::waitpid(pid_, &status, 0);
+  }
+  ::unlink(outPath_.c_str());
+  ::unlink(errPath_.c_str());
+}
+
+void Child::signal(int number) const {
+  if (pid_ > 0) ::kill(pid_, number);
+}
+
+int Child::wait(int timeoutMs) {
+  int status = -1;
+  bool ended = waitFor(
+      [&] {
+        if (pid_ <= 0) return true;
+        return ::waitpid(pid_, &status, WNOHANG) == pid_;
+      },
+      timeoutMs);
+  if (!ended) return -1;
+  pid_ = -1;
+  return status;
+}
+
+std::string Child::out() const { return readFile(outPath_); }
+std::string Child::err() const { return readFile(errPath_); }
 
 CupsServer& cupsServer() {
   static CupsServer server;

@@ -19,8 +19,11 @@ struct ReceivedJob {
 
 class CupsServer {
  public:
-  // Starts cupsd; false with why() set when it does not come up.
+  // Starts cupsd and makes it the clients' server; false with why() set
+  // when it does not come up.
   bool start();
+  // Makes this the server of the program's clients (libcups, the tools).
+  void select() const;
   void stop();
   ~CupsServer() { stop(); }
 
@@ -32,6 +35,16 @@ class CupsServer {
 
   // A raw queue whose received bytes land in the returned file.
   std::string addCopyQueue(const std::string& name);
+  // A driverless queue (lpadmin -m everywhere) on an ippeveprinter of its
+  // own that takes only `formats` (a list such as "image/pwg-raster") and
+  // keeps every document it receives in the returned directory.
+  std::string addDriverlessQueue(const std::string& name, const std::string& formats);
+  // A queue with CUPS's generic PostScript driver in front of a copy backend.
+  std::string addPostScriptQueue(const std::string& name);
+  // cupsd stopped (SIGSTOP), let go on (SIGCONT), killed (SIGKILL).
+  void pause();
+  void resume();
+  void kill();
   bool makeDefault(const std::string& name);
   bool reject(const std::string& name);
   // All jobs of a queue, completed ones included.
@@ -42,7 +55,10 @@ class CupsServer {
 
  private:
   bool runTool(const std::vector<std::string>& argv);
+  bool startBus();
   std::string dir_;
+  std::string busAddress_;
+  std::vector<pid_t> helpers_;  // the bus and the printers, stopped with the server
   std::string why_;
   int port_ = 0;
   pid_t pid_ = -1;
@@ -51,7 +67,45 @@ class CupsServer {
 // A loopback port that nothing listens on at the moment of the call.
 int freeLoopbackPort();
 
-// The process-wide server of the CUPS test program.
+// A server that accepts connections on a loopback port and never answers.
+class SilentListener {
+ public:
+  SilentListener();
+  ~SilentListener();
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A program running beside the test, its output in files; killed when the
+// object goes if it is still running.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t pid() const { return pid_; }
+  void signal(int number) const;
+  // The wait status, or -1 when it has not ended within `timeoutMs`.
+  int wait(int timeoutMs);
+  std::string out() const;
+  std::string err() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string outPath_, errPath_;
+};
+
+// The process-wide server of the CUPS test program, started by the
+// program's test environment.
 CupsServer& cupsServer();
+
+// A queue name of the running GoogleTest test's own: its name and `suffix`.
+std::string queueName(const char* suffix);
 
 }  // namespace tavox::test

@@ -13,6 +13,7 @@
 
 #include "cups_server.h"
 #include "frontend/print_job.h"
+#include "frontend/message_log.h"
 #include "frontend/printer_info.h"
 #include "frontend/spool/cups_spooler.h"
 #include "frontend_support.h"
@@ -24,23 +25,7 @@ namespace {
 using test::cupsServer;
 using V = std::vector<std::string>;
 
-class CupsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "the private cupsd runs its backend as root: run as root (CI does)";
-    ASSERT_TRUE(cupsServer().start()) << cupsServer().why();
-  }
-  void TearDown() override { cupsServer().stop(); }
-};
-
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new CupsEnvironment);
-
-// Every test gets queues of its own, named after it.
-std::string queueName(const char* suffix) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->name()) + "_" + suffix;
-  return name;
-}
+using test::queueName;
 
 std::vector<int> jobIds(const std::string& queue) {
   std::vector<int> ids;
@@ -64,7 +49,7 @@ std::string numbered(int count) {
 }
 
 struct JobResult {
-  int result = -1;
+  PrintJobResult result;
   int jobId = 0;
   bool finished = false;
   std::vector<std::string> log;
@@ -72,17 +57,20 @@ struct JobResult {
   double seconds = 0;
 };
 
-JobResult runJob(const PrintJobRequest& request) {
+JobResult runJob(const PrintJobRequest& request, const PrinterInfo& printer) {
   JobResult r;
   test::BoxRecorder boxes;
-  test::BoundLog log;
+  setCaption(texts::productName, texts::productVersion);
+  StringLogView view;
+  MessageLog log;
+  log.bind(&view);
   CupsSpooler spooler;
   auto begin = std::chrono::steady_clock::now();
-  r.result = runPrintJob(spooler, request);
+  r.result = runPrintJob(spooler, request, PrintJobContext{printer, log, nullptr});
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   r.jobId = spooler.jobId();
   r.finished = spooler.finished();
-  r.log = log.lines();
+  r.log.assign(view.lines.begin(), view.lines.end());
   r.boxes = boxes.texts();
   return r;
 }
@@ -98,19 +86,16 @@ TEST(CupsJob, DefaultFormatOverTwoFilesArrivesAsTheCommandLineDocument) {
   dir.write("b.txt", "second file\r\n\tindented\fafter a form feed\n", test::kPinnedTime);
 
   // The current printer is the CUPS default, as at the dialog's start.
-  loadDefaultPrinter(cupsDefaultPrinterEntry());
-  char device[128], port[64];
+  const PrinterInfo printer = scanPrinterEntry(cupsDefaultPrinterEntry());
+  EXPECT_EQ(printer.device, queue);
+  EXPECT_EQ(printer.port, "copy:" + received);
   PrintJobRequest request;
-  request.device = copyDevice(device, sizeof device);
-  request.port = copyPort(port, sizeof port);
-  EXPECT_EQ(request.device, queue);
-  EXPECT_EQ(request.port, ("copy:" + received).substr(0, 63));  // the job takes at most 63 characters
   request.layoutOption = "-c120";
   request.directory = dir.path();
   request.fileText = "a.txt b.txt";
 
-  JobResult r = runJob(request);
-  ASSERT_EQ(r.result, 1);
+  JobResult r = runJob(request, printer);
+  ASSERT_EQ(r.result.status, JobStatus::printed) << r.result.message;
   EXPECT_TRUE(r.boxes.empty()) << r.boxes[0];
   EXPECT_TRUE(r.finished);
   ASSERT_FALSE(r.log.empty());
@@ -126,7 +111,6 @@ TEST(CupsJob, DefaultFormatOverTwoFilesArrivesAsTheCommandLineDocument) {
   const std::string actual = test::readFile(received);
   EXPECT_EQ(actual.size(), expected.size());
   EXPECT_TRUE(actual == expected) << "the received document differs from tavox -c120 a.txt b.txt";
-  releasePrinterInfo();
 }
 
 TEST(CupsJob, PostScriptFilePassesThroughWithLineFeedsAndReportsTextFiles) {
@@ -138,15 +122,14 @@ TEST(CupsJob, PostScriptFilePassesThroughWithLineFeedsAndReportsTextFiles) {
   dir.write("b.txt", "abc");
   dir.write("c.ps", "%%Title: x\nshowpage");
 
+  PrinterInfo printer{queue, "", "copy:" + received};
   PrintJobRequest request;
-  request.device = queue;
-  request.port = "copy:" + received;
   request.layoutOption = "-ps";
   request.optionText = "-nl";  // not used by the pass-through
   request.directory = dir.path();
   request.fileText = "a.ps b.txt c.ps";
-  JobResult r = runJob(request);
-  ASSERT_EQ(r.result, 1);
+  JobResult r = runJob(request, printer);
+  ASSERT_EQ(r.result.status, JobStatus::printed) << r.result.message;
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_EQ(r.log, (std::vector<std::string>{"tavox -ps a.ps b.txt c.ps", "a.ps", "b.txt isn't PostScript file.",
                                              "c.ps"}));
@@ -172,12 +155,12 @@ TEST(CupsJob, LongFileTextStillMakesTheJob) {
     names.push_back(name);
   }
   ASSERT_GT(fileText.size(), 1000u);
+  PrinterInfo printer{queue, "", ""};
   PrintJobRequest request;
-  request.device = queue;
   request.directory = dir.path();
   request.fileText = fileText;
-  JobResult r = runJob(request);
-  ASSERT_EQ(r.result, 1);
+  JobResult r = runJob(request, printer);
+  ASSERT_EQ(r.result.status, JobStatus::printed) << r.result.message;
   EXPECT_TRUE(r.boxes.empty()) << r.boxes[0];
   EXPECT_TRUE(r.finished);
   test::ReceivedJob job;
@@ -194,13 +177,12 @@ TEST(CupsJob, UnknownPrinterFailsAtOpenWithoutAJob) {
   ASSERT_FALSE(cupsServer().addCopyQueue(queue).empty()) << cupsServer().why();
   test::TempDir dir;
   dir.write("a.txt", "a\n");
+  PrinterInfo printer{"no_such_printer", "", "LPT1:"};
   PrintJobRequest request;
-  request.device = "no_such_printer";
-  request.port = "LPT1:";
   request.directory = dir.path();
   request.fileText = "a.txt";
-  JobResult r = runJob(request);
-  EXPECT_EQ(r.result, 0);
+  JobResult r = runJob(request, printer);
+  EXPECT_EQ(r.result.status, JobStatus::notOpened);
   EXPECT_EQ(r.boxes, (std::vector<std::string>{"OpenPrinter for 'no_such_printer' failed: 1030",
                                                "The printer or class does not exist."}));
   EXPECT_TRUE(r.log.empty());
@@ -210,11 +192,12 @@ TEST(CupsJob, UnknownPrinterFailsAtOpenWithoutAJob) {
 }
 
 TEST(CupsJob, NoPrinterAtAllFailsAtOpen) {
-  PrintJobRequest request;  // no default printer: three empty strings
+  PrinterInfo printer;  // no default printer: three empty strings
+  PrintJobRequest request;
   request.fileText = "a.txt";
   request.directory = "/nonexistent";
-  JobResult r = runJob(request);
-  EXPECT_EQ(r.result, 0);
+  JobResult r = runJob(request, printer);
+  EXPECT_EQ(r.result.status, JobStatus::notOpened);
   EXPECT_EQ(r.boxes, (std::vector<std::string>{"OpenPrinter for '' failed: 1030",
                                                "The printer or class does not exist."}));
 }
@@ -223,14 +206,14 @@ TEST(CupsJob, ServerDownFailsAtOnceAndIsToldApart) {
   const int port = test::freeLoopbackPort();
   const std::string down = "localhost:" + std::to_string(port);
   cupsSetServer(down.c_str());
+  PrinterInfo printer{"any", "", ""};
   PrintJobRequest request;
-  request.device = "any";
   request.fileText = "a.txt";
   request.directory = "/nonexistent";
-  JobResult r = runJob(request);
+  JobResult r = runJob(request, printer);
   const std::string entry = cupsDefaultPrinterEntry();  // no server: no default printer
   cupsSetServer(cupsServer().server().c_str());
-  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.result.status, JobStatus::notOpened);
   EXPECT_EQ(r.boxes, (std::vector<std::string>{"OpenPrinter for 'any' failed: 1282", "Host is down"}));
   EXPECT_TRUE(r.log.empty());
   EXPECT_LT(r.seconds, 10.0);
@@ -244,13 +227,12 @@ TEST(CupsJob, RejectingQueueFailsAtStartWithoutAJob) {
   ASSERT_TRUE(cupsServer().reject(queue)) << cupsServer().why();
   test::TempDir dir;
   dir.write("a.txt", "a\n");
+  PrinterInfo printer{queue, "", "copy:" + received};
   PrintJobRequest request;
-  request.device = queue;
-  request.port = "copy:" + received;
   request.directory = dir.path();
   request.fileText = "a.txt";
-  JobResult r = runJob(request);
-  EXPECT_EQ(r.result, 0);
+  JobResult r = runJob(request, printer);
+  EXPECT_EQ(r.result.status, JobStatus::notOpened);
   EXPECT_EQ(r.boxes, (std::vector<std::string>{"StartDocPrinter on '" + ("copy:" + received).substr(0, 63) +
                                                    "' failed: 1286",
                                                "Destination \"" + queue + "\" is not accepting jobs."}));
@@ -265,13 +247,13 @@ TEST(CupsJob, ReplacedOptionsGiveAnEmptyJobThatIsCancelled) {
   ASSERT_FALSE(received.empty()) << cupsServer().why();
   test::TempDir dir;
   dir.write("a.txt", "a\n");
+  PrinterInfo printer{queue, "", ""};
   PrintJobRequest request;
-  request.device = queue;
   request.directory = dir.path();
   request.optionText = "nl";
   request.fileText = "a.txt";
-  JobResult r = runJob(request);
-  EXPECT_EQ(r.result, 1);
+  JobResult r = runJob(request, printer);
+  EXPECT_EQ(r.result.status, JobStatus::nothingPrinted);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.boxes, std::vector<std::string>{texts::wrongOption});
   ASSERT_GE(r.log.size(), 2u);
@@ -301,106 +283,6 @@ TEST(CupsJob, DefaultPrinterEntryAndDestinations) {
   }
   EXPECT_TRUE(listed);
   releasePrinterInfo();
-}
-
-// ---- tavox-print -------------------------------------------------------
-
-test::CommandResult tavoxPrint(std::vector<std::string> args, std::vector<std::string> env = {}) {
-  std::vector<std::string> argv = {TAVOX_PRINT_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return test::runCommand(argv, "", env);
-}
-
-TEST(TavoxPrint, RunsTheJobOfThePrintButton) {
-  const std::string queue = queueName("raw");
-  const std::string received = cupsServer().addCopyQueue(queue);
-  ASSERT_FALSE(received.empty()) << cupsServer().why();
-  test::TempDir dir;
-  dir.write("a.txt", numbered(150), test::kPinnedTime);
-  dir.write("b.txt", "b\n", test::kPinnedTime);
-  dir.write("c.dat", "not a text match\n", test::kPinnedTime);
-  const std::vector<int> before = jobIds(queue);
-  test::CommandResult r = tavoxPrint({"-P", queue, "-f", "80x70", "-o", "-nl", "-d", dir.path(), "*.txt"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  // The log: the job's line, then the formatter's messages as the command line gives them.
-  test::CommandResult cli =
-      test::runCommand({"env", "-C", dir.path(), TAVOX_BINARY, "-c80", "-nl", "a.txt", "b.txt"});
-  EXPECT_EQ(r.out, "tavox -c80 -nl *.txt\n" + cli.err);
-  EXPECT_EQ(cli.err, "a.txt\t\t3 page\nb.txt\t\t1 page\nTotal 4 page.\n");
-  std::vector<int> after = jobIds(queue);
-  ASSERT_EQ(after.size(), before.size() + 1);
-  test::ReceivedJob job;
-  ASSERT_TRUE(cupsServer().waitForJob(queue, *std::max_element(after.begin(), after.end()), job));
-  EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED);
-  EXPECT_EQ(job.title, "*.txt");
-  EXPECT_TRUE(test::readFile(received) == cli.out) << "the received document differs from tavox -c80 -nl a.txt b.txt";
-}
-
-TEST(TavoxPrint, DefaultDestinationAndPassThrough) {
-  const std::string queue = queueName("raw");
-  const std::string received = cupsServer().addCopyQueue(queue);
-  ASSERT_FALSE(received.empty()) << cupsServer().why();
-  ASSERT_TRUE(cupsServer().makeDefault(queue)) << cupsServer().why();
-  test::TempDir dir;
-  dir.write("a.ps", "%!PS\r\nshowpage\r\n");
-  dir.write("b.txt", "abc");
-  test::CommandResult r = tavoxPrint({"-f", "PostScript File", "-d", dir.path(), "a.ps", "b.txt", "missing.ps"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "tavox -ps a.ps b.txt missing.ps\na.ps\nb.txt isn't PostScript file.\nCreateFile(" + dir.path() +
-                       "/missing.ps) error.\n");
-  std::vector<test::ReceivedJob> jobs = cupsServer().jobs(queue);
-  ASSERT_EQ(jobs.size(), 1u);
-  test::ReceivedJob job;
-  ASSERT_TRUE(cupsServer().waitForJob(queue, jobs[0].id, job));
-  EXPECT_EQ(test::readFile(received), "%!PS\nshowpage\n");
-}
-
-TEST(TavoxPrint, FailuresGoToStandardErrorWithStatusOne) {
-  const std::string queue = queueName("raw");
-  const std::string received = cupsServer().addCopyQueue(queue);
-  ASSERT_FALSE(received.empty()) << cupsServer().why();
-  ASSERT_TRUE(cupsServer().reject(queue));
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    std::string err;
-  };
-  const std::string down = "CUPS_SERVER=localhost:" + std::to_string(test::freeLoopbackPort());
-  const std::vector<Case> cases = {
-      {{"-P", "nope", "a.txt"}, {}, "OpenPrinter for 'nope' failed: 1030\nThe printer or class does not exist.\n"},
-      {{"-P", queue, "a.txt"}, {down}, "OpenPrinter for '" + queue + "' failed: 1282\nHost is down\n"},
-      {{"-P", queue, "a.txt"},
-       {},
-       "StartDocPrinter on '" + ("copy:" + received).substr(0, 63) + "' failed: 1286\nDestination \"" + queue +
-           "\" is not accepting jobs.\n"},
-  };
-  for (const Case& c : cases) {
-    auto begin = std::chrono::steady_clock::now();
-    test::CommandResult r = tavoxPrint(c.args, c.env);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_EQ(r.status, 1) << c.args[1];
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_LT(seconds, 10.0);
-  }
-  EXPECT_TRUE(jobIds(queue).empty());
-}
-
-TEST(TavoxPrint, BadInvocationGivesTheUsageLine) {
-  const std::string usage =
-      "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory] file-text...\n";
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"-x", "a.txt"}, {"-f", "9", "a.txt"}, {"-f", "90x90", "a.txt"}, {"-P"}}) {
-    test::CommandResult r = tavoxPrint(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(usage), std::string::npos) << r.err;
-  }
-  test::CommandResult help = tavoxPrint({"-h"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tavox-print [OPTION]... FILE...\n", 0), 0u) << help.out;
-  EXPECT_EQ(help.err, "");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// expandFileList in a temporary directory: plain names, patterns,
-// a subdirectory named like a match, blanks, a pattern matching nothing, the
-// capacity and the pool limit.
+// The file list in a temporary directory: the dialog's field (plain
+// names, patterns, a subdirectory named like a match, blanks, a pattern
+// matching nothing) and tavox-print's arguments (one name or pattern each),
+// with no limit on their number.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,12 +17,7 @@ namespace {
 
 using V = std::vector<std::string>;
 
-V expand(const std::string& directory, const std::string& text, int capacity = 1998) {
-  std::vector<const char*> slots(static_cast<std::size_t>(capacity > 0 ? capacity : 1));
-  int n = expandFileList(directory, text, slots.data(), capacity);
-  EXPECT_LE(fileNamePool().used(), ArgumentPool::kBytes);
-  return V(slots.begin(), slots.begin() + n);
-}
+V expand(const std::string& directory, const std::string& text) { return expandFileList(directory, text); }
 
 class ExpandFileList : public ::testing::Test {
  protected:
@@ -44,7 +41,8 @@ TEST_F(ExpandFileList, Table) {
       {"a.txt", {d + "/a.txt"}},
       {"  a.txt   b.txt  ", {d + "/a.txt", d + "/b.txt"}},  // no empty names
       {"missing.txt", {d + "/missing.txt"}},                // a plain name is not checked
-      {"/abs/path.txt", {d + "//abs/path.txt"}},            // every name is joined
+      {"/abs/path.txt", {"/abs/path.txt"}},                 // an absolute name is kept
+      {d + "/*.md", {d + "/notes.md"}},                     // and so is an absolute pattern's directory
       {"*.txt", {d + "/a.txt", d + "/b.txt", d + "/c.txt", d + "/x y.txt"}},  // old.txt skipped
       {"?.txt", {d + "/a.txt", d + "/b.txt", d + "/c.txt"}},
       {"*.md a.txt", {d + "/notes.md", d + "/a.txt"}},
@@ -58,52 +56,42 @@ TEST_F(ExpandFileList, Table) {
   for (const Case& c : cases) EXPECT_EQ(expand(d, c.text), c.names) << "text [" << c.text << "]";
 }
 
-TEST_F(ExpandFileList, Capacity) {
-  EXPECT_EQ(expand(d, "*.txt", 2), (V{d + "/a.txt", d + "/b.txt"}));
-  EXPECT_EQ(expand(d, "a.txt b.txt c.txt", 2), (V{d + "/a.txt", d + "/b.txt"}));
-  EXPECT_EQ(expand(d, "a.txt", 0), V{});
-}
-
 TEST_F(ExpandFileList, RootDirectoryJoinsToAbsolutePaths) {
   // The job directory of a file in the root is "".
   EXPECT_EQ(expand("", "a.txt"), V{"/a.txt"});
 }
 
-TEST_F(ExpandFileList, PoolLimit) {
-  // Each stored name takes |directory| + 1 + |name| + 1 bytes of 12,800. Pick
-  // a filler name whose copies leave room for a one-character name.
-  std::string filler;
-  std::size_t each = 0, count = 0, rest = 0;
-  for (std::size_t length = 40; length < 200; ++length) {
-    each = d.size() + length + 2;
-    count = ArgumentPool::kBytes / each;
-    rest = ArgumentPool::kBytes - count * each;
-    if (rest >= d.size() + 3) {
-      filler = std::string(length, 'f');
-      break;
-    }
-  }
-  ASSERT_FALSE(filler.empty());
+TEST_F(ExpandFileList, AnyNumberOfFiles) {
+  test::TempDir many;
+  V expected;
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += filler + " ";
+  for (int i = 0; i < 2000; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "file_with_a_longish_name_%04d.txt", i);
+    expected.push_back(many.write(name, "x\n"));
+    text += std::string(name) + " ";
+  }
+  EXPECT_EQ(expand(many.path(), "*.txt"), expected);
+  EXPECT_EQ(expand(many.path(), text), expected);
+}
 
-  // All the fillers fit; one more does not, and nothing after it is tried.
-  EXPECT_EQ(expand(d, text).size(), count);
-  EXPECT_EQ(expand(d, text + filler + " z").size(), count);
-  // A name of exactly the room left fits.
-  std::string exact(rest - d.size() - 2, 'e');
-  V names = expand(d, text + exact);
-  ASSERT_EQ(names.size(), count + 1);
-  EXPECT_EQ(names.back(), d + "/" + exact);
-  EXPECT_EQ(fileNamePool().used(), ArgumentPool::kBytes);
-  EXPECT_EQ(expand(d, text + exact + "e").size(), count);
-
-  // A match that does not fit ends its pattern only: the next token is tried.
-  const std::string longName = std::string(200, 'p') + ".txt";
-  dir.write(longName, "x\n");
-  names = expand(d, text + "ppp* z");
-  ASSERT_EQ(names.size(), count + 1);
-  EXPECT_EQ(names.back(), d + "/z");
+TEST_F(ExpandFileList, ArgumentsAreOneNameOrPatternEach) {
+  dir.write("my notes.txt", "x\n");
+  dir.write("star*.txt", "x\n");
+  struct Case {
+    V arguments;
+    V names;
+  };
+  const std::vector<Case> cases = {
+      {{"my notes.txt"}, {d + "/my notes.txt"}},  // a blank belongs to the name
+      {{"/abs/x.txt", "a.txt"}, {"/abs/x.txt", d + "/a.txt"}},
+      {{"?.txt", "missing.txt"}, {d + "/a.txt", d + "/b.txt", d + "/c.txt", d + "/missing.txt"}},
+      {{"star*.txt"}, {d + "/star*.txt"}},  // an existing file, though it looks like a pattern
+      {{"*.none"}, {}},
+      {{""}, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(expandFileArguments(d, c.arguments), c.names) << testing::PrintToString(c.arguments);
 }
 
 }  // namespace

@@ -39,9 +39,7 @@ TEST(FileSelection, SplitOfTheAnswer) {
 
 TEST(FileSelection, TheJobJoinsARootFileBack) {
   FileSelection s = splitChooserAnswer("/a.txt");
-  const char* slots[2];
-  ASSERT_EQ(expandFileList(s.directory, s.names, slots, 2), 1);
-  EXPECT_STREQ(slots[0], "/a.txt");
+  EXPECT_EQ(expandFileList(s.directory, s.names), std::vector<std::string>{"/a.txt"});
 }
 
 TEST(FileSelection, FromFullPaths) {
@@ -80,12 +78,7 @@ TEST(FileSelection, NamesWithBlanksReachTheirFiles) {
   ASSERT_TRUE(std::filesystem::create_directory(dir.path() + "/sub"));
   std::string c = dir.write("sub/my other.txt", "x\n");
   FileSelection s = selectionFromPaths({a, b, c});
-  const char* slots[8];
-  int n = expandFileList(s.directory, s.names, slots, 8);
-  ASSERT_EQ(n, 3) << s.names;
-  EXPECT_EQ(slots[0], a);
-  EXPECT_EQ(slots[1], b);
-  EXPECT_EQ(slots[2], c);
+  EXPECT_EQ(expandFileList(s.directory, s.names), (std::vector<std::string>{a, b, c})) << s.names;
 }
 
 }  // namespace

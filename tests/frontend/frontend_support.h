@@ -73,6 +73,20 @@ class RecordingSpooler : public Spooler {
   void closePrinter() override { calls.push_back("close"); }
   long lastError() const override { return error; }
   std::string errorText(long code) const override { return "text for " + std::to_string(code); }
+  bool takesRawDocuments() const override { return raw; }
+  void setDocumentFormat(DocumentFormat f) override { format = f; }
+  void watchCancel(const std::atomic<bool>* flag) override { cancel = flag; }
+  // An empty document is cancelled; otherwise the outcome the test set.
+  SpoolerOutcome outcome() const override {
+    if (cancel != nullptr && cancel->load()) return {SpoolerOutcome::Kind::cancelled, ""};
+    if (bytes.empty()) return {SpoolerOutcome::Kind::empty, ""};
+    return outcomeAfterEnd;
+  }
+
+  bool raw = true;
+  DocumentFormat format = DocumentFormat::raw;
+  const std::atomic<bool>* cancel = nullptr;
+  SpoolerOutcome outcomeAfterEnd;
 
   bool failOpen = false;
   bool failStart = false;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/message_log.h"
 #include "frontend/print_job.h"
+#include "frontend/printer_info.h"
 #include "frontend_support.h"
 #include "support/test_support.h"
 
@@ -18,7 +20,7 @@ namespace {
 using V = std::vector<std::string>;
 
 struct Job {
-  int result = -1;
+  PrintJobResult result;
   test::RecordingSpooler spooler;
   V log;
   V boxes;
@@ -34,12 +36,16 @@ class CallUi : public JobUi {
   V& calls_;
 };
 
-void run(Job& job, const PrintJobRequest& request, bool command = false) {
+// The job with a printer and a log of its own: nothing process-wide.
+void run(Job& job, const PrintJobRequest& request, const PrinterInfo& printer) {
   test::BoxRecorder boxes;
-  test::BoundLog log;
+  setCaption(texts::productName, texts::productVersion);
+  StringLogView view;
+  MessageLog log;
+  log.bind(&view);
   CallUi ui(job.spooler.calls);
-  job.result = command ? printCommand(job.spooler, request, &ui) : runPrintJob(job.spooler, request, &ui);
-  job.log = log.lines();
+  job.result = runPrintJob(job.spooler, request, PrintJobContext{printer, log, &ui});
+  job.log.assign(view.lines.begin(), view.lines.end());
   job.boxes = boxes.texts();
 }
 
@@ -48,22 +54,22 @@ class PrintJob : public ::testing::Test {
   void SetUp() override {
     dir.write("a.txt", "first\tfile\n(parens) and \\\n", test::kPinnedTime);
     dir.write("b.txt", "second\n", test::kPinnedTime);
-    request.device = "Laser 1";
-    request.port = "LPT1:";
     request.directory = dir.path();
   }
+  void run(Job& job) { tavox::run(job, request, printer); }
   std::string formatter(V args) {
     return test::runFormatter(args).document;
   }
   test::TempDir dir;
   PrintJobRequest request;
+  PrinterInfo printer{"Laser 1", "winspool", "LPT1:"};
 };
 
 TEST_F(PrintJob, DefaultFormatRunsTheFormatterIntoTheJob) {
   request.fileText = "a.txt b.txt";
   Job job;
-  run(job, request);
-  EXPECT_EQ(job.result, 1);
+  run(job);
+  EXPECT_EQ(job.result.status, JobStatus::printed);
   EXPECT_EQ(job.spooler.calls,
             (V{"open Laser 1", "start a.txt b.txt | LPT1:", "wait cursor", "cursor back", "end", "close"}));
   EXPECT_TRUE(job.boxes.empty());
@@ -93,7 +99,7 @@ TEST_F(PrintJob, VectorAndLogLine) {
     request.optionText = c.options;
     request.fileText = c.files;
     Job job;
-    run(job, request);
+    run(job);
     ASSERT_FALSE(job.log.empty());
     EXPECT_EQ(job.log[0], c.logLine);
     EXPECT_EQ(job.boxes, c.boxes);
@@ -108,7 +114,7 @@ TEST_F(PrintJob, LongLogLineIsCut) {
   for (int i = 0; i < 30; ++i) text += "missing" + std::to_string(i) + ".txt ";
   request.fileText = text;
   Job job;
-  run(job, request);
+  run(job);
   ASSERT_FALSE(job.log.empty());
   EXPECT_EQ(job.log[0], ("tavox -c120 " + text).substr(0, 128) + "...");
 }
@@ -117,8 +123,9 @@ TEST_F(PrintJob, ReplacedOptionsEndTheRunWithTheUsageBannerInAnEmptyJob) {
   request.optionText = "x -c80";
   request.fileText = "a.txt";
   Job job;
-  run(job, request);
-  EXPECT_EQ(job.result, 1);
+  run(job);
+  EXPECT_EQ(job.result.status, JobStatus::nothingPrinted);
+  EXPECT_EQ(job.result.message, "nothing was printed");
   EXPECT_EQ(job.boxes, (V{texts::wrongOption, texts::formatNotAnOption}));
   ASSERT_GE(job.log.size(), 2u);
   EXPECT_EQ(job.log[0], "tavox -c120 -h -h80 a.txt");
@@ -135,7 +142,7 @@ TEST_F(PrintJob, PatternMatchingNothingReadsStandardInput) {
   request.fileText = "*.none";
   request.standardInputFd = fds[0];
   Job job;
-  run(job, request);
+  run(job);
   ::close(fds[0]);
   EXPECT_EQ(job.log[0], "tavox -c120 *.none");
   std::string expected = test::runFormatter({"tavox", "-c120"}, "from standard input\n").document;
@@ -162,8 +169,8 @@ TEST_F(PrintJob, PostScriptFilePassesFilesThrough) {
   request.optionText = "nl -c80";  // the option field is not used
   request.fileText = "p.ps a.txt";
   Job job;
-  run(job, request);
-  EXPECT_EQ(job.result, 1);
+  run(job);
+  EXPECT_EQ(job.result.status, JobStatus::printed);
   EXPECT_TRUE(job.boxes.empty());
   EXPECT_EQ(job.log, (V{"tavox -ps p.ps a.txt", "p.ps", "a.txt isn't PostScript file."}));
   EXPECT_EQ(job.spooler.bytes, "%!PS\nshowpage\n");
@@ -172,12 +179,12 @@ TEST_F(PrintJob, PostScriptFilePassesFilesThrough) {
 }
 
 TEST_F(PrintJob, PrinterThatCannotBeOpened) {
-  request.device = "unknown";
+  printer.device = "unknown";
   request.fileText = "a.txt";
   Job job;
   job.spooler.failOpen = true;
-  run(job, request);
-  EXPECT_EQ(job.result, 0);
+  run(job);
+  EXPECT_EQ(job.result.status, JobStatus::notOpened);
   EXPECT_EQ(job.spooler.calls, V{"open unknown"});
   EXPECT_EQ(job.boxes, (V{"OpenPrinter for 'unknown' failed: 1801", "text for 1801"}));
   EXPECT_TRUE(job.log.empty());
@@ -188,27 +195,27 @@ TEST_F(PrintJob, DocumentThatCannotBeStarted) {
   Job job;
   job.spooler.failStart = true;
   job.spooler.startError = -2147024891L;  // a signed code
-  run(job, request);
-  EXPECT_EQ(job.result, 0);
+  run(job);
+  EXPECT_EQ(job.result.status, JobStatus::notOpened);
   EXPECT_EQ(job.spooler.calls, (V{"open Laser 1", "start a.txt | LPT1:", "close"}));
   EXPECT_EQ(job.boxes, (V{"StartDocPrinter on 'LPT1:' failed: -2147024891", "text for -2147024891"}));
   EXPECT_TRUE(job.log.empty());
 }
 
 TEST_F(PrintJob, StringsAreLimitedAsTheDialogReadsThem) {
-  request.device = std::string(200, 'd');
-  request.port = std::string(100, 'p');
+  printer.device = std::string(200, 'd');
+  printer.port = std::string(100, 'p');
   request.fileText = "a.txt";
   Job job;
   job.spooler.failStart = true;
-  run(job, request);
+  run(job);
   EXPECT_EQ(job.spooler.calls[0], "open " + std::string(127, 'd'));
   EXPECT_EQ(job.spooler.calls[1], "start a.txt | " + std::string(63, 'p'));
   ASSERT_EQ(job.boxes.size(), 2u);
   EXPECT_EQ(job.boxes[0], ("StartDocPrinter on '" + std::string(63, 'p') + "' failed: 1804"));
   Job open;
   open.spooler.failOpen = true;
-  run(open, request);
+  run(open);
   EXPECT_EQ(open.boxes[0], ("OpenPrinter for '" + std::string(127, 'd')).substr(0, 127));  // cut to 128 bytes
 }
 
@@ -220,7 +227,7 @@ TEST_F(PrintJob, PrintCommandWithAnEmptyField) {
     test::BoundLog log;
     job.result = printCommand(job.spooler, request);
   }
-  EXPECT_EQ(job.result, 0);
+  EXPECT_EQ(job.result.status, JobStatus::notOpened);
   EXPECT_TRUE(job.spooler.calls.empty());
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, texts::selectFileName);
@@ -233,9 +240,9 @@ TEST_F(PrintJob, JobsAfterOneAnotherDoNotSeeEachOther) {
   request.fileText = "a.txt";
   request.optionText = "-nl";
   Job first, second;
-  run(first, request);
+  run(first);
   request.optionText = "";
-  run(second, request);
+  run(second);
   EXPECT_EQ(second.spooler.bytes, formatter({"tavox", "-c120", dir.path() + "/a.txt"}));
   EXPECT_NE(first.spooler.bytes, second.spooler.bytes);
 }

@@ -166,7 +166,6 @@ const std::set<std::string> kStillToMove = {
     "postscript/frame.cpp -> formatter/run_context.h",
     "postscript/page_header.cpp -> formatter/formats.h",
     "postscript/page_header.cpp -> formatter/run_context.h",
-    "frontend/print_main.cpp -> frontend/spool/cups_spooler.h",
 };
 
 TEST(Layering, EveryIncludeOfTheTreeKeepsTheRule) {

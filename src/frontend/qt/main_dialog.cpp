@@ -31,6 +31,8 @@
 #include "frontend/qt/preview_job.h"
 #include "frontend/qt/preview_window.h"
 #include "frontend/qt/printer_chooser.h"
+#include "frontend/qt/server_advice.h"
+#include "frontend/spool/server_reach.h"
 #include "frontend/qt/settings.h"
 #include "frontend/qt/window_icon.h"
 #include "frontend/texts.h"
@@ -124,7 +126,8 @@ constexpr const char* kFormatButtonStyle =
 
 DialogServices DialogServices::cups() {
   return DialogServices{[] { return std::make_unique<CupsSpooler>(); }, [] { return cupsDestinations(); },
-                        [] { return cupsServerName(); }};
+                        [] { return cupsServerAddress(); },
+                        [] { return cupsServerReachable(std::chrono::milliseconds(5000)); }};
 }
 
 MainDialog::MainDialog(DialogServices services, QWidget* parent)
@@ -341,9 +344,6 @@ PrintJobRequest MainDialog::request() const {
   request.fileText = utf8Limited(fileName_->text(), kFileTextMax);
   // A field of blanks names no file either.
   if (request.fileText.find_first_not_of(' ') == std::string::npos) request.fileText.clear();
-  char device[128], port[64];
-  request.device = copyDevice(device, sizeof device);
-  request.port = copyPort(port, sizeof port);
   request.layoutOption = layoutOptionFromRadios();
   request.optionText = utf8Limited(option_->text(), kOptionTextMax);
   request.directory = jobDirectory_;
@@ -358,6 +358,11 @@ void MainDialog::print() {
   std::unique_ptr<Spooler> spooler = services_.makeSpooler();
   if (request.fileText.empty()) {
     printCommand(*spooler, request);  // the box that asks for a file name
+    return;
+  }
+  // A server that is down is said in words that name it and say what to do.
+  if (services_.serverReachable && !services_.serverReachable()) {
+    showMessageBox(unreachableServerAdvice(services_.serverName()), caption(), BoxIcon::error);
     return;
   }
   WaitCursor wait;
@@ -407,7 +412,8 @@ void MainDialog::selectPrinter() {
     destinations = services_.destinations();
     server = services_.serverName();
   }
-  if (choosePrinter(this, destinations, server) && settings_ && settings_->isOpen() &&
+  const bool reachable = !destinations.empty() || !services_.serverReachable || services_.serverReachable();
+  if (choosePrinter(this, destinations, server, reachable) && settings_ && settings_->isOpen() &&
       !settings_->storePrinter(QString::fromStdString(printerInfo().device.value_or(""))))
     logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
   showPrinterLabel();

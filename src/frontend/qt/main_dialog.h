@@ -30,7 +30,10 @@ class ListLogView;
 struct DialogServices {
   std::function<std::unique_ptr<Spooler>()> makeSpooler;
   std::function<std::vector<CupsDestination>()> destinations;
-  std::function<std::string()> serverName;
+  std::function<std::string()> serverName;  // "HOST:PORT", or the local socket's path
+  // Whether the server takes a connection (asked when it lists no printer or
+  // before a job).
+  std::function<bool()> serverReachable;
   static DialogServices cups();
 };
 

@@ -10,6 +10,7 @@
 
 #include "frontend/message_box.h"
 #include "frontend/printer_info.h"
+#include "frontend/qt/server_advice.h"
 
 namespace tavox::gui {
 
@@ -20,7 +21,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 PrinterChooser::PrinterChooser(std::vector<CupsDestination> destinations, const std::string& current,
-                               const std::string& server, QWidget* parent)
+                               const std::string& server, bool serverReachable, QWidget* parent)
     : QDialog(parent), destinations_(std::move(destinations)) {
   setWindowTitle(text(caption()));
   auto* layout = new QVBoxLayout(this);
@@ -48,7 +49,10 @@ PrinterChooser::PrinterChooser(std::vector<CupsDestination> destinations, const 
   if (list_->currentItem() != nullptr) list_->scrollToItem(list_->currentItem());
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   layout->addWidget(list_);
-  if (destinations_.empty())
+  heading->setWordWrap(true);
+  if (destinations_.empty() && !serverReachable)
+    heading->setText(text(unreachableServerAdvice(server)));
+  else if (destinations_.empty())
     heading->setText(tr("The CUPS server %1 knows no printer.").arg(text(server)));
   else
     heading->setText(tr("&Printers of the CUPS server %1:").arg(text(server)));
@@ -76,9 +80,10 @@ const CupsDestination* PrinterChooser::selected() const {
 
 void PrinterChooser::updateButtons() { buttons_->button(QDialogButtonBox::Ok)->setEnabled(selected() != nullptr); }
 
-bool choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations, const std::string& server) {
+bool choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations, const std::string& server,
+                   bool serverReachable) {
   const std::string current = printerInfo().device.value_or("");
-  PrinterChooser chooser(destinations, current, server, owner);
+  PrinterChooser chooser(destinations, current, server, serverReachable, owner);
   if (chooser.exec() != QDialog::Accepted) return false;
   const CupsDestination* chosen = chooser.selected();
   if (chosen == nullptr) return false;

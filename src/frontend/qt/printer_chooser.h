@@ -19,9 +19,10 @@ class PrinterChooser : public QDialog {
   Q_OBJECT
 
  public:
-  // `server` names the CUPS server for the words shown when it lists nothing.
+  // `server` names the CUPS server for the words shown when it lists
+  // nothing: that it knows no printer, or that it cannot be reached.
   PrinterChooser(std::vector<CupsDestination> destinations, const std::string& current, const std::string& server,
-                 QWidget* parent);
+                 bool serverReachable, QWidget* parent);
   // The selected destination, or null.
   const CupsDestination* selected() const;
 
@@ -35,6 +36,7 @@ class PrinterChooser : public QDialog {
 // Runs the chooser over `destinations`; when the user confirms a
 // destination, it becomes the current printer (device = queue name, driver =
 // make and model, port = device URI). True when it did.
-bool choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations, const std::string& server);
+bool choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations, const std::string& server,
+                   bool serverReachable = true);
 
 }  // namespace tavox::gui

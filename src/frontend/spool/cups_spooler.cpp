@@ -1,21 +1,32 @@
 #include "frontend/spool/cups_spooler.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 #include "base/utf8_cut.h"
-
+#include "frontend/spool/job_fate.h"
+#include "frontend/spool/pdf_document.h"
+#include "frontend/spool/server_reach.h"
 
 namespace tavox {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-// A connection to the server that libcups names, or null (libcups then
-// holds the failure: service-unavailable, "Host is down").
-http_t* connectToServer() {
-  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
-}
+// What CUPS calls a queue without a driver, whose jobs reach the printer
+// unfiltered.
+constexpr const char* kRawMakeAndModel = "Local Raw Printer";
+// After a server failed to answer, a cancel is tried for this long at most.
+constexpr milliseconds kCancelAfterFailure{2000};
+constexpr std::size_t kSendChunk = 1 << 16;
 
 // IPP names (job-name) hold at most 255 octets; cupsd drops a longer one
 // for "Untitled". Cut there, never inside a UTF-8 character.
@@ -29,176 +40,537 @@ std::string optionOf(const cups_dest_t* dest, const char* name) {
   return value != nullptr ? value : "";
 }
 
+const char* formatName(DocumentFormat format) {
+  switch (format) {
+    case DocumentFormat::raw: return CUPS_FORMAT_RAW;
+    case DocumentFormat::renderedPdf: return CUPS_FORMAT_PDF;
+    case DocumentFormat::postscript: return CUPS_FORMAT_POSTSCRIPT;
+  }
+  return CUPS_FORMAT_RAW;
+}
+
+// One small request that any cupsd answers. libcups's destination calls
+// fall back on connections of their own, without a bound, when the server
+// does not answer; this one asks on the bounded connection first.
+bool serverAnswers(http_t* http) {
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  if (response == nullptr) return false;
+  ippDelete(response);
+  return true;
+}
+
+http_t* connectToServer(milliseconds bound) {
+  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                      static_cast<int>(bound.count()), nullptr);
+}
+
 }  // namespace
 
 struct CupsSpooler::State {
+  CupsSpoolerOptions options;
+  const std::atomic<bool>* cancel = nullptr;
+
   http_t* http = nullptr;
   cups_dest_t* dest = nullptr;
   cups_dinfo_t* info = nullptr;
+  std::string queue;
   std::string documentName;
+  bool raw = true;
+  DocumentFormat format = DocumentFormat::raw;
+  std::unique_ptr<PdfDocument> pdf;
+
+  int jobId = 0;
   bool jobOpen = false;
   bool documentStarted = false;
+  std::size_t bytes = 0;
+
+  long errorCode = 0;
+  std::string errorString;
+  bool writesFailed = false;  // a write did not reach the spooler: the rest are dropped
+  bool spoiled = false;       // an exchange broke off: the connection is not used again
+  std::string failure;        // the words of the first failure after the start
+  SpoolerOutcome outcome;
+
+  // The exchange under way: its deadline, and why it was given up.
+  Clock::time_point deadline;
+  bool timedOut = false;
+  bool cancelSeen = false;
+  bool ignoreCancel = false;  // while the job itself is being cancelled
+
+  bool cancelRequested() const { return !ignoreCancel && cancel != nullptr && cancel->load(); }
+  void beginExchange(milliseconds bound) {
+    deadline = Clock::now() + bound;
+    timedOut = cancelSeen = false;
+  }
+  void beginExchange() { beginExchange(options.bound); }
+
+  bool connect(milliseconds bound);
+  void disconnect();
+  // Words for a failed exchange: the server not answering, the connection
+  // lost, or the spooler's own answer.
+  std::string failureWords();
+  void fail(long code, std::string words);
+  void noteFailure();
+  bool startData();
+  bool sendPdf();
+  void finish();
+  void follow();
+  bool queryJob(JobState& job);
+  void cancelOnServer();
 };
 
-CupsSpooler::CupsSpooler() : state_(std::make_unique<State>()) {}
+namespace {
+
+// libcups asks after each tenth of a second without progress whether to
+// keep waiting.
+int keepWaiting(http_t*, void* data) {
+  auto* state = static_cast<CupsSpooler::State*>(data);
+  if (state->cancelRequested()) {
+    state->cancelSeen = true;
+    return 0;
+  }
+  if (Clock::now() >= state->deadline) {
+    state->timedOut = true;
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool CupsSpooler::State::connect(milliseconds bound) {
+  beginExchange(bound);
+  http = connectToServer(bound);
+  if (http == nullptr) return false;
+  httpSetTimeout(http, 0.1, keepWaiting, this);
+  spoiled = false;
+  return true;
+}
+
+void CupsSpooler::State::disconnect() {
+  if (http != nullptr) httpClose(http);
+  http = nullptr;
+}
+
+std::string CupsSpooler::State::failureWords() {
+  const std::string server = cupsServerLabel();
+  if (timedOut) return "the print server at " + server + " is not answering";
+  if (cancelSeen) return "the job was cancelled";
+  const int error = http != nullptr ? httpError(http) : 0;
+  // A call that broke off without an answer from the server lost its
+  // connection: libcups then holds a success still, or an internal error or
+  // an unavailable service of its own making.
+  const ipp_status_t last = cupsLastError();
+  if (error != 0 || last <= IPP_STATUS_OK_EVENTS_COMPLETE || last == IPP_STATUS_ERROR_INTERNAL ||
+      last == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+    std::string words = "the connection to the print server at " + server + " was lost";
+    if (error != 0) words += std::string(" (") + std::strerror(error) + ")";
+    return words;
+  }
+  const char* text = cupsLastErrorString();
+  return text != nullptr && *text != '\0' ? text : ippErrorString(cupsLastError());
+}
+
+void CupsSpooler::State::fail(long code, std::string words) {
+  errorCode = code;
+  errorString = std::move(words);
+}
+
+// A failed exchange after the start: the words kept, writes stopped.
+void CupsSpooler::State::noteFailure() {
+  if (failure.empty()) failure = failureWords();
+  writesFailed = true;
+  spoiled = true;
+}
+
+CupsSpooler::CupsSpooler(CupsSpoolerOptions options) : state_(std::make_unique<State>()) {
+  state_->options = options;
+}
 
 CupsSpooler::~CupsSpooler() {
-  if (state_->jobOpen) endDocument();
+  if (state_->jobOpen) {
+    // A job given up without its end is not printed in part.
+    state_->jobOpen = false;
+    state_->cancelOnServer();
+  }
   closePrinter();
 }
 
-void CupsSpooler::setError(long code, std::string text) {
-  errorCode_ = code;
-  errorString_ = std::move(text);
-}
+void CupsSpooler::watchCancel(const std::atomic<bool>* cancel) { state_->cancel = cancel; }
 
 bool CupsSpooler::openPrinter(const std::string& device) {
   closePrinter();
-  jobId_ = 0;
-  writesFailed_ = finished_ = empty_ = false;
-  bytesWritten_ = 0;
-  finishError_.clear();
-  state_->http = connectToServer();
-  if (state_->http == nullptr) {
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-      setError(cupsLastError(), cupsLastErrorString());
+  State& s = *state_;
+  s.jobId = 0;
+  s.bytes = 0;
+  s.writesFailed = s.spoiled = false;
+  s.failure.clear();
+  s.outcome = {};
+  s.raw = true;
+  s.format = DocumentFormat::raw;
+  if (!s.connect(s.options.bound)) {
+    if (s.timedOut || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+      s.fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
+             s.timedOut ? "the print server at " + cupsServerLabel() + " is not answering" : "Host is down");
     else
-      setError(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, "Host is down");
+      s.fail(cupsLastError(), cupsLastErrorString());
+    return false;
+  }
+  s.beginExchange();
+  if (!serverAnswers(s.http) && (s.timedOut || s.cancelSeen)) {
+    s.fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, s.failureWords());
+    closePrinter();
     return false;
   }
   // An empty name would select the default destination; the spooler knows
   // no printer of that name.
-  if (!device.empty()) state_->dest = cupsGetNamedDest(state_->http, device.c_str(), nullptr);
-  if (state_->dest == nullptr) {
-    if (device.empty() || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
-      setError(IPP_STATUS_ERROR_NOT_FOUND, "The printer or class does not exist.");
+  if (!device.empty()) {
+    s.beginExchange();
+    s.dest = cupsGetNamedDest(s.http, device.c_str(), nullptr);
+  }
+  if (s.dest == nullptr) {
+    if (s.timedOut || s.cancelSeen)
+      s.fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, s.failureWords());
+    else if (device.empty() || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+      s.fail(IPP_STATUS_ERROR_NOT_FOUND, "The printer or class does not exist.");
     else
-      setError(cupsLastError(), cupsLastErrorString());
+      s.fail(cupsLastError(), s.failureWords());
     closePrinter();
     return false;
   }
-  state_->info = cupsCopyDestInfo(state_->http, state_->dest);
-  if (state_->info == nullptr) {
-    setError(cupsLastError(), cupsLastErrorString());
+  s.beginExchange();
+  s.info = cupsCopyDestInfo(s.http, s.dest);
+  if (s.info == nullptr) {
+    s.fail(s.timedOut ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE : cupsLastError(), s.failureWords());
     closePrinter();
     return false;
   }
+  s.queue = device;
+  s.raw = optionOf(s.dest, "printer-make-and-model") == kRawMakeAndModel;
   return true;
 }
 
 bool CupsSpooler::startDocument(const std::string& documentName, const std::string& /*port*/) {
-  if (state_->http == nullptr) {
-    setError(IPP_STATUS_ERROR_INTERNAL, "The printer is not open.");
+  State& s = *state_;
+  if (s.http == nullptr) {
+    s.fail(IPP_STATUS_ERROR_INTERNAL, "The printer is not open.");
     return false;
   }
   // The output target of a CUPS queue is its own device; the port is only
   // shown (label, failure message).
   int job = 0;
   const std::string title = ippName(documentName);
-  ipp_status_t status = cupsCreateDestJob(state_->http, state_->dest, state_->info, &job, title.c_str(), 0, nullptr);
+  s.beginExchange();
+  ipp_status_t status = cupsCreateDestJob(s.http, s.dest, s.info, &job, title.c_str(), 0, nullptr);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || job <= 0) {
-    setError(status > IPP_STATUS_OK_EVENTS_COMPLETE ? status : cupsLastError(), cupsLastErrorString());
+    long code = status > IPP_STATUS_OK_EVENTS_COMPLETE ? status : cupsLastError();
+    if (s.timedOut || s.cancelSeen) code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    s.fail(code, s.failureWords());
     return false;
   }
-  jobId_ = job;
-  state_->documentName = title;
-  state_->jobOpen = true;
+  s.jobId = job;
+  s.documentName = title;
+  s.jobOpen = true;
   return true;
 }
 
+bool CupsSpooler::takesRawDocuments() const { return state_->raw; }
+
+void CupsSpooler::setDocumentFormat(DocumentFormat format) { state_->format = format; }
+
 // The document is started with its first bytes: CUPS takes no empty
 // document, and a job that gets none is cancelled when it ends.
-bool CupsSpooler::startData() {
-  if (state_->documentStarted) return true;
-  http_status_t started = cupsStartDestDocument(state_->http, state_->dest, state_->info, jobId_,
-                                                state_->documentName.c_str(), CUPS_FORMAT_RAW, 0, nullptr, 1);
+bool CupsSpooler::State::startData() {
+  if (documentStarted) return true;
+  const char* type = format == DocumentFormat::renderedPdf ? CUPS_FORMAT_PDF : formatName(format);
+  beginExchange();
+  http_status_t started = cupsStartDestDocument(http, dest, info, jobId, documentName.c_str(), type, 0, nullptr, 1);
   if (started != HTTP_STATUS_CONTINUE) {
-    finishError_ = cupsLastErrorString();
-    writesFailed_ = true;
+    noteFailure();
     return false;
   }
-  state_->documentStarted = true;
+  documentStarted = true;
   return true;
 }
 
 void CupsSpooler::write(const char* data, std::size_t size) {
-  if (!state_->jobOpen || writesFailed_ || size == 0) return;
-  if (!startData()) return;
-  if (cupsWriteRequestData(state_->http, data, size) != HTTP_STATUS_CONTINUE) {
-    finishError_ = cupsLastErrorString();
-    writesFailed_ = true;
+  State& s = *state_;
+  if (!s.jobOpen || s.writesFailed || size == 0) return;
+  if (s.cancelRequested()) return;
+  if (s.format == DocumentFormat::renderedPdf) {
+    std::string error;
+    if (!s.pdf) s.pdf = PdfDocument::create(error);
+    if (!s.pdf || !s.pdf->append(data, size, error)) {
+      if (s.failure.empty()) s.failure = error;
+      s.writesFailed = true;
+      return;
+    }
+    s.bytes += size;
+    return;
   }
-  bytesWritten_ += size;
+  if (!s.startData()) return;
+  s.beginExchange();
+  if (cupsWriteRequestData(s.http, data, size) != HTTP_STATUS_CONTINUE) {
+    s.noteFailure();
+    return;
+  }
+  s.bytes += size;
+}
+
+bool CupsSpooler::writing() const { return !state_->writesFailed; }
+
+// Renders the kept PostScript and sends the PDF in chunks.
+bool CupsSpooler::State::sendPdf() {
+  std::string error;
+  if (!pdf->render(cancel, error)) {
+    if (failure.empty()) failure = cancelRequested() ? "the job was cancelled" : error;
+    return false;
+  }
+  int fd = ::open(pdf->pdfPath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    failure = "cannot read the rendered PDF: " + std::string(std::strerror(errno));
+    return false;
+  }
+  std::unique_ptr<char[]> buffer(new char[kSendChunk]);
+  bool ok = startData();
+  while (ok && !cancelRequested()) {
+    ssize_t n = ::read(fd, buffer.get(), kSendChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failure = "cannot read the rendered PDF: " + std::string(std::strerror(errno));
+      ok = false;
+    }
+    if (n <= 0) break;
+    beginExchange();
+    if (cupsWriteRequestData(http, buffer.get(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE) {
+      noteFailure();
+      ok = false;
+    }
+  }
+  ::close(fd);
+  pdf.reset();
+  return ok && !cancelRequested();
 }
 
 void CupsSpooler::endDocument() {
-  if (!state_->jobOpen) return;
-  state_->jobOpen = false;
-  if (!state_->documentStarted) {
-    if (writesFailed_) {
-      finished_ = false;
-    } else {
-      empty_ = true;
-      finished_ = true;
-    }
-    cupsCancelDestJob(state_->http, state_->dest, jobId_);
+  State& s = *state_;
+  if (!s.jobOpen) return;
+  s.jobOpen = false;
+  s.finish();
+  s.pdf.reset();
+  s.documentStarted = false;
+}
+
+void CupsSpooler::State::finish() {
+  using Kind = SpoolerOutcome::Kind;
+  if (cancelRequested()) {
+    cancelOnServer();
+    outcome = {Kind::cancelled, "the job was cancelled"};
     return;
   }
-  state_->documentStarted = false;
-  ipp_status_t status = cupsFinishDestDocument(state_->http, state_->dest, state_->info);
-  finished_ = status <= IPP_STATUS_OK_EVENTS_COMPLETE && !writesFailed_;
-  if (!finished_) {
-    if (finishError_.empty()) finishError_ = cupsLastErrorString();
-    // A document that did not arrive whole is not printed in part.
-    cupsCancelDestJob(state_->http, state_->dest, jobId_);
+  if (!writesFailed && format == DocumentFormat::renderedPdf && bytes > 0 && !sendPdf()) {
+    writesFailed = true;
+    if (cancelRequested()) {
+      cancelOnServer();
+      outcome = {Kind::cancelled, "the job was cancelled"};
+      return;
+    }
   }
+  if (writesFailed) {
+    // A document that did not arrive whole is not printed in part.
+    cancelOnServer();
+    outcome = {cancelSeen ? Kind::cancelled : Kind::failed, failure};
+    return;
+  }
+  if (!documentStarted) {
+    cancelOnServer();
+    outcome = {Kind::empty, ""};
+    return;
+  }
+  beginExchange();
+  ipp_status_t status = cupsFinishDestDocument(http, dest, info);
+  if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    noteFailure();
+    cancelOnServer();
+    outcome = {cancelSeen ? Kind::cancelled : Kind::failed, failure};
+    return;
+  }
+  follow();
+}
+
+// Follows the job for at most the bound: a job that the spooler or the
+// printer refused, or that ended without its document, is a failure; one
+// still on its way when the time is up is left to the spooler, with a note.
+void CupsSpooler::State::follow() {
+  using Kind = SpoolerOutcome::Kind;
+  const Clock::time_point until = Clock::now() + options.bound;
+  milliseconds pause{20};
+  for (;;) {
+    JobState job;
+    if (!queryJob(job)) {
+      noteFailure();
+      cancelOnServer();
+      outcome = {cancelSeen ? Kind::cancelled : Kind::failed, failure};
+      return;
+    }
+    JobFate fate = judgeJob(job, queue, jobId);
+    if (fate.kind == JobFate::Kind::printed) {
+      outcome = {Kind::delivered, ""};
+      return;
+    }
+    if (fate.kind == JobFate::Kind::failed) {
+      outcome = {Kind::failed, fate.words};
+      return;
+    }
+    for (auto end = Clock::now() + pause; Clock::now() < end && !cancelRequested();)
+      std::this_thread::sleep_for(milliseconds(10));
+    if (cancelRequested()) {
+      cancelOnServer();
+      outcome = {Kind::cancelled, "the job was cancelled"};
+      return;
+    }
+    if (Clock::now() >= until) {
+      outcome = {Kind::delivered, fate.words};
+      return;
+    }
+    pause = std::min(pause * 2, milliseconds(250));
+  }
+}
+
+bool CupsSpooler::State::queryJob(JobState& job) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = optionOf(dest, "printer-uri-supported");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  beginExchange();
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  if (response == nullptr || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (response != nullptr) ippDelete(response);
+    return false;
+  }
+  if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) job.state = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
+    for (int i = 0; i < ippGetCount(a); ++i) job.reasons.emplace_back(ippGetString(a, i, nullptr));
+  if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+    job.message = ippGetString(a, 0, nullptr);
+  ippDelete(response);
+  return true;
+}
+
+// Cancels the job where it was created: on the open connection when it is
+// sound, else on a new one, for a short while only when the server has
+// just failed to answer.
+void CupsSpooler::State::cancelOnServer() {
+  if (jobId <= 0 || dest == nullptr) return;
+  ignoreCancel = true;
+  const bool unanswered = timedOut;
+  const milliseconds bound = unanswered ? std::min(options.bound, kCancelAfterFailure) : options.bound;
+  if (spoiled || http == nullptr) {
+    disconnect();
+    connect(bound);
+  }
+  if (http != nullptr) {
+    // Cancel-Job itself, one request: cupsCancelDestJob asks for the
+    // printer's attributes first, and a server that has stopped answering
+    // would then never get the cancel, not even once it goes on.
+    ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+    const std::string uri = optionOf(dest, "printer-uri-supported");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    beginExchange(bound);
+    ippDelete(cupsDoRequest(http, request, "/jobs/"));
+  }
+  ignoreCancel = false;
 }
 
 void CupsSpooler::closePrinter() {
-  if (state_->info != nullptr) cupsFreeDestInfo(state_->info);
-  if (state_->dest != nullptr) cupsFreeDests(1, state_->dest);
-  if (state_->http != nullptr) httpClose(state_->http);
-  state_->info = nullptr;
-  state_->dest = nullptr;
-  state_->http = nullptr;
-  state_->jobOpen = false;
-  state_->documentStarted = false;
+  State& s = *state_;
+  if (s.info != nullptr) cupsFreeDestInfo(s.info);
+  if (s.dest != nullptr) cupsFreeDests(1, s.dest);
+  s.disconnect();
+  s.info = nullptr;
+  s.dest = nullptr;
+  s.jobOpen = false;
+  s.documentStarted = false;
+  s.pdf.reset();
 }
 
+long CupsSpooler::lastError() const { return state_->errorCode; }
+
 std::string CupsSpooler::errorText(long code) const {
-  if (code == errorCode_ && !errorString_.empty()) return errorString_;
+  if (code == state_->errorCode && !state_->errorString.empty()) return state_->errorString;
   return ippErrorString(static_cast<ipp_status_t>(code));
 }
 
+SpoolerOutcome CupsSpooler::outcome() const { return state_->outcome; }
+int CupsSpooler::jobId() const { return state_->jobId; }
+std::size_t CupsSpooler::bytesWritten() const { return state_->bytes; }
+bool CupsSpooler::finished() const {
+  return state_->outcome.kind == SpoolerOutcome::Kind::delivered ||
+         state_->outcome.kind == SpoolerOutcome::Kind::empty;
+}
+std::string CupsSpooler::finishError() const { return state_->outcome.words; }
+
 std::string cupsServerName() { return cupsServer(); }
 
-std::string cupsDefaultPrinterEntry() {
-  http_t* http = connectToServer();
-  if (http == nullptr) return ",,,";
-  cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+std::string cupsServerLabel() { return cupsServerAddress(); }
+
+namespace {
+
+// A connection for one short look at the server, given up after `bound`.
+struct BoundedLook {
+  BoundedLook(milliseconds bound, bool* silent) : deadline(Clock::now() + bound) {
+    if (silent != nullptr) *silent = false;
+    http = connectToServer(bound);
+    if (http == nullptr) return;
+    httpSetTimeout(http, 0.1, giveUp, this);
+    if (!serverAnswers(http)) {
+      if (silent != nullptr) *silent = Clock::now() >= deadline;
+      httpClose(http);
+      http = nullptr;
+    }
+  }
+  ~BoundedLook() {
+    if (http != nullptr) httpClose(http);
+  }
+  static int giveUp(http_t*, void* data) { return Clock::now() < static_cast<BoundedLook*>(data)->deadline ? 1 : 0; }
+  Clock::time_point deadline;
+  http_t* http = nullptr;
+};
+
+}  // namespace
+
+std::string cupsDefaultPrinterEntry(milliseconds bound, bool* silent) {
+  BoundedLook look(bound, silent);
+  if (look.http == nullptr) return ",,,";
+  cups_dest_t* dest = cupsGetNamedDest(look.http, nullptr, nullptr);
   std::string entry = ",,,";
   if (dest != nullptr) {
     entry = std::string(dest->name) + "," + optionOf(dest, "printer-make-and-model") + "," +
             optionOf(dest, "device-uri");
     cupsFreeDests(1, dest);
   }
-  httpClose(http);
   return entry;
 }
 
-std::vector<CupsDestination> cupsDestinations() {
+std::vector<CupsDestination> cupsDestinations(milliseconds bound, bool* silent) {
   std::vector<CupsDestination> result;
-  http_t* http = connectToServer();
-  if (http == nullptr) return result;
+  BoundedLook look(bound, silent);
+  if (look.http == nullptr) return result;
   cups_dest_t* dests = nullptr;
-  int count = cupsGetDests2(http, &dests);
+  int count = cupsGetDests2(look.http, &dests);
   for (int i = 0; i < count; ++i) {
     if (dests[i].instance != nullptr) continue;
     result.push_back({dests[i].name, optionOf(&dests[i], "printer-make-and-model"),
                       optionOf(&dests[i], "device-uri"), dests[i].is_default != 0});
   }
   cupsFreeDests(count, dests);
-  httpClose(http);
   return result;
 }
 

@@ -1,21 +1,27 @@
-// The spooler through libcups: a raw job on a CUPS queue, and the CUPS
-// default destination as the default printer entry.
+// The spooler through libcups, and the CUPS default destination as the
+// default printer entry.
 //
-// OpenPrinterA    -> httpConnect2 to the server (so that a server that is
-//                    down is told apart from an unknown printer), then
-//                    cupsGetNamedDest and cupsCopyDestInfo
-// StartDocPrinterA-> cupsCreateDestJob (title = the document name, at most
-//                    255 bytes, the length of an IPP name)
-// WritePrinter    -> cupsWriteRequestData, the first one after
-//                    cupsStartDestDocument with CUPS_FORMAT_RAW (CUPS takes
-//                    no empty document)
-// EndDocPrinter   -> cupsFinishDestDocument; a job that got no bytes (the
-//                    formatter ended with its usage banner) is cancelled, and
-//                    so is one whose document did not arrive whole
-// GetLastError    -> cupsLastError, FormatMessageA -> cupsLastErrorString,
-//                    both taken at the failure
+// openPrinter   -> httpConnect2 to the server (so that a server that is down
+//                  is told apart from an unknown printer), cupsGetNamedDest,
+//                  cupsCopyDestInfo
+// startDocument -> cupsCreateDestJob (title = the document name, at most
+//                  255 bytes, the length of an IPP name)
+// write         -> cupsWriteRequestData, the first one after
+//                  cupsStartDestDocument (CUPS takes no empty document); a
+//                  document to be sent as PDF is kept in a private file
+//                  instead, and rendered and sent when it ends
+// endDocument   -> cupsFinishDestDocument, then the job's state followed for
+//                  at most the bound; a job that got no bytes is cancelled,
+//                  and so is one whose document did not arrive whole
+// lastError     -> cupsLastError, errorText -> cupsLastErrorString, both taken
+//                  at the failure
+//
+// Every exchange with the server has a bound (30 s unless set): a server
+// that does not answer within it is given up, the job cancelled, and the
+// user told "the print server at HOST:PORT is not answering".
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +30,13 @@
 
 namespace tavox {
 
+struct CupsSpoolerOptions {
+  std::chrono::milliseconds bound{30000};
+};
+
 class CupsSpooler : public Spooler {
  public:
-  CupsSpooler();
+  explicit CupsSpooler(CupsSpoolerOptions options = {});
   ~CupsSpooler() override;
   CupsSpooler(const CupsSpooler&) = delete;
   CupsSpooler& operator=(const CupsSpooler&) = delete;
@@ -36,42 +46,42 @@ class CupsSpooler : public Spooler {
   void write(const char* data, std::size_t size) override;
   void endDocument() override;
   void closePrinter() override;
-  long lastError() const override { return errorCode_; }
+  long lastError() const override;
   std::string errorText(long code) const override;
 
-  // What the job came to, for a command that reports it: the job id (0 when
-  // none), the bytes written, whether every write was taken and the job
-  // ended as it should (with its document, or cancelled for being empty).
-  int jobId() const { return jobId_; }
-  std::size_t bytesWritten() const { return bytesWritten_; }
-  bool empty() const { return empty_; }
-  bool writesFailed() const { return writesFailed_; }
-  bool finished() const { return finished_; }
-  const std::string& finishError() const { return finishError_; }
+  bool takesRawDocuments() const override;
+  void setDocumentFormat(DocumentFormat format) override;
+  void watchCancel(const std::atomic<bool>* cancel) override;
+  bool writing() const override;
+  SpoolerOutcome outcome() const override;
+
+  // What the job came to, for a caller that reports it: the job id (0 when
+  // none), the bytes written, whether the job ended as it should (with its
+  // document, or cancelled for being empty), and the failure in words.
+  int jobId() const;
+  std::size_t bytesWritten() const;
+  bool finished() const;
+  bool empty() const { return outcome().kind == SpoolerOutcome::Kind::empty; }
+  std::string finishError() const;
+
+  struct State;
 
  private:
-  void setError(long code, std::string text);
-  bool startData();
-  struct State;
   std::unique_ptr<State> state_;
-  long errorCode_ = 0;
-  std::string errorString_;
-  int jobId_ = 0;
-  bool writesFailed_ = false;
-  bool finished_ = false;
-  bool empty_ = false;
-  std::size_t bytesWritten_ = 0;
-  std::string finishError_;
 };
 
 // The CUPS server as libcups names it (CUPS_SERVER, client.conf, the
 // local socket).
 std::string cupsServerName();
+// "HOST:PORT", or the socket's path: how messages name the server.
+std::string cupsServerLabel();
 
 // The default printer entry "device,driver,port" of the CUPS default
 // destination: queue name, printer-make-and-model, device-uri. ",,," when
-// there is no default destination or no server.
-std::string cupsDefaultPrinterEntry();
+// there is no default destination, no server, or no answer within `bound`
+// (then `*silent`, when given, is set).
+std::string cupsDefaultPrinterEntry(std::chrono::milliseconds bound = std::chrono::milliseconds(30000),
+                                    bool* silent = nullptr);
 
 struct CupsDestination {
   std::string name;
@@ -79,7 +89,9 @@ struct CupsDestination {
   std::string deviceUri;
   bool isDefault = false;
 };
-// The destinations of the server, for the printer chooser.
-std::vector<CupsDestination> cupsDestinations();
+// The destinations of the server, for the printer chooser; none, and
+// `*silent` set, when the server does not answer within `bound`.
+std::vector<CupsDestination> cupsDestinations(std::chrono::milliseconds bound = std::chrono::milliseconds(30000),
+                                              bool* silent = nullptr);
 
 }  // namespace tavox

@@ -15,6 +15,7 @@
 #include "cups_server.h"
 #include "frontend/printer_info.h"
 #include "frontend/qt/printer_chooser.h"
+#include "frontend/qt/server_advice.h"
 #include "frontend/spool/cups_spooler.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
@@ -163,6 +164,51 @@ class DialogCupsTest : public QObject {
     test::ReceivedJob done;
     QVERIFY(cupsServer().waitForJob(queue, spooler_->jobId(), done));
     QCOMPARE(done.state, int(IPP_JSTATE_CANCELED));
+  }
+
+  // A server that is down (nothing listens on its port): Print says which
+  // server and what to do, and starts no job; the chooser says the same.
+  void serverThatIsDownIsNamedWithWhatToDo() {
+    const std::string down = "localhost:" + std::to_string(test::freeLoopbackPort());
+    cupsSetServer(down.c_str());
+    files_->write("a.txt", "text\n");
+    setPrinter("gui_default", "", "");
+    dialog_ = openDialog(services());
+    const std::string words = "The print server at " + down +
+                              " cannot be reached: CUPS is not running on this machine. Start it (as root: "
+                              "service cups start), or name the print server to use in CUPS_SERVER.";
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QTRY_COMPARE(boxes_->texts(), std::vector<std::string>{words});
+    QCOMPARE(boxes_->boxes[0].icon, BoxIcon::error);
+    QCOMPARE(spooler_->jobId(), 0);
+    QCOMPARE(logLines(*dialog_), bannerLines());  // no job line
+
+    WhenModal<gui::PrinterChooser> chooser([&](gui::PrinterChooser* window) {
+      QCOMPARE(window->findChild<QLabel*>("heading")->text(), text(words));
+      QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QTest::mouseClick(dialog_->control(gui::kSelectPrinterId), Qt::LeftButton);
+    QVERIFY(chooser.seen());
+    cupsSetServer(cupsServer().server().c_str());
+  }
+
+  void serverWordsSayWhereToLook_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("loopback name") << "localhost:631" << true;
+    QTest::newRow("loopback address") << "127.0.0.1:8631" << true;
+    QTest::newRow("the local socket") << "/run/cups/cups.sock" << true;
+    QTest::newRow("another machine") << "printhost.example:631" << false;
+  }
+  void serverWordsSayWhereToLook() {
+    QFETCH(QString, server);
+    QFETCH(bool, local);
+    const QString words = text(gui::unreachableServerAdvice(server.toStdString()));
+    QVERIFY(words.startsWith("The print server at " + server + " cannot be reached"));
+    QCOMPARE(words.contains("CUPS is not running on this machine"), local);
+    QCOMPARE(words.contains("Check that CUPS is running there"), !local);
+    QVERIFY(words.contains("CUPS_SERVER"));
   }
 };
 

@@ -1,0 +1,55 @@
+// The argument vector of a print job: the layout choices, the option check
+// and the file list. Nothing here has a size limit: options and names live
+// in vectors owned by the job that builds them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavox {
+
+class JobUi;
+
+// ---- Layout choices ----------------------------------------
+
+struct LayoutChoice {
+  int radioId;          // 1010 to 1016, 1019
+  const char* caption;  // the radio button's caption
+  const char* option;   // what the job puts in slot 1
+};
+inline constexpr int kLayoutChoiceCount = 8;
+// In the order of the search of layoutOptionFromRadios.
+extern const LayoutChoice layoutChoices[kLayoutChoiceCount];
+inline constexpr const char* kDefaultLayoutOption = "-c120";
+inline constexpr const char* kPassThroughOption = "-ps";
+// The choice for an index 0..7, a radio id, an option ("-c80") or a caption
+// ("80x70" is the first such, portrait); null when none matches.
+const LayoutChoice* findLayoutChoice(std::string_view text);
+
+// ---- Options -----------------------------------------------------------
+
+// Option check: each blank-separated token (at most 255 characters; a tab
+// belongs to the token), a token not beginning with '-' replaced by "-h", a
+// layout option's letter by 'h', each replacement with its message box
+// (through `ui` when given).
+std::vector<std::string> checkOptions(std::string_view optionText, JobUi* ui = nullptr);
+
+// ---- Files -------------------------------------------------------------
+
+// The blank-separated tokens of the dialog's file field (space only; no
+// empty token).
+std::vector<std::string> splitFileText(std::string_view fileText);
+
+// The dialog's file field: each token joined to the directory with "/"
+// (an absolute one kept as it is); a token with '*' or '?' is matched with
+// fnmatch against the entries of its directory, in name order, directories
+// skipped. A plain name is not checked: whoever opens it reports it.
+std::vector<std::string> expandFileList(std::string_view directory, std::string_view fileText);
+
+// The file arguments of tavox-print: each one file name or one pattern,
+// resolved as above, except that an argument naming an existing file is that
+// file even when it holds a wildcard character.
+std::vector<std::string> expandFileArguments(std::string_view directory, const std::vector<std::string>& arguments);
+
+}  // namespace tavox

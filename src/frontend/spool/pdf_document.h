@@ -1,0 +1,36 @@
+// A document to be sent as PDF: the PostScript the job writes, kept in a
+// private file until it is whole, then rendered into a PDF beside it. Both
+// files live in a private directory (0700) that goes with the object.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace tavox {
+
+class PdfDocument {
+ public:
+  // Null with `error` set when the private files cannot be made.
+  static std::unique_ptr<PdfDocument> create(std::string& error);
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  // Appends to the PostScript; false with `error` set (the disk is full).
+  bool append(const char* data, std::size_t size, std::string& error);
+  // Renders the PostScript into the PDF; looks at `cancel` between pages.
+  bool render(const std::atomic<bool>* cancel, std::string& error);
+  const std::string& pdfPath() const { return pdfPath_; }
+
+ private:
+  PdfDocument() = default;
+  struct Files;
+  std::unique_ptr<Files> files_;
+  int fd_ = -1;
+  std::string postscriptPath_;
+  std::string pdfPath_;
+};
+
+}  // namespace tavox

@@ -1,0 +1,371 @@
+// tavox-print against the private cupsd: the job of the Print button, its
+// file arguments, its statuses and messages, and its failures on the way
+// (a server that never answers, one stopped or killed in the middle of a
+// job, a signal to tavox-print), each leaving nothing on disk or queue.
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cups_server.h"
+#include "cli/cli.h"
+#include "frontend/texts.h"
+#include "support/test_support.h"
+
+namespace tavox {
+namespace {
+
+using test::cupsServer;
+using test::queueName;
+using V = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+// The bound the tests give tavox-print, and what a test waits beyond it.
+constexpr const char* kBound = "--timeout=1";
+constexpr int kBoundMs = 1000;
+constexpr int kLeewayMs = 4000;
+
+const std::string kUsage =
+    "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory]\n"
+    "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] file...\n";
+
+std::string numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " (with parentheses) and \\ back\n";
+  return text;
+}
+
+// Jobs of the queue that are still on it (not ended).
+int unfinishedJobs(const std::string& queue, test::CupsServer& server = cupsServer()) {
+  int count = 0;
+  for (const test::ReceivedJob& job : server.jobs(queue))
+    if (job.state < IPP_JSTATE_CANCELED) ++count;
+  return count;
+}
+
+bool emptyDirectory(const std::string& path) { return fs::is_empty(path); }
+
+// tavox-print with a temporary directory of its own, which must be empty
+// again when it ends.
+struct PrintRun {
+  int status = -1;  // the exit status, or 128 + the signal
+  std::string out, err;
+  bool tempLeftEmpty = false;
+};
+
+PrintRun tavoxPrint(const V& args, V env = {}) {
+  test::TempDir temp;
+  env.push_back("TMPDIR=" + temp.path());
+  V argv = {TAVOX_PRINT_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  test::CommandResult r = test::runCommand(argv, "", env);
+  return {r.status, r.out, r.err, emptyDirectory(temp.path())};
+}
+
+int exitStatus(int waitStatus) {
+  if (waitStatus < 0) return -1;
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return WEXITSTATUS(waitStatus);
+}
+
+TEST(TavoxPrint, RunsTheJobOfThePrintButton) {
+  const std::string queue = queueName("raw");
+  const std::string received = cupsServer().addCopyQueue(queue);
+  ASSERT_FALSE(received.empty()) << cupsServer().why();
+  test::TempDir dir;
+  dir.write("a.txt", numbered(150), test::kPinnedTime);
+  dir.write("b.txt", "b\n", test::kPinnedTime);
+  dir.write("c.dat", "not a text match\n", test::kPinnedTime);
+  PrintRun r = tavoxPrint({"-P", queue, "-f", "80x70", "-o", "-nl", "-d", dir.path(), "*.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // The log: the job's line, then the formatter's messages as the command line gives them.
+  test::CommandResult cli = test::runCommand({"env", "-C", dir.path(), TAVOX_BINARY, "-c80", "-nl", "a.txt", "b.txt"});
+  EXPECT_EQ(r.out, "tavox -c80 -nl *.txt\n" + cli.err);
+  EXPECT_EQ(cli.err, "a.txt\t\t3 page\nb.txt\t\t1 page\nTotal 4 page.\n");
+  std::vector<test::ReceivedJob> jobs = cupsServer().jobs(queue);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);  // followed to its end before tavox-print ended
+  EXPECT_EQ(jobs[0].title, "*.txt");
+  EXPECT_TRUE(test::readFile(received) == cli.out) << "the received document differs from tavox -c80 -nl a.txt b.txt";
+}
+
+// Every row: the command, its status and messages, and nothing left behind.
+TEST(TavoxPrint, StatusesAndMessages) {
+  const std::string queue = queueName("raw");
+  const std::string received = cupsServer().addCopyQueue(queue);
+  ASSERT_FALSE(received.empty()) << cupsServer().why();
+  const std::string refusing = queueName("rejecting");
+  const std::string refusingPort = "copy:" + cupsServer().addCopyQueue(refusing);
+  ASSERT_TRUE(cupsServer().reject(refusing));
+  ASSERT_TRUE(cupsServer().makeDefault(queue));
+
+  test::TempDir dir;
+  const std::string d = dir.path();
+  dir.write("my notes.txt", "notes\n", test::kPinnedTime);
+  dir.write("a.txt", "a\n", test::kPinnedTime);
+  dir.write("a.ps", "%!PS\r\nshowpage\r\n");
+  test::TempDir elsewhere;
+  const std::string absolute = elsewhere.write("ja.txt", "\xe6\x97\xa5\xe6\x9c\xac\n", test::kPinnedTime);
+  const std::string down = "CUPS_SERVER=localhost:" + std::to_string(test::freeLoopbackPort());
+  test::SilentListener silent;
+  const std::string silentServer = "localhost:" + std::to_string(silent.port());
+
+  struct Row {
+    V args;
+    V env;
+    int status;
+    std::string out;  // "" for any when `err` is what matters
+    std::string err;
+    std::string document;  // what the queue receives ("" for nothing)
+  };
+  auto tavoxOf = [&](V names) {
+    V argv = {"env", "-C", d, TAVOX_BINARY, "-c120"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    return test::runCommand(argv).out;
+  };
+  const std::vector<Row> rows = {
+      {{"-d", d, "my notes.txt"}, {}, 0, "tavox -c120 my notes.txt\nmy notes.txt\t1 page\n", "",
+       tavoxOf({"my notes.txt"})},
+      {{"-d", d, absolute}, {}, 0, "", "", tavoxOf({absolute})},
+      {{"-d", d, "a.txt", "missing.txt"},
+       {},
+       1,
+       "",
+       "tavox-print: not every file was printed\n",
+       tavoxOf({"a.txt", "missing.txt"})},
+      {{"-d", d, "missing.txt"}, {}, 1, "", "tavox-print: nothing was printed\n", ""},
+      {{"-d", d, "-o", "nl", "a.txt"}, {}, 1, "", std::string(texts::wrongOption) + "\ntavox-print: nothing was printed\n", ""},
+      {{"-d", d, "-f", "PostScript File", "a.ps", "missing.ps"},
+       {},
+       1,
+       "tavox -ps a.ps missing.ps\na.ps\nCreateFile(" + d + "/missing.ps) error.\n",
+       "tavox-print: not every file was printed\n",
+       "%!PS\nshowpage\n"},
+      {{"-P", "nope", "a.txt"}, {}, 1, "", "OpenPrinter for 'nope' failed: 1030\nThe printer or class does not exist.\n", ""},
+      {{"-P", queue, "a.txt"}, {down}, 1, "", "OpenPrinter for '" + queue + "' failed: 1282\nHost is down\n", ""},
+      {{"-P", refusing, "a.txt"},
+       {},
+       1,
+       "",
+       "StartDocPrinter on '" + refusingPort.substr(0, 63) + "' failed: 1286\nDestination \"" + refusing +
+           "\" is not accepting jobs.\n",
+       ""},
+      {{kBound, "-P", queue, "a.txt"},
+       {"CUPS_SERVER=" + silentServer},
+       1,
+       "",
+       "tavox-print: the print server at " + silentServer + " is not answering\n",
+       ""},
+      {{kBound, "a.txt"},
+       {"CUPS_SERVER=" + silentServer},
+       1,
+       "",
+       "tavox-print: the print server at " + silentServer + " is not answering\n",
+       ""},
+      {{"--send=paper", "a.txt"}, {}, 2, "", "tavox-print: unknown --send choice: paper\n" + kUsage, ""},
+      {{"--timeout=0", "a.txt"}, {}, 2, "", "tavox-print: --timeout wants a number of seconds: 0\n" + kUsage, ""},
+      {{"-f", "90x90", "a.txt"}, {}, 2, "", "tavox-print: unknown format: 90x90\n" + kUsage, ""},
+      {{}, {}, 2, "", "tavox-print: no file named\n" + kUsage, ""},
+      {{"-x", "a.txt"}, {}, 2, "", kUsage, ""},
+      {{"--send=pdf", "-h"}, {}, 0, std::string(cli::tavoxPrintHelp), "", ""},
+  };
+  for (const Row& row : rows) {
+    const std::string label = testing::PrintToString(row.args);
+    ::unlink(received.c_str());
+    auto begin = std::chrono::steady_clock::now();
+    PrintRun r = tavoxPrint(row.args, row.env);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    EXPECT_EQ(r.status, row.status) << label << r.err;
+    EXPECT_EQ(r.err, row.err) << label;
+    if (!row.out.empty()) {
+      EXPECT_EQ(r.out, row.out) << label;
+    }
+    EXPECT_TRUE(r.tempLeftEmpty) << label;
+    EXPECT_LT(took.count(), kBoundMs + kLeewayMs) << label;  // a bound, not a measurement
+    EXPECT_EQ(unfinishedJobs(queue), 0) << label;
+    if (!row.document.empty()) {
+      EXPECT_TRUE(fs::exists(received) && test::readFile(received) == row.document) << label;
+    } else {
+      EXPECT_FALSE(fs::exists(received)) << label;
+    }
+  }
+  EXPECT_TRUE(cupsServer().jobs(refusing).empty());
+}
+
+TEST(TavoxPrint, AnyNumberOfFilesPrints) {
+  const std::string queue = queueName("raw");
+  const std::string received = cupsServer().addCopyQueue(queue);
+  ASSERT_FALSE(received.empty()) << cupsServer().why();
+  test::TempDir dir;
+  V names;
+  for (int i = 0; i < 2000; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "note_%04d.txt", i);
+    dir.write(name, "note " + std::to_string(i) + "\n", test::kPinnedTime);
+    names.push_back(name);
+  }
+  PrintRun r = tavoxPrint({"-P", queue, "-d", dir.path(), "*.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nTotal 2000 page.\n"), std::string::npos) << r.out.substr(r.out.size() - 200);
+  V args = {"env", "-C", dir.path(), TAVOX_BINARY, "-c120"};
+  args.insert(args.end(), names.begin(), names.end());
+  EXPECT_TRUE(test::readFile(received) == test::runCommand(args).out);
+}
+
+// ---- In the middle of a job --------------------------------------------
+
+// tavox-print reading a named pipe that the test fills, so that the job is
+// under way on the server while the test acts.
+class JobUnderWay {
+ public:
+  JobUnderWay(const std::string& server, const std::string& queue, V extra = {}) {
+    fifo_ = dir_.path() + "/input.txt";
+    ::mkfifo(fifo_.c_str(), 0600);
+    V argv = {TAVOX_PRINT_BINARY, kBound, "-P", queue};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(fifo_);
+    child_ = std::make_unique<test::Child>(argv, V{"CUPS_SERVER=" + server, "TMPDIR=" + temp_.path()});
+    for (int i = 0; i < 500 && fd_ < 0; ++i) {
+      fd_ = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd_ >= 0) ::fcntl(fd_, F_SETFL, 0);
+  }
+  ~JobUnderWay() { close(); }
+  bool open() const { return fd_ >= 0; }
+  // Writes lines of text; false when the reader has gone.
+  bool feed(int lines) {
+    const std::string text = numbered(lines);
+    return fd_ >= 0 && ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  // Feeds from a thread of its own until closed, so that the test may stop
+  // the program's server while the program writes.
+  void feedInBackground() {
+    feeder_ = std::thread([this] {
+      while (!stop_ && feed(200)) {
+      }
+    });
+  }
+  void close() {
+    stop_ = true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (feeder_.joinable()) feeder_.join();
+  }
+  test::Child& child() { return *child_; }
+  bool tempLeftEmpty() const { return emptyDirectory(temp_.path()); }
+
+ private:
+  test::TempDir dir_, temp_;
+  std::string fifo_;
+  std::unique_ptr<test::Child> child_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread feeder_;
+};
+
+bool waitForAJob(test::CupsServer& server, const std::string& queue) {
+  for (int i = 0; i < 500; ++i) {
+    if (!server.jobs(queue).empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A server of the test's own, for those that stop or kill it.
+struct OwnServer {
+  OwnServer() {
+    started = server.start();
+    cupsServer().select();  // the program's other tests keep theirs
+  }
+  ~OwnServer() { cupsServer().select(); }
+  test::CupsServer server;
+  bool started = false;
+};
+
+TEST(TavoxPrintMidJob, ServerThatStopsAnsweringIsGivenUpAndTheJobCancelled) {
+  OwnServer own;
+  ASSERT_TRUE(own.started) << own.server.why();
+  const std::string queue = "stopped";
+  ASSERT_FALSE(own.server.addCopyQueue(queue).empty()) << own.server.why();
+  JobUnderWay job(own.server.server(), queue);
+  ASSERT_TRUE(job.open());
+  ASSERT_TRUE(job.feed(5000));  // more than the document channel holds: the job's data flows
+  ASSERT_TRUE(waitForAJob(own.server, queue));
+  own.server.pause();
+  job.feedInBackground();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  job.close();
+  int status = exitStatus(job.child().wait(2 * kBoundMs + kLeewayMs));  // the exchange, then the cancel
+  own.server.resume();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(job.child().err(), "tavox-print: the print server at " + own.server.server() + " is not answering\n");
+  EXPECT_TRUE(job.tempLeftEmpty());
+  // Once the server goes on, the abandoned job ends without printing.
+  std::vector<test::ReceivedJob> jobs = own.server.jobs(queue);
+  ASSERT_EQ(jobs.size(), 1u);
+  test::ReceivedJob ended;
+  ASSERT_TRUE(own.server.waitForJob(queue, jobs[0].id, ended, 10000))
+      << "state " << own.server.jobs(queue)[0].state << own.server.errorLog();
+  EXPECT_NE(ended.state, IPP_JSTATE_COMPLETED);
+}
+
+TEST(TavoxPrintMidJob, LostConnectionIsSaidAndNamesTheServer) {
+  OwnServer own;
+  ASSERT_TRUE(own.started) << own.server.why();
+  const std::string queue = "killed";
+  ASSERT_FALSE(own.server.addCopyQueue(queue).empty()) << own.server.why();
+  JobUnderWay job(own.server.server(), queue);
+  ASSERT_TRUE(job.open());
+  ASSERT_TRUE(job.feed(5000));
+  ASSERT_TRUE(waitForAJob(own.server, queue));
+  own.server.kill();
+  job.feedInBackground();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  job.close();
+  int status = exitStatus(job.child().wait(2 * kBoundMs + kLeewayMs));
+  EXPECT_EQ(status, 1);
+  const std::string err = job.child().err();
+  EXPECT_EQ(err.rfind("tavox-print: the connection to the print server at " + own.server.server() + " was lost", 0),
+            0u)
+      << err;
+  EXPECT_TRUE(job.tempLeftEmpty());
+}
+
+TEST(TavoxPrintMidJob, SignalCancelsTheJobOnTheServer) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    const std::string queue = queueName(signal == SIGINT ? "int" : "term");
+    const std::string received = cupsServer().addCopyQueue(queue);
+    ASSERT_FALSE(received.empty()) << cupsServer().why();
+    JobUnderWay job(cupsServer().server(), queue);
+    ASSERT_TRUE(job.open());
+    ASSERT_TRUE(job.feed(5000));
+    ASSERT_TRUE(waitForAJob(cupsServer(), queue));
+    job.child().signal(signal);
+    job.feedInBackground();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    job.close();
+    int status = exitStatus(job.child().wait(kBoundMs + kLeewayMs));
+    EXPECT_EQ(status, 128 + signal);
+    EXPECT_EQ(job.child().err(), "tavox-print: the job was cancelled\n");
+    EXPECT_TRUE(job.tempLeftEmpty());
+    std::vector<test::ReceivedJob> jobs = cupsServer().jobs(queue);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
+    EXPECT_FALSE(fs::exists(received));
+  }
+}
+
+}  // namespace
+}  // namespace tavox
