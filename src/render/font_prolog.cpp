@@ -1,36 +1,24 @@
 #include "render/font_prolog.h"
 
+#include "render/cmap_tables.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace tavox::render {
 
 namespace {
 
-// The CMaps and the CID-to-Unicode table of Adobe-Japan1, as poppler-data
-// installs them; Ghostscript's own CMap resources are these same files.
-constexpr const char* kCMapDir = "/usr/share/poppler/cMap/Adobe-Japan1/";
-constexpr const char* kCidToUnicode = "/usr/share/poppler/cidToUnicode/Adobe-Japan1";
 constexpr std::string_view kFamily = "Ryumin-Light";
-// The full-width blank, which poppler-data's table gives as an em space.
-constexpr int kIdeographicSpaceCid = 633;
 
 bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
          c == '-' || c == '_' || c == '.';
-}
-
-bool knownCMap(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return false;
-  return ::access((kCMapDir + name).c_str(), R_OK) == 0;
 }
 
 // Collects the CMap names that follow the family name in `text`; a name
@@ -64,103 +52,6 @@ std::string escapeString(const std::string& text) {
     if (c == '(' || c == ')' || c == '\\') out += '\\';
     out += c;
   }
-  return out;
-}
-
-int hexValue(std::string_view hex) {
-  int value = 0;
-  for (char c : hex) {
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
-// CID -> Unicode scalar (0: none), one line per CID.
-std::vector<std::uint32_t> loadCidToUnicode() {
-  std::vector<std::uint32_t> table;
-  std::ifstream in(kCidToUnicode);
-  std::string line;
-  while (std::getline(in, line)) {
-    int value = hexValue(line);
-    table.push_back(value < 0 ? 0 : static_cast<std::uint32_t>(value));
-  }
-  return table;
-}
-
-// Code -> CID of a CMap file and the CMaps it uses.
-void loadCMap(const std::string& name, std::map<int, int>& codes, int depth = 0) {
-  std::ifstream in(kCMapDir + name);
-  if (!in || depth > 4) return;
-  std::string line;
-  enum { None, Range, Char } section = None;
-  std::string previous;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string a, b, c;
-    words >> a >> b >> c;
-    if (b == "usecmap" && a.size() > 1 && a[0] == '/') {
-      loadCMap(a.substr(1), codes, depth + 1);
-    } else if (b == "begincidrange") {
-      section = Range;
-    } else if (b == "begincidchar") {
-      section = Char;
-    } else if (a == "endcidrange" || a == "endcidchar") {
-      section = None;
-    } else if (section != None && a.size() > 2 && a.front() == '<' && a.back() == '>') {
-      int first = hexValue(std::string_view(a).substr(1, a.size() - 2));
-      if (section == Range && b.size() > 2 && b.front() == '<' && b.back() == '>') {
-        int last = hexValue(std::string_view(b).substr(1, b.size() - 2));
-        int cid = std::atoi(c.c_str());
-        for (int code = first; first >= 0 && code <= last; ++code) codes[code] = cid + code - first;
-      } else if (section == Char && first >= 0) {
-        codes[first] = std::atoi(b.c_str());
-      }
-    }
-  }
-}
-
-void appendUtf16Hex(std::string& out, std::uint32_t scalar) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  auto unit = [&](std::uint32_t u) {
-    for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(u >> shift) & 15];
-  };
-  if (scalar >= 0x10000) {
-    scalar -= 0x10000;
-    unit(0xD800 + (scalar >> 10));
-    unit(0xDC00 + (scalar & 0x3FF));
-  } else {
-    unit(scalar);
-  }
-}
-
-// The GlyphNames2Unicode dictionary of the CIDFont, which pdfwrite turns
-// into the fonts' ToUnicode maps: the character code of the composite font
-// (not the CID) to UTF-16 text. The CMaps the formatter uses have codes
-// of different lengths (one byte for Hankaku, two for H), so one map serves
-// all of them; where codes of two CMaps meet, the first CMap keeps them.
-std::string unicodeMap(const std::set<std::string>& cmaps) {
-  std::vector<std::uint32_t> cidToUnicode = loadCidToUnicode();
-  std::map<int, std::uint32_t> unicodeOf;
-  for (const std::string& cmap : cmaps) {
-    std::map<int, int> codes;
-    loadCMap(cmap, codes);
-    for (auto [code, cid] : codes) {
-      if (cid < 0 || static_cast<std::size_t>(cid) >= cidToUnicode.size()) continue;
-      std::uint32_t scalar = cid == kIdeographicSpaceCid ? 0x3000 : cidToUnicode[cid];
-      if (scalar != 0) unicodeOf.emplace(code, scalar);
-    }
-  }
-  std::string out = "<<\n";
-  for (auto [code, scalar] : unicodeOf) {
-    out += std::to_string(code);
-    out += " <";
-    appendUtf16Hex(out, scalar);
-    out += ">\n";
-  }
-  out += ">>";
   return out;
 }
 
@@ -201,25 +92,66 @@ std::string cidFontMap(const FontFile& font) {
          ") /SubfontID " + std::to_string(font.faceIndex) + " /CSI [(Japan1) 6] >> ;\n";
 }
 
+// Mends the substitute font's advance widths in its hmtx table where they
+// differ from the cell: one em for the CIDs of two-byte codes, half an em
+// for those of one-byte codes (IPA Mincho gives the minus sign and the arc
+// half an em, which would pull the rest of their run half a cell left).
+// Done once on the font's tables rather than by a CDevProc, which would
+// run for every character shown and double the time of a Japanese
+// document. A font laid out otherwise keeps its own widths.
+constexpr const char* kMendWidths = R"(mark {
+  /font /TavoxMincho /CIDFont findresource def
+  /sfnts font /sfnts get def
+  /dir sfnts 0 get def
+  /u16 { 2 copy get 8 bitshift 3 1 roll 1 add get add } bind def
+  /u32 { 2 copy u16 16 bitshift 3 1 roll 2 add u16 add } bind def
+  % offset in the font -> string, offset in the string (odd pad bytes skipped)
+  /locate { sfnts { dup length dup 2 mod sub 2 index 1 index lt { pop exch exit } if
+                    3 -1 roll exch sub exch pop } forall } bind def
+  /table { /tag exch def -1 0 1 dir 4 u16 1 sub { 16 mul 12 add dup dir exch 4 getinterval tag eq
+           { dir exch 8 add u32 exch pop } { pop } ifelse } for } bind def
+  /head (head) table def /hhea (hhea) table def /hmtx (hmtx) table def
+  head 0 lt hhea 0 lt hmtx 0 lt or or { stop } if
+  head 12 add locate u32 16#5F0F3CF5 ne { stop } if
+  /em head 18 add locate u16 def
+  /metrics hhea 34 add locate u16 def
+  hmtx locate /hpos exch def /hstr exch def
+  hstr length hpos sub metrics 4 mul lt { stop } if
+  /cidmap font /CIDMap get def
+  cidmap type /arraytype ne { stop } if
+  /cidbytes 0 cidmap { length add } forall def
+  /gid { 2 mul dup 2 add cidbytes gt { pop 0 }
+         { cidmap { 2 copy length lt { exch u16 exit } if length sub } forall } ifelse } bind def
+  /setadvance { exch 4 mul hpos add exch hstr 2 index 2 index -8 bitshift put
+                hstr 3 1 roll exch 1 add exch 255 and put } bind def
+  /mend { /width exch def /ranges exch def
+    0 2 ranges length 2 sub { dup ranges exch get exch 1 add ranges exch get
+      1 exch { gid dup 0 gt 1 index metrics lt and
+               { dup 4 mul hpos add hstr exch u16 width ne { width setadvance } { pop } ifelse }
+               { pop } ifelse } for } for } bind def
+  TavoxFullWidth em mend
+  TavoxHalfWidth em 2 idiv mend
+} stopped pop cleartomark
+)";
+
 std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pageMarker) {
   std::string out =
       "% Each page's end, for the renderer's progress.\n"
       "<< /EndPage { exch pop dup 2 ne { (" + escapeString(pageMarker) +
       "\\n) print flush } if 2 ne } bind >> setpagedevice\n";
   if (cmaps.empty()) return out;
+  CMapTables tables = cmapTables(cmaps);
+  out += "20 dict begin\n/TavoxFullWidth " + tables.fullWidthCids + " def\n/TavoxHalfWidth " +
+         tables.halfWidthCids + " def\n" + kMendWidths + "end\n";
   out +=
-      "% Ryumin-Light from the installed font. Every glyph advances exactly its\n"
-      "% cell, as in the printers' own font: one em for the full-width CIDs, half an\n"
-      "% em for the half-width ones, whatever widths the substitute gives them.\n"
+      "% Ryumin-Light from the installed font, with the code to Unicode map from\n"
+      "% which pdfwrite makes the fonts' ToUnicode (the PDF's text can be\n"
+      "% searched and copied).\n"
       "/TavoxMincho /CIDFont findresource\n"
-      "dup length 2 add dict begin\n"
+      "dup length 1 add dict begin\n"
       "  { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
-      "  /CDevProc {\n"
-      "    dup 633 ge { pop 1 true } { 231 ge { 0.5 true } { false } ifelse } ifelse\n"
-      "    { 11 -1 roll pop 10 1 roll } if\n"
-      "  } bind def\n"
       "  /FontInfo 1 dict dup /GlyphNames2Unicode\n" +
-      unicodeMap(cmaps) +
+      tables.unicodeMap +
       "\n  put def\n"
       "  currentdict\n"
       "end\n"

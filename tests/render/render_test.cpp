@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/cmap_tables.h"
 #include "render/font_prolog.h"
 #include "render/render.h"
 #include "support/test_support.h"
@@ -169,6 +170,24 @@ TEST_F(RenderTest, FindsTheCMapsOfTheJapaneseFonts) {
     ASSERT_TRUE(render::japaneseFontCMaps(out.write("doc.ps", c.document), found, error)) << error;
     EXPECT_EQ(found, c.cmaps) << c.document.substr(0, 60);
   }
+}
+
+TEST(CMapTablesTest, UnicodeAndCellWidthsOfTheFormattersCMaps) {
+  render::CMapTables tables = render::cmapTables({"H", "Hankaku"});
+  struct Case {
+    const char* entry;  // a line of the code to Unicode map
+  } cases[] = {
+      {"\n8481 <3000>\n"},   // 0x2121, the full-width blank
+      {"\n18044 <65E5>\n"},  // 0x467C
+      {"\n8541 <2212>\n"},   // 0x215D, the minus sign
+      {"\n177 <FF71>\n"},    // half-width katakana A
+      {"\n65 <0041>\n"},     // Hankaku's roman letters
+  };
+  for (const Case& c : cases) EXPECT_NE(tables.unicodeMap.find(c.entry), std::string::npos) << c.entry;
+  // Two-byte codes of H take a full cell, Hankaku's one-byte codes a half.
+  EXPECT_EQ(tables.fullWidthCids.rfind("[633 ", 0), 0u) << tables.fullWidthCids.substr(0, 40);
+  EXPECT_EQ(tables.halfWidthCids.rfind("[231 ", 0), 0u) << tables.halfWidthCids.substr(0, 40);
+  EXPECT_EQ(render::cmapTables({}).unicodeMap, "<<\n>>");
 }
 
 }  // namespace
