@@ -17,7 +17,8 @@ The tables, all from data Debian ships:
     (poppler-data's copy of Adobe's CMap) reaches: one column or two,
     by the class of its CID (Adobe-Japan1's proportional and half-width
     Latin, CIDs 1..632 and 9354..9737, take one; everything else two);
-    the no-break space is a plain blank;
+    a few that IPA Mincho draws full width take two (DRAWN_WIDE); the
+    no-break space is a plain blank;
   - the code point of every two-byte code of CP932 that JIS X 0208 lacks
     (leads 0x87, 0xED, 0xEE, 0xFA..0xFC), from the C library's iconv;
   - the code point of every cell of JIS X 0208 (EUC-JP), for file names;
@@ -43,6 +44,9 @@ DEFAULT_OUTPUT = os.path.join(HERE, "..", "src", "decoding", "extra_tables.cpp")
 CMAP = "/usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H"
 CP932_LEADS = (0x87, 0xED, 0xEE, 0xFA, 0xFB, 0xFC)
 NARROW_CIDS = ((1, 632), (9354, 9737))
+# Narrow by their CIDs, but drawn full width by IPA Mincho, which stands in
+# for Ryumin where Ghostscript prints: given two columns, they stay in them.
+DRAWN_WIDE = {0x01CD, 0x01CE, 0x01D0, 0x01D1, 0x01D2, 0x01D4, 0x0336}
 
 NARROW, WIDE, BLANK = 1, 2, 3
 NO_BREAK_SPACE = 0x00A0
@@ -55,7 +59,7 @@ REQUIRED_KIND = {
     0x3231: WIDE, 0x2116: WIDE,  # parenthesised kabushiki, numero
     0x3349: WIDE, 0x9AD9: WIDE,  # milli in a square, the ladder-shaped taka
     0xFA11: WIDE, 0x7E8A: WIDE,  # an IBM and an NEC-selected kanji
-    0x00E9: NARROW, 0x00A9: NARROW, 0x00A5: NARROW, 0x203E: NARROW,
+    0x00E9: NARROW, 0x00A9: NARROW, 0x01CE: WIDE,
     NO_BREAK_SPACE: BLANK,
 }
 REQUIRED_CP932 = {
@@ -123,13 +127,14 @@ def build():
             if cps is not None and (j1 << 8 | j2) in unicode_of_jis:
                 in_jis.update(cps)
     in_jis.add(0x2014)
+    in_jis.update(gen_jis0208_table.ALIASES)
     in_jis.update(range(0xFF61, 0xFFA0))  # half-width katakana
 
     kinds = {}
     for cp, cid in read_cmap(CMAP).items():
         if cp < 0xA0 or cp in in_jis or 0xD800 <= cp <= 0xDFFF or 0xE000 <= cp <= 0xF8FF or cp == 0xFEFF:
             continue
-        narrow = any(lo <= cid <= hi for lo, hi in NARROW_CIDS)
+        narrow = any(lo <= cid <= hi for lo, hi in NARROW_CIDS) and cp not in DRAWN_WIDE
         kinds[cp] = NARROW if narrow else WIDE
     kinds[NO_BREAK_SPACE] = BLANK
 

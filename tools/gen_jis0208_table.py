@@ -9,7 +9,10 @@ one character at a time:
   - CP932, on the Shift-JIS form of the same cells, gives the code points
     that Windows uses for a few of them (U+FF5E for the wave dash, U+2225,
     U+FF0D, U+FFE0, U+FFE1, U+FFE2);
-  - EUC-JISX0213, on the same cells, gives U+2014 for the dash of 1-1-29.
+  - EUC-JISX0213, on the same cells, gives U+2014 for the dash of 1-1-29;
+  - the yen sign and the overline, which JIS X 0201 puts where ASCII has the
+    backslash and the tilde, take the full-width yen sign and overline of
+    JIS X 0208 (ALIASES): the fonts draw them no narrower.
 
 A cell may so be reached from more than one code point; no code point may
 reach two cells. Cells that only CP932 assigns (the NEC row 13 and the IBM
@@ -41,6 +44,14 @@ REQUIRED = {
     0x3042: 0x2422, 0x65E5: 0x467C,  # あ, 日
     0x2500: 0x2821, 0x2542: 0x2840,  # the first and last box-drawing characters
     0x3013: 0x222E,                  # the geta mark itself
+    0x00A5: 0x216F, 0x203E: 0x2131,  # the JIS X 0201 yen sign and overline
+}
+
+
+# Code points that reach a cell by being the same character in another form.
+ALIASES = {
+    0x00A5: 0x216F,  # yen sign
+    0x203E: 0x2131,  # overline
 }
 
 
@@ -128,6 +139,8 @@ def build():
             sys.exit("EUC-JP 8E %02X is not U+%04X" % (byte, 0xFF61 + byte - 0xA1))
         add(kana[0], byte, "half-width katakana")
     iconv.close()
+    for cp, jis in ALIASES.items():
+        add(cp, jis, "alias")
 
     if cells != 6879:
         sys.exit("EUC-JP assigns %d cells of JIS X 0208, not 6879" % cells)

@@ -32,9 +32,24 @@ void SourceStream::preload(const std::uint8_t* data, std::size_t size) {
   size_ = size;
 }
 
+std::size_t SourceStream::fillStart(const std::uint8_t** bytes, bool* whole) {
+  while (size_ < kCapacity && !descriptorEnded_) {
+    ssize_t n = ::read(fd_, buffer_.get() + size_, kCapacity - size_);
+    if (n > 0) {
+      size_ += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      descriptorEnded_ = true;  // end of input, or a read error: both end the source
+    }
+  }
+  *bytes = buffer_.get() + pos_;
+  *whole = descriptorEnded_;
+  return size_ - pos_;
+}
+
 bool SourceStream::refill() {
   pos_ = 0;
   size_ = 0;
+  if (descriptorEnded_) return false;
   for (;;) {
     ssize_t n = ::read(fd_, buffer_.get(), kCapacity);
     if (n > 0) {

@@ -70,6 +70,12 @@ class SourceStream {
   // first, with the same text-mode treatment. Only before the first get().
   void preload(const std::uint8_t* data, std::size_t size);
 
+  // Reads until the buffer holds its whole capacity (64 KiB) or the source
+  // has ended, and shows the raw bytes not yet delivered, without taking
+  // them: the start of the source, to judge its code by. *whole is set when
+  // they are all that is left of the source. Only before the first get().
+  std::size_t fillStart(const std::uint8_t** bytes, bool* whole);
+
  private:
   bool refill();
   int endInput() {
@@ -81,6 +87,7 @@ class SourceStream {
   int fd_;
   bool ownsFd_;
   bool ended_ = false;
+  bool descriptorEnded_ = false;  // a read gave the end: no further read
   int pushedBack_ = -1;
   std::size_t pos_ = 0;
   std::size_t size_ = 0;

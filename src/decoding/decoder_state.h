@@ -19,6 +19,9 @@ struct Utf8ReaderState {
 };
 
 struct DecoderState {
+  // Characters printed as the geta mark in place of themselves, and bytes
+  // that were not valid in the source's code, so far in this source.
+  int notPrintable = 0;
   JisReaderState euc;
   JisReaderState sjis;
   Utf8ReaderState utf8;

@@ -29,6 +29,20 @@ struct DecodingOptions {
   int tabWidth = 8;  // 1..20; a tab reaches the next multiple of it
 };
 
+// The characters of a display line that JIS X 0208 lacks and the Japanese
+// font collection has (circled digits, extended kanji, accented letters):
+// the text holds blanks in their columns, and the page sets each one over
+// them by its UCS-2 code. In column order.
+struct ExtraChar {
+  std::uint8_t column;
+  std::uint8_t columns;  // 1 or 2
+  std::uint16_t code;
+};
+struct ExtraChars {
+  int count = 0;
+  ExtraChar at[kMaxDisplayWidth];
+};
+
 // What one call of readDisplayLine stored.
 struct DisplayLineRead {
   bool endOfInput = true;       // nothing stored: the source has ended
@@ -37,10 +51,10 @@ struct DisplayLineRead {
 };
 
 // Reads one display line of at most `width` columns (clamped to
-// 1..kMaxDisplayWidth) into `text` and `halfWidth`, carrying the decoders'
-// state of this source in `state`.
+// 1..kMaxDisplayWidth) into `text`, `halfWidth` and `extras`, carrying the
+// decoders' state of this source in `state`.
 DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& options, std::uint8_t* text,
-                                std::uint8_t* halfWidth, int width, SourceStream& stream);
+                                std::uint8_t* halfWidth, ExtraChars& extras, int width, SourceStream& stream);
 
 // Clears the decoders' carried state; called at the start of every source.
 void resetDecoders(DecoderState& state);

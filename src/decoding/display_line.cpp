@@ -59,29 +59,55 @@ inline int readValue(JisReaderState& reader, SourceStream& stream) {
   }
 }
 
+// EUC rows 13 and 89..92 hold the CP932 extensions in the EUC forms that
+// Windows and its neighbours write (NEC row 13, the NEC-selected kanji).
+constexpr bool isEucExtensionLead(std::uint8_t b) { return b == 0xAD || (b >= 0xF9 && b <= 0xFC); }
+
 // Completes the two-byte character whose first byte stands at text[i]: the
 // value read next is its second byte whatever it is (a line feed too; the end
-// of input leaves 0xFF). A valid Shift-JIS pair becomes its EUC pair.
+// of input leaves 0xFF). A valid Shift-JIS pair becomes its EUC pair, a CP932
+// extension its JIS X 0208 duplicate or an extra. A pair that is no
+// character counts as not printable.
 template <bool kSjis>
-inline void completePair(JisReaderState& reader, SourceStream& stream, std::uint8_t* text, int i) {
+inline void completePair(JisReaderState& reader, SourceStream& stream, std::uint8_t* text, int i,
+                         ExtraChars& extras, int& notPrintable) {
   const auto second = static_cast<std::uint8_t>(readValue<kSjis>(reader, stream));
+  std::uint8_t lead = text[i];
   text[i + 1] = storable(second);
   if constexpr (kSjis) {
-    if (isSjisTrail(second)) {
-      std::uint8_t lead = text[i];
-      std::uint8_t trail = second;
-      sjisToEuc(lead, trail, lead, trail);
-      // Leads above 0xEF have no EUC form; their arithmetic can give 0.
-      text[i] = storable(lead);
-      text[i + 1] = trail;
+    if (!isSjisTrail(second)) {
+      ++notPrintable;
+      return;
+    }
+    if (extra::isCp932ExtendedLead(lead)) {
+      if (putCp932Extension(lead, second, text, i, extras)) return;
+      ++notPrintable;  // unassigned: left as it always was
+    } else if (lead >= 0xF0 && lead <= 0xF9) {
+      ++notPrintable;  // the user-defined area: no font has these
+    }
+    std::uint8_t trail = second;
+    sjisToEuc(lead, trail, lead, trail);
+    // Leads above 0xEF have no EUC form; their arithmetic can give 0.
+    text[i] = storable(lead);
+    text[i + 1] = trail;
+  } else {
+    if (second < 0xA1 || second == 0xFF) {
+      ++notPrintable;
+    } else if (isEucExtensionLead(lead)) {
+      const int j1 = lead & 0x7F;
+      const int j2 = second & 0x7F;
+      const auto sjisLead = static_cast<std::uint8_t>(jis::SjisForm::first(j1));
+      const auto sjisTrail = static_cast<std::uint8_t>(jis::SjisForm::second(j1, j2));
+      if (!putCp932Extension(sjisLead, sjisTrail, text, i, extras)) ++notPrintable;
     }
   }
 }
 
 
 template <bool kSjis>
-DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
-                         std::uint8_t* halfWidth, int width, SourceStream& stream) {
+DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPrintable, int tabWidth,
+                         std::uint8_t* text, std::uint8_t* halfWidth, ExtraChars& extras, int width,
+                         SourceStream& stream) {
   const ClassTable& classes = kSjis ? kSjisClasses : kEucClasses;
   // Kept in a local so that the byte stores below cannot force it back to memory.
   int owed = pendingBlanks;
@@ -112,6 +138,8 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int tabWidt
     const int value = readValue<kSjis>(reader, stream);
     const ByteClass c = classes.of[value + 1];
     if (c == ByteClass::Plain) {
+      // A plain byte of 0x80 and above begins no character of the code.
+      notPrintable += value >> 7;
       text[i++] = static_cast<std::uint8_t>(value);
       continue;
     }
@@ -132,7 +160,7 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int tabWidt
         break;
       case ByteClass::Lead:
         text[i] = static_cast<std::uint8_t>(value);
-        completePair<kSjis>(reader, stream, text, i);
+        completePair<kSjis>(reader, stream, text, i, extras, notPrintable);
         i += 2;
         break;
       case ByteClass::HalfWidth:
@@ -155,7 +183,7 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int tabWidt
           // `next` opened a 7-bit JIS pair whose second byte is pending:
           // read again it would be a lead byte, so it is taken as one now.
           text[i] = static_cast<std::uint8_t>(next);
-          completePair<false>(reader, stream, text, i);
+          completePair<false>(reader, stream, text, i, extras, notPrintable);
           i += 2;
         } else {
           stream.unget(next);  // line full: the stream's own push-back
@@ -175,21 +203,26 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int tabWidt
 }  // namespace
 
 DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& options, std::uint8_t* text,
-                                std::uint8_t* halfWidth, int width, SourceStream& stream) {
+                                std::uint8_t* halfWidth, ExtraChars& extras, int width, SourceStream& stream) {
   // The buffers hold kMaxDisplayWidth columns; a width below 1 could never
   // take a character and would return empty lines forever.
   if (width > kMaxDisplayWidth) width = kMaxDisplayWidth;
   if (width < 1) width = 1;
   const int tabWidth = options.tabWidth >= 1 ? options.tabWidth : 1;
+  extras.count = 0;
+  int& bad = state.notPrintable;
   switch (options.code) {
     case InputCode::Utf8:
-      return readUtf8Line(state.utf8, state.utf8PendingBlanks, tabWidth, text, halfWidth, width, stream);
+      return readUtf8Line(state.utf8, state.utf8PendingBlanks, bad, tabWidth, text, halfWidth, extras, width,
+                          stream);
     case InputCode::ShiftJis:
-      return readLine<true>(state.sjis, state.sjisPendingBlanks, tabWidth, text, halfWidth, width, stream);
+      return readLine<true>(state.sjis, state.sjisPendingBlanks, bad, tabWidth, text, halfWidth, extras, width,
+                            stream);
     case InputCode::Euc:
       break;
   }
-  return readLine<false>(state.euc, state.eucPendingBlanks, tabWidth, text, halfWidth, width, stream);
+  return readLine<false>(state.euc, state.eucPendingBlanks, bad, tabWidth, text, halfWidth, extras, width,
+                         stream);
 }
 
 }  // namespace tavox

@@ -12,6 +12,8 @@
 
 #include "decoding/decoder_state.h"
 #include "decoding/decoding.h"
+#include "decoding/extra_tables.h"
+#include "decoding/jis0208_table.h"
 #include "base/source_stream.h"
 
 namespace tavox::line_reader {
@@ -120,8 +122,37 @@ inline DisplayLineRead finishLine(std::uint8_t* text, std::uint8_t* halfWidth, i
   return {false, i, endsSourceLine};
 }
 
+// A character beyond JIS X 0208 that the font has: blanks in its columns of
+// the text (the second one is overwritten when it takes one column), and
+// its code in the line's extras. Returns the columns it takes.
+inline int putExtra(std::uint8_t* text, ExtraChars& extras, int i, std::uint16_t code, int columns) {
+  text[i] = kBlank;
+  text[i + 1] = kBlank;
+  extras.at[extras.count++] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(columns), code};
+  return columns;
+}
+
+// A CP932 extension (NEC row 13, the NEC-selected and the IBM kanji) given
+// by its Shift-JIS pair, at columns i and i + 1: the EUC pair of its JIS X
+// 0208 duplicate, or blanks and an extra. False when CP932 leaves the code
+// unassigned; nothing is stored then.
+inline bool putCp932Extension(std::uint8_t lead, std::uint8_t trail, std::uint8_t* text, int i,
+                              ExtraChars& extras) {
+  const std::uint16_t codePoint = extra::cp932Extended(lead, trail);
+  if (codePoint == 0) return false;
+  const std::uint16_t jis = utf8::jisOf(codePoint);
+  if (jis > 0xFF) {
+    text[i] = static_cast<std::uint8_t>(jis >> 8 | 0x80);
+    text[i + 1] = static_cast<std::uint8_t>(jis | 0x80);
+  } else {
+    putExtra(text, extras, i, codePoint, 2);
+  }
+  return true;
+}
+
 // The UTF-8 path (utf8_line.cpp).
-DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
-                             std::uint8_t* halfWidth, int width, SourceStream& stream);
+DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& notPrintable, int tabWidth,
+                             std::uint8_t* text, std::uint8_t* halfWidth, ExtraChars& extras, int width,
+                             SourceStream& stream);
 
 }  // namespace tavox::line_reader

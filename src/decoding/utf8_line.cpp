@@ -12,8 +12,9 @@ namespace {
 // The UTF-8 path. ASCII is taken as it is (no escape sequences: a UTF-8
 // source has no two-byte mode); every other character is decoded and looked
 // up: a character of JIS X 0208 becomes its EUC pair, a half-width katakana
-// goes to the half-width buffer, any other character becomes the geta mark.
-// An invalid or truncated sequence leaves one "?" per byte it spans.
+// goes to the half-width buffer, a character the Japanese font has beyond
+// JIS X 0208 becomes an extra over blanks, any other character the geta
+// mark. An invalid or truncated sequence leaves one "?" per byte it spans.
 enum class Utf8Class : std::uint8_t { Plain, Nul, LineEnd, Tab, Lead2, Lead3, Lead4, Invalid };
 
 constexpr ClassTableOf<Utf8Class> makeUtf8Classes() {
@@ -136,8 +137,9 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
 
 }  // namespace
 
-DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int tabWidth, std::uint8_t* text,
-                             std::uint8_t* halfWidth, int width, SourceStream& stream) {
+DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& notPrintable, int tabWidth,
+                             std::uint8_t* text, std::uint8_t* halfWidth, ExtraChars& extras, int width,
+                             SourceStream& stream) {
   int owed = pendingBlanks;
   int marks = reader.owedMarks;
   // A byte order mark is skipped only as the first character of a source:
@@ -186,6 +188,7 @@ DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int ta
         continue;
       case Utf8Class::Invalid:
         text[i++] = kMark;
+        ++notPrintable;
         continue;
       case Utf8Class::Lead2:
         codePoint = readContinuations<1>(stream, value & 0x1F);
@@ -204,6 +207,7 @@ DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int ta
     }
     if (codePoint < 0) {
       marks = -codePoint;
+      notPrintable += marks;
       continue;
     }
     std::uint16_t code = utf8::jisOf(static_cast<std::uint32_t>(codePoint));
@@ -218,10 +222,23 @@ DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int ta
     } else if (codePoint == static_cast<std::int32_t>(kByteOrderMark) && byteOrderMarkAllowed && i == 0) {
       byteOrderMarkAllowed = false;
     } else {
-      code = kGeta;
-      text[i] = static_cast<std::uint8_t>(code >> 8 | 0x80);
-      text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
-      i += 2;
+      switch (extra::kindOf(static_cast<std::uint32_t>(codePoint))) {
+        case extra::Kind::Wide:
+          i += putExtra(text, extras, i, static_cast<std::uint16_t>(codePoint), 2);
+          break;
+        case extra::Kind::Narrow:
+          i += putExtra(text, extras, i, static_cast<std::uint16_t>(codePoint), 1);
+          break;
+        case extra::Kind::Blank:
+          text[i++] = kBlank;
+          break;
+        case extra::Kind::None:
+          text[i] = static_cast<std::uint8_t>(kGeta >> 8 | 0x80);
+          text[i + 1] = static_cast<std::uint8_t>(kGeta | 0x80);
+          i += 2;
+          ++notPrintable;
+          break;
+      }
     }
   }
   pendingBlanks = owed;

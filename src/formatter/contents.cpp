@@ -67,6 +67,7 @@ int runContentsPass(RunContext& run) {
   s.useFormFeed = 0;
   s.sjisInput = 1;  // the contents file is Shift-JIS, whatever the sources were
   s.utf8Input = 0;
+  s.inputCodeGiven = true;
   s.bitmapLoaded = 0;
   s.extraLineSpace = 0;
   if (s.landscape == 1 && s.landscapeMode == 2) s.landscapeMode = 0;

@@ -40,6 +40,7 @@ void printUsage(MessageSink& m) {
   m.diagnostic("\t-tnn\ttab (0<nn<21)\n");
   m.diagnostic("\t-k\tconnect keisen\n");
   m.diagnostic("\t-space\tadd space to line pitch.\n");
+  m.diagnostic("\t-sjis\tShift-JIS code.\n");
   m.diagnostic("\t-utf8\tUTF-8 code.\n");
 }
 
@@ -109,6 +110,13 @@ void reportCount(RunContext& run, std::string_view name, int pages) {
                      name.size() >= 8 ? "\t" : "\t\t", pages);
 }
 
+// A warning, not a failure: the source printed, but not all of it as itself.
+void reportNotPrintable(RunContext& run, std::string_view name) {
+  const int count = run.decoders.notPrintable;
+  if (count == 0) return;
+  run.msg.diagnostic("%.*s: %d characters not printable\n", static_cast<int>(name.size()), name.data(), count);
+}
+
 // The end of a run whose document could not be written. A reader that went
 // away (a closed pipe) is not worth a word, as with other filters; any other
 // failure is said in the system's words.
@@ -162,6 +170,7 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
       std::string_view name = displayName(element);
       if (run.contents.file != nullptr) addContentsEntry(run, name);
       reportCount(run, name, lastFileResult);
+      reportNotPrintable(run, name);
       s.totalPages += lastFileResult;
     }
   } else {
@@ -170,8 +179,10 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
       passThroughStandardInput(run);
       return run.doc.failed() ? writeFailed(run) : FormatterResult::complete;
     }
-    s.totalPages += formatFile(run, "");
+    const int pages = formatFile(run, "");
     if (run.doc.failed()) return writeFailed(run);
+    if (pages > 0) reportNotPrintable(run, "standard input");
+    s.totalPages += pages;
   }
 
   if (s.landscape == 1 && s.landscapeMode == 2 && s.totalPages % 2 == 1) writeShowpage(run);

@@ -35,12 +35,12 @@ DisplayLine nextDisplayLine(RunContext& run) {
     LookAheadSlot& slot = la.slots[static_cast<std::size_t>(la.position)];
     --la.buffered;
     ++la.position;
-    return {slot.text, slot.halfWidth, slot.endsSourceLine, false};
+    return {slot.text, slot.halfWidth, &slot.extras, slot.endsSourceLine, false};
   }
   LookAheadSlot& slot = la.slots[0];
   const DisplayLineRead read =
-      readDisplayLine(run.decoders, la.decoding, slot.text, slot.halfWidth, la.width, *la.stream);
-  return {slot.text, slot.halfWidth, read.endsSourceLine, read.endOfInput};
+      readDisplayLine(run.decoders, la.decoding, slot.text, slot.halfWidth, slot.extras, la.width, *la.stream);
+  return {slot.text, slot.halfWidth, &slot.extras, read.endsSourceLine, read.endOfInput};
 }
 
 int fillLookAhead(RunContext& run, int n) {
@@ -51,7 +51,7 @@ int fillLookAhead(RunContext& run, int n) {
     while (read < n + 1) {
       LookAheadSlot& slot = la.slots[static_cast<std::size_t>(read)];
       const DisplayLineRead line =
-          readDisplayLine(run.decoders, la.decoding, slot.text, slot.halfWidth, la.width, *la.stream);
+          readDisplayLine(run.decoders, la.decoding, slot.text, slot.halfWidth, slot.extras, la.width, *la.stream);
       if (line.endOfInput) break;
       slot.endsSourceLine = line.endsSourceLine;
       ++read;

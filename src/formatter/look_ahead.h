@@ -19,11 +19,13 @@ struct LookAheadSlot {
   bool endsSourceLine = false;
   std::uint8_t text[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t halfWidth[kHalfWidthBytes];
+  ExtraChars extras;
 };
 
 struct DisplayLine {
   std::uint8_t* text = nullptr;
   std::uint8_t* halfWidth = nullptr;
+  const ExtraChars* extras = nullptr;
   bool endsSourceLine = false;
   bool endOfInput = true;  // no line: the source has ended
 };

@@ -46,6 +46,7 @@ bool applyOption(RunContext& run, const char* option) {
       if (equals(option, "-euc") || equals(option, "-EUC")) {
         s.sjisInput = 0;
         s.utf8Input = 0;
+        s.inputCodeGiven = true;
       }
       return true;  // any other -e form is ignored
     case 'f':
@@ -100,6 +101,12 @@ bool applyOption(RunContext& run, const char* option) {
       }
       return false;
     case 's':
+      if (equals(option, "-sjis") || equals(option, "-SJIS")) {
+        s.sjisInput = 1;
+        s.utf8Input = 0;
+        s.inputCodeGiven = true;
+        return true;
+      }
       if (!equals(option, "-space") && !equals(option, "-SPACE")) return false;
       s.extraLineSpace = 1;
       if (s.connectKeisen == 1) run.msg.diagnostic("Sorry, can't connect vertical keisen.\n");
@@ -112,6 +119,7 @@ bool applyOption(RunContext& run, const char* option) {
     case 'u':
       if (!equals(option, "-utf8") && !equals(option, "-UTF8")) return false;
       s.utf8Input = 1;
+      s.inputCodeGiven = true;
       return true;
     case 'y':
       s.landscape = 1;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "decoding/decoding.h"
+#include "decoding/utf8_detection.h"
 #include "formatter/date_text.h"
 #include "formatter/formats.h"
 #include "formatter/formatter.h"
@@ -174,6 +175,8 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
     int r = addHalfWidthRun(run.runs, lineIndex, half, j);
     j += r > 0 ? r : 1;
   }
+  const ExtraChars& extras = *line.extras;
+  for (int j = 0; j < extras.count; ++j) addExtraRun(run.runs, lineIndex, extras.at[j].column, extras.at[j].code);
   return formFeedBreak;
 }
 
@@ -249,8 +252,15 @@ int formatFile(RunContext& run, const char* name) {
 int formatSource(RunContext& run, const char* name, SourceStream& stream) {
   FormatterSettings& s = run.settings;
   const PageGeometry g = pageGeometry(s);
-  const DecodingOptions decoding{
+  DecodingOptions decoding{
       s.utf8Input == 1 ? InputCode::Utf8 : s.sjisInput == 1 ? InputCode::ShiftJis : InputCode::Euc, s.tabWidth};
+  if (!s.inputCodeGiven) {
+    // No option named the code: the source's start says whether it is UTF-8.
+    const std::uint8_t* start = nullptr;
+    bool whole = false;
+    const std::size_t size = stream.fillStart(&start, &whole);
+    if (looksLikeUtf8(start, size, whole)) decoding.code = InputCode::Utf8;
+  }
   if (!openLookAhead(run, stream, decoding, g.lookAheadCapacity, g.columns)) {
     run.sourceFailed = true;
     return 0;
@@ -269,6 +279,7 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
   // Private copy of the pending line while the look-ahead reuses its slot.
   std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t pendingHalf[kHalfWidthBytes + 2];
+  ExtraChars pendingExtras;
   int sourceLineCount = 0;
   LineNumberText lineNumber;
   bool startsSourceLine = true;
@@ -312,9 +323,13 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
         if (line.text != pendingText) {
           std::memcpy(pendingText, line.text, kDisplayTextBytes);
           std::memcpy(pendingHalf, line.halfWidth, kHalfWidthBytes);
+          pendingExtras.count = line.extras->count;
+          std::memcpy(pendingExtras.at, line.extras->at,
+                      sizeof(ExtraChar) * static_cast<std::size_t>(line.extras->count));
         }
         line.text = pendingText;
         line.halfWidth = pendingHalf;
+        line.extras = &pendingExtras;
         lookAheadDone = true;
         int room = std::min(D - (i + 1), g.keepWindow);
         int n = fillLookAhead(run, room - 1);
@@ -324,6 +339,7 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
     run.doc.put("restore\n");
     writeKanjiRuns(run.runs, run.doc, placement);
     writeHalfWidthRuns(run.runs, run.doc, placement);
+    writeExtraRuns(run.runs, run.doc, placement);
     if (endsSheet(s, pageIndex, endOfInput)) writeShowpage(run);
     run.runs.resetPage();
     ++pageIndex;

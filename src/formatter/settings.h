@@ -21,6 +21,9 @@ struct FormatterSettings {
   int landscapeMode = 0;  // 0 two-up, 1 wide, 2 left/right
   int sjisInput = 1;      // 1 Shift-JIS, 0 EUC
   int utf8Input = 0;      // 1 UTF-8, whatever sjisInput says
+  // An option named the input code; otherwise each source that is UTF-8 by
+  // its start is read as UTF-8, and any other as sjisInput says.
+  bool inputCodeGiven = false;
   int a4Tray = 1;
   int makeContents = 0;
   int pageNumbering = 0;

@@ -1,6 +1,7 @@
 // Setting the page's recorded runs over the blanks the Courier text left:
 // two-byte characters in Ryumin-Light-H, half-width katakana in
-// Ryumin-Light.Hankaku, each at the place of its first column.
+// Ryumin-Light.Hankaku, each at the place of its first column; characters
+// beyond JIS X 0208 in Ryumin-Light-UniJIS-UCS2-H, by their UCS-2 codes.
 #include <cstring>
 #include <string_view>
 
@@ -44,12 +45,16 @@ constexpr HexPairs kHexPairs = makeHexPairs();
 // One run: its position, then its bytes as a hexadecimal string. The
 // offset after each character makes two-byte characters advance 12 units
 // (two columns) and half-width ones 6 (one column).
-void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r, std::string_view offset) {
+void writePosition(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r) {
   doc.put("5 ");
   doc.putInt(placement.lineNumberWidth + r.column);
   doc.put(" mul 1.2 mul uppos linePitch ");
   doc.putInt(r.line);
   doc.put(" 3 add mul sub moveto\n");
+}
+
+void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r, std::string_view offset) {
+  writePosition(doc, placement, r);
   // The text ends at its first NUL: a pair made 7-bit may hold one.
   const std::size_t length = std::strlen(reinterpret_cast<const char*>(r.text));
   constexpr std::string_view kClose = "> ashow\n";
@@ -89,6 +94,23 @@ void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacem
   writeScaling(doc, placement);
   doc.put("/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n");
   forEachRun(chain, [&](KanjiRun& r) { writeRun(doc, placement, r, "1 0 "); });
+  doc.put("restore\n");
+}
+
+// Characters beyond JIS X 0208 each at their own place: their widths in
+// the font vary (accented letters are proportional), so none is placed by
+// the advance of the one before it.
+void writeExtraRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
+  BlockChain<RunBlock>& chain = store.extraRuns;
+  if (!hasRuns(chain)) return;
+  writeScaling(doc, placement);
+  doc.put("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n");
+  forEachRun(chain, [&](KanjiRun& r) {
+    writePosition(doc, placement, r);
+    doc.put('<');
+    doc.put(std::string_view(reinterpret_cast<const char*>(r.text), 4));
+    doc.put("> show\n");
+  });
   doc.put("restore\n");
 }
 

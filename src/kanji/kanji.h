@@ -28,13 +28,18 @@ int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column);
 // half-width buffer. Returns its length, or 0 when no storage was available.
 int addHalfWidthRun(KanjiRunStore& store, int line, const std::uint8_t* halfWidth, int column);
 
+// Records a character beyond JIS X 0208 at `column` of the display line by
+// its UCS-2 code. Returns false when no storage was available.
+bool addExtraRun(KanjiRunStore& store, int line, int column, std::uint16_t code);
+
 // Makes room in the text pool for n bytes and a terminator.
 bool reserveText(KanjiRunStore& store, int n);
 
 // Page end: the page's two-byte runs (with ruled lines when they are
-// joined), then its half-width runs.
+// joined), then its half-width runs, then its characters beyond JIS X 0208.
 void writeKanjiRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
 void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
+void writeExtraRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
 
 // Ruled lines for one run of two-byte characters; may rewrite its text.
 void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& kanjiRun);

@@ -108,6 +108,21 @@ int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column) 
   return n;
 }
 
+bool addExtraRun(KanjiRunStore& store, int line, int column, std::uint16_t code) {
+  static const char* const digits = "0123456789abcdef";
+  const std::uint8_t hex[4] = {static_cast<std::uint8_t>(digits[code >> 12]),
+                               static_cast<std::uint8_t>(digits[code >> 8 & 15]),
+                               static_cast<std::uint8_t>(digits[code >> 4 & 15]),
+                               static_cast<std::uint8_t>(digits[code & 15])};
+  if (!reserveText(store, 4)) return false;
+  KanjiRun* entry = store.takeRunSlot(store.extraRuns);
+  if (entry == nullptr) return false;
+  entry->column = column;
+  entry->line = line;
+  entry->text = storeText(store, hex, 4);
+  return true;
+}
+
 int addHalfWidthRun(KanjiRunStore& store, int line, const std::uint8_t* halfWidth, int column) {
   int n = 0;
   while (halfWidth[column + n] != ' ' && halfWidth[column + n] != 0) ++n;

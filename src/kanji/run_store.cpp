@@ -1,6 +1,7 @@
 // Block storage of the page's runs. Blocks stay linked for the whole run;
 // a page reset only rewinds the chains, so a busy page pays for its blocks
 // once and every later page reuses them.
+#include <initializer_list>
 #include <new>
 
 #include "kanji/run_store.h"
@@ -55,13 +56,10 @@ KanjiRun* KanjiRunStore::takeRunSlot(BlockChain<RunBlock>& chain) {
 }
 
 void KanjiRunStore::resetPage() {
-  if (kanjiRuns.head != nullptr) {
-    kanjiRuns.current = kanjiRuns.head;
-    for (RunBlock* b = kanjiRuns.head; b != nullptr; b = b->next) b->count = 0;
-  }
-  if (halfWidthRuns.head != nullptr) {
-    halfWidthRuns.current = halfWidthRuns.head;
-    for (RunBlock* b = halfWidthRuns.head; b != nullptr; b = b->next) b->count = 0;
+  for (BlockChain<RunBlock>* chain : {&kanjiRuns, &halfWidthRuns, &extraRuns}) {
+    if (chain->head == nullptr) continue;
+    chain->current = chain->head;
+    for (RunBlock* b = chain->head; b != nullptr; b = b->next) b->count = 0;
   }
   if (textPool.head != nullptr) {
     textPool.current = textPool.head;
@@ -72,6 +70,7 @@ void KanjiRunStore::resetPage() {
 void KanjiRunStore::release() {
   freeChain(kanjiRuns);
   freeChain(halfWidthRuns);
+  freeChain(extraRuns);
   freeChain(textPool);
 }
 

@@ -37,6 +37,9 @@ struct BlockChain {
 struct KanjiRunStore {
   BlockChain<RunBlock> kanjiRuns;
   BlockChain<RunBlock> halfWidthRuns;
+  // Characters beyond JIS X 0208, one per entry: their UCS-2 codes as four
+  // hexadecimal digits.
+  BlockChain<RunBlock> extraRuns;
   BlockChain<TextBlock> textPool;
   // Blocks that may still be obtained in this run; negative means no limit.
   // Lets tests show what happens when storage runs out.

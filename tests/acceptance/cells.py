@@ -14,7 +14,7 @@ f = res / 72.0                         # pixels per point
 errors = []
 
 # The font may give back either code point of a character that has two.
-SAME = {"～": "〜", "∥": "‖", "－": "−", "￠": "¢", "￡": "£", "￢": "¬"}
+SAME = {"～": "〜", "∥": "‖", "－": "−", "￠": "¢", "￡": "£", "￢": "¬", "￥": "¥", "￣": "‾"}
 # Glyphs drawn at the top of their cell, above the box that the others ink.
 HIGH = {"⌒", "￣", "‾"}
 def same(ch):
@@ -26,9 +26,13 @@ def baseline(k):                       # display line k, in points from the bott
 def xpos(c):                           # column c of the line, line number included
     return xorig + s * 6 * c
 
+# Characters beyond JIS X 0208 that the tests print in one column (the
+# font's proportional Latin); every other non-ASCII character takes two.
+NARROW = set("éèüöäçñ©")
+
 def width(ch):
     o = ord(ch)
-    return 1 if o < 0x80 or 0xFF61 <= o <= 0xFF9F else 2
+    return 1 if o < 0x80 or 0xFF61 <= o <= 0xFF9F or ch in NARROW else 2
 
 # The expected grid: line -> {column: character}; "　" and " " are blank.
 grid = {}

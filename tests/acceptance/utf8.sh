@@ -25,8 +25,10 @@ cp "$SOURCE" "$WORK/bom-crlf.expected"
 # Windows-style code points for the six characters that have two (the minus
 # last in its run: the substitute font gives its glyph a half-width advance,
 # which would move the glyphs after it in the same run), and a last
-# line of what JIS X 0208 lacks (é, an emoji, U+00A5) and of bytes that are
-# not UTF-8 (a lone 0xFF, a sequence cut short by the blank after it).
+# line of what JIS X 0208 lacks (é, which the font has, an emoji, which it
+# lacks, and U+00A5, which prints as the full-width yen sign) and of bytes
+# that are not UTF-8 (a lone 0xFF, a sequence cut short by the blank after
+# it).
 {
   cat "$SOURCE"
   printf '\xef\xbd\x9e\xe2\x88\xa5\xef\xbf\xa0\xef\xbf\xa1\xef\xbf\xa2\xef\xbc\x8d \xe5\x85\xa8\xe8\xa7\x92\n'
@@ -35,7 +37,7 @@ cp "$SOURCE" "$WORK/bom-crlf.expected"
 {
   cat "$SOURCE"
   printf '〜‖¢£¬− 全角\n'
-  printf 'caf〓 〓 〓 ? ?? end\n'
+  printf 'café 〓 ￥ ? ?? end\n'
 } >"$WORK/windows.expected"
 
 # The rows of the table's horizontal rules and how they read with -k (see
@@ -61,7 +63,7 @@ for row in "${cases[@]}"; do
 done
 
 # The check sees UTF-8 read as Shift-JIS for what it is.
-"$TAVOX" -c80 "$WORK/in/bom-crlf.txt" >"$WORK/as-sjis.ps" 2>/dev/null
+"$TAVOX" -sjis -c80 "$WORK/in/bom-crlf.txt" >"$WORK/as-sjis.ps" 2>/dev/null
 if check "$WORK/as-sjis.ps" "$WORK/bom-crlf.expected" 66 4 77 5 0 >/dev/null; then
   fail "UTF-8 printed as Shift-JIS passes the check"
 fi

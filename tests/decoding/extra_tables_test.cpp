@@ -22,12 +22,13 @@ TEST(ExtraTables, KindsOfTheCharactersOfficeTextUses) {
   const std::vector<Case> cases = {
       {0x2460, Kind::Wide},   {0x2473, Kind::Wide},   {0x2163, Kind::Wide},  {0x3231, Kind::Wide},
       {0x2116, Kind::Wide},   {0x3349, Kind::Wide},   {0x9AD9, Kind::Wide},  {0xFA11, Kind::Wide},
-      {0x00E9, Kind::Narrow}, {0x00FC, Kind::Narrow}, {0x00A9, Kind::Narrow}, {0x00A5, Kind::Narrow},
-      {0x203E, Kind::Narrow}, {0x00A0, Kind::Blank},
+      {0x00E9, Kind::Narrow}, {0x00FC, Kind::Narrow}, {0x00A9, Kind::Narrow}, {0x00A0, Kind::Blank},
+      // Narrow in the font, drawn full width where Ghostscript prints.
+      {0x01CE, Kind::Wide},
       // Not in the font: the geta mark stands for them.
       {0x1F600, Kind::None},  {0xE000, Kind::None},   {0xFEFF, Kind::None},  {0x0085, Kind::None},
       // JIS X 0208 characters are never looked up here.
-      {0x65E5, Kind::None},   {0x3042, Kind::None},   {0xFF71, Kind::None},
+      {0x65E5, Kind::None},   {0x3042, Kind::None},   {0xFF71, Kind::None},  {0x00A5, Kind::None},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(extra::kindOf(c.codePoint), c.kind) << std::hex << c.codePoint;

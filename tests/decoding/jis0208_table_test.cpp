@@ -97,6 +97,9 @@ TEST(Jis0208Table, AgreesWithTheCLibraryOnEveryCodePoint) {
   const auto cells = assignedCells(expected);
   EXPECT_EQ(cells.size(), 6879u);
   for (int kana = 0xA1; kana <= 0xDF; ++kana) expected[0xFF61 + kana - 0xA1] = kana;
+  // The JIS X 0201 yen sign and overline take the full-width ones.
+  expected[0x00A5] = 0x216F;
+  expected[0x203E] = 0x2131;
   int mapped = 0;
   int failures = 0;
   for (long cp = 0x80; cp <= 0x10FFFF && failures < 20; ++cp) {
@@ -109,7 +112,7 @@ TEST(Jis0208Table, AgreesWithTheCLibraryOnEveryCodePoint) {
       ADD_FAILURE() << std::hex << "U+" << cp << ": table " << got << ", C library " << want;
     }
   }
-  EXPECT_EQ(mapped, 6949);
+  EXPECT_EQ(mapped, 6951);
 }
 
 // Every cell, as the UTF-8 the C library writes for it from EUC-JP and from

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -20,8 +21,21 @@ struct Line {
   std::string text;
   std::string half;  // the half-width buffer up to its terminator
   int complete;
+  std::string extras = {};  // "column:code/columns " for each, as extrasText writes them
   bool operator==(const Line&) const = default;
 };
+
+// The extras of a display line in the form Line keeps them: "3:2460/2 " for
+// a two-column character of code U+2460 at column 3.
+inline std::string extrasText(const ExtraChars& extras) {
+  std::string text;
+  for (int k = 0; k < extras.count; ++k) {
+    char piece[32];
+    std::snprintf(piece, sizeof piece, "%d:%04X/%d ", extras.at[k].column, extras.at[k].code, extras.at[k].columns);
+    text += piece;
+  }
+  return text;
+}
 
 inline void printBytes(const std::string& bytes, std::ostream* os) {
   *os << '"';
@@ -41,7 +55,9 @@ inline void PrintTo(const Line& line, std::ostream* os) {
   printBytes(line.text, os);
   *os << ", half ";
   printBytes(line.half, os);
-  *os << ", complete " << line.complete << "}";
+  *os << ", complete " << line.complete;
+  if (!line.extras.empty()) *os << ", extras " << line.extras;
+  *os << "}";
 }
 
 // One source's decoders: their carried state and the options they read under.
@@ -58,8 +74,10 @@ inline bool readOne(Decoder& decoder, SourceStream& stream, int width, Line& lin
   const int columns = std::clamp(width, 1, kMaxDisplayWidth);
   std::vector<std::uint8_t> text(static_cast<std::size_t>(columns + 2 + kGuardBytes), kUntouched);
   std::vector<std::uint8_t> half(static_cast<std::size_t>(columns + 1 + kGuardBytes), kUntouched);
+  ExtraChars extras;
+  extras.count = -1;
   const DisplayLineRead read =
-      readDisplayLine(decoder.state, decoder.options, text.data(), half.data(), width, stream);
+      readDisplayLine(decoder.state, decoder.options, text.data(), half.data(), extras, width, stream);
   for (std::size_t k = static_cast<std::size_t>(columns + 2); k < text.size(); ++k) {
     EXPECT_EQ(text[k], kUntouched) << "text written at " << k << " with width " << width;
   }
@@ -77,6 +95,7 @@ inline bool readOne(Decoder& decoder, SourceStream& stream, int width, Line& lin
   EXPECT_LE(read.length, columns + 1);
   line.half.assign(reinterpret_cast<const char*>(half.data()));
   line.complete = read.endsSourceLine ? 1 : 0;
+  line.extras = extrasText(extras);
   return true;
 }
 

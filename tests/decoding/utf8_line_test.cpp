@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,21 @@ std::vector<Line> decode(const std::string& input, int width = 80, int tabWidth 
 }
 
 const std::string kGeta = "\xA2\xAE";  // 〓 as an EUC pair
+
+// Extras as linetest::extrasText writes them, each `by` columns further on.
+std::string shiftedExtras(const std::string& extras, int by) {
+  std::string out;
+  int column = 0;
+  unsigned code = 0;
+  int columns = 0;
+  int used = 0;
+  for (const char* p = extras.c_str(); std::sscanf(p, "%d:%X/%d %n", &column, &code, &columns, &used) == 3; p += used) {
+    char piece[32];
+    std::snprintf(piece, sizeof piece, "%d:%04X/%d ", column + by, code, columns);
+    out += piece;
+  }
+  return out;
+}
 
 struct CharCase {
   const char* name;
@@ -66,7 +82,7 @@ TEST(Utf8Line, Characters) {
 
       // Box drawing: row 8, which the ruled lines join.
       {"box drawing", "┌─┬┐│┼╂", {"\xA8\xA3\xA8\xA1\xA8\xA8\xA8\xA4\xA8\xA2\xA8\xAB\xA8\xC0", "", 1}},
-      {"double box drawing is not in JIS X 0208", "═", {kGeta, "", 1}},
+      {"double box drawing, beyond JIS X 0208, is in the font", "═", {"  ", "", 1, "0:2550/2 "}},
 
       // Half-width katakana.
       {"half-width katakana", "ｱﾝ", {"  ", "\xB1\xDD", 1}},
@@ -74,12 +90,21 @@ TEST(Utf8Line, Characters) {
       {"half-width buffer ends after the last katakana", "ｶa日", {" a\xC6\xFC", "\xB6", 1}},
       {"U+FF60 and U+FFA0 lie just outside", "｠ﾠ", {kGeta + kGeta, "", 1}},
 
-      // Characters JIS X 0208 lacks: the geta mark, two columns.
-      {"accented Latin", "é", {kGeta, "", 1}},
+      // Characters JIS X 0208 lacks that the font has: blanks in the text,
+      // the character over them, in one column or two.
+      {"accented Latin", "é", {" ", "", 1, "0:00E9/1 "}},
+      {"copyright sign", "a©b", {"a b", "", 1, "1:00A9/1 "}},
+      {"yen sign U+00A5 as the full-width one", "¥", {"\xA1\xEF", "", 1}},
+      {"overline U+203E as the full-width one", "‾", {"\xA1\xB1", "", 1}},
+      {"circled digits", "①⑳", {"    ", "", 1, "0:2460/2 2:2473/2 "}},
+      {"Roman numeral, numero, kabushiki", "Ⅳ№㈱", {"      ", "", 1, "0:2163/2 2:2116/2 4:3231/2 "}},
+      {"extended kanji", "髙﨑", {"    ", "", 1, "0:9AD9/2 2:FA11/2 "}},
+      {"beside kanji of the table", "日①本", {"\xC6\xFC  \xCB\xDC", "", 1, "2:2460/2 "}},
+      {"no-break space", "a\xC2\xA0" "b", {"a b", "", 1}},
+
+      // Characters the font lacks too: the geta mark, two columns.
       {"C1 control", "\xC2\x85", {kGeta, "", 1}},
-      {"no-break space", "a\xC2\xA0" "b", {"a" + kGeta + "b", "", 1}},
       {"CJK extension A", "㐀", {kGeta, "", 1}},
-      {"yen sign U+00A5", "¥", {kGeta, "", 1}},
       {"last code point below the surrogates", "\xED\x9F\xBF", {kGeta, "", 1}},
       {"four-byte sequence", "x😀y", {"x" + kGeta + "y", "", 1}},
       {"first and last four-byte code points", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", {kGeta + kGeta, "", 1}},
@@ -109,7 +134,8 @@ TEST(Utf8Line, Characters) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decode(c.input + "\n"), std::vector<Line>{c.line});
     // Eight letters keep the tab stops where they were.
-    const Line shifted{"xxxxxxxx" + c.line.text, c.line.half.empty() ? "" : blanks(8) + c.line.half, 1};
+    const Line shifted{"xxxxxxxx" + c.line.text, c.line.half.empty() ? "" : blanks(8) + c.line.half, 1,
+                       shiftedExtras(c.line.extras, 8)};
     EXPECT_EQ(decode("xxxxxxxx" + c.input + "\n"), std::vector<Line>{shifted}) << "after letters";
   }
 }

@@ -39,6 +39,7 @@ tavox [-option(s)] file
 	-tnn	tab (0<nn<21)
 	-k	connect keisen
 	-space	add space to line pitch.
+	-sjis	Shift-JIS code.
 	-utf8	UTF-8 code.
 EOF
 )

@@ -28,16 +28,17 @@ TEST(JapaneseInput, MalformedAndCutShort) {
     std::vector<std::string> options;
     std::string text;
     std::string expected;  // a piece the document must hold
+    int notPrintable;      // the count the warning gives, 0 for none
   };
   const std::vector<Case> cases = {
-      {"lead byte at end of file", {}, "ab\x93", "(ab) show\n"},
-      {"EUC first byte at end of file", {"-euc"}, "ab\xc6", "(ab) show\n"},
-      {"escape cut by end of input", {}, "ab\x1b$", "(ab) show\n"},
-      {"JIS pair cut by end of input", {}, "ab\x1b$B\x46", "(ab) show\n"},
+      {"lead byte at end of file", {}, "ab\x93", "(ab) show\n", 1},
+      {"EUC first byte at end of file", {"-euc"}, "ab\xc6", "(ab) show\n", 1},
+      {"escape cut by end of input", {}, "ab\x1b$", "(ab) show\n", 0},
+      {"JIS pair cut by end of input", {}, "ab\x1b$B\x46", "(ab) show\n", 1},
       // The line feed is taken as the second byte, so the line goes on.
-      {"lead byte before line end", {}, "x\x93\nnext\n", "NextLine (   1 ) show (x  next) show\n"},
-      {"lone high byte ends a line", {}, "tail\xfd\n", "(tail}) show\n"},
-      {"half-width katakana at end of file", {}, "k\xb1", "1 0 <b1> ashow\n"},
+      {"lead byte before line end", {}, "x\x93\nnext\n", "NextLine (   1 ) show (x  next) show\n", 1},
+      {"lone high byte ends a line", {}, "tail\xfd\n", "(tail}) show\n", 1},
+      {"half-width katakana at end of file", {}, "k\xb1", "1 0 <b1> ashow\n", 0},
   };
   test::TempDir dir;
   for (const auto& c : cases) {
@@ -48,7 +49,10 @@ TEST(JapaneseInput, MalformedAndCutShort) {
     auto out = test::runFormatter(args);
     EXPECT_TRUE(endsWithTrailer(out.document));
     EXPECT_NE(out.document.find(c.expected), std::string::npos);
-    EXPECT_EQ(out.messages, "in.txt\t\t1 page\n");
+    const std::string warning =
+        c.notPrintable == 0 ? "" : "in.txt: " + std::to_string(c.notPrintable) + " characters not printable\n";
+    EXPECT_EQ(out.messages, "in.txt\t\t1 page\n" + warning);
+    EXPECT_EQ(out.result, FormatterResult::complete);
   }
 }
 

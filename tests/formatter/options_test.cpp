@@ -57,7 +57,16 @@ TEST(Options, EffectsAndUsageForms) {
       {{"-utf8", "-euc"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); EXPECT_EQ(s.sjisInput, 0); }},
       {{"-euc", "-utf8"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); }},
       {{"-utf8", "-Euc"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); }},
-      {{"-c80"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); }},
+      {{"-c80"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); EXPECT_FALSE(s.inputCodeGiven); }},
+      {{"-sjis"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 1); EXPECT_TRUE(s.inputCodeGiven); }},
+      {{"-SJIS"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 1); EXPECT_TRUE(s.inputCodeGiven); }},
+      {{"-utf8", "-sjis"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); EXPECT_EQ(s.sjisInput, 1); }},
+      {{"-euc", "-sjis"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 1); }},
+      {{"-sjis", "-euc"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 0); }},
+      {{"-euc"}, true, [](auto& s) { EXPECT_TRUE(s.inputCodeGiven); }},
+      {{"-utf8"}, true, [](auto& s) { EXPECT_TRUE(s.inputCodeGiven); }},
+      {{"-sjisx"}, false, nullptr},
+      {{"-Sjis"}, false, nullptr},
       {{"-d9"}, true, [](auto& s) { EXPECT_EQ(s.dashWidth, 9); }},
       {{"-d0"}, false, nullptr},
       {{"-d10"}, false, nullptr},
@@ -146,6 +155,7 @@ TEST(Usage, BadOptionWritesBannerAndNoDocument) {
       "\t-tnn\ttab (0<nn<21)\n"
       "\t-k\tconnect keisen\n"
       "\t-space\tadd space to line pitch.\n"
+      "\t-sjis\tShift-JIS code.\n"
       "\t-utf8\tUTF-8 code.\n";
   EXPECT_EQ(out.messages, banner);
 }
@@ -157,10 +167,11 @@ TEST(Usage, OneMessagePerLine) {
     void diagnostic(std::string_view text) override { lines.emplace_back(stripOneLineFeed(text)); }
   } lines;
   printUsage(lines);
-  ASSERT_EQ(lines.lines.size(), 20u);
+  ASSERT_EQ(lines.lines.size(), 21u);
   EXPECT_EQ(lines.lines[4], "tavox [-option(s)] file");
   EXPECT_EQ(lines.lines[18], "\t-space\tadd space to line pitch.");
-  EXPECT_EQ(lines.lines[19], "\t-utf8\tUTF-8 code.");
+  EXPECT_EQ(lines.lines[19], "\t-sjis\tShift-JIS code.");
+  EXPECT_EQ(lines.lines[20], "\t-utf8\tUTF-8 code.");
 }
 
 TEST(DisplayName, DropsDriveAndDirectory) {

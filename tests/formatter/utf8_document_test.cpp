@@ -98,14 +98,20 @@ TEST(Utf8Document, ContentsPassReadsShiftJis) {
   EXPECT_NE(out.messages.find("Table of contents 1 page.\n"), std::string::npos) << out.messages;
 }
 
-// Invalid bytes and characters JIS X 0208 lacks reach the page as "?" and
-// as the geta mark.
+// Invalid bytes reach the page as "?", characters the font lacks as the
+// geta mark, and the warning counts both; a character beyond JIS X 0208
+// that the font has is set by itself over its blank.
 TEST(Utf8Document, InvalidBytesAndMissingCharacters) {
   test::TempDir dir;
   const auto out = format(dir, {"-utf8"}, "a\xFF\xE6\x97(b) é😀日\n");
   EXPECT_NE(out.document.find("NextLine (   1 ) show (a???\\(b\\)) show\n"), std::string::npos)
       << out.document;
-  EXPECT_NE(out.document.find("<222e222e467c> ashow"), std::string::npos);
+  EXPECT_NE(out.document.find("<222e467c> ashow"), std::string::npos);
+  EXPECT_NE(out.document.find("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n"
+                              "5 13 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n<00e9> show\n"),
+            std::string::npos);
+  EXPECT_EQ(out.messages, "t.txt\t\t1 page\nt.txt: 4 characters not printable\n");
+  EXPECT_EQ(out.result, FormatterResult::complete);
 }
 
 }  // namespace

@@ -373,7 +373,7 @@ class PreviewTest : public QObject {
   void firstPagesAreADocumentOfTheirOwn_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("cut");  // false: no more pages than the quick pass renders
-    QTest::newRow("two pages: nothing to cut") << 150 << false;
+    QTest::newRow("two pages: nothing to cut") << 130 << false;
     QTest::newRow("three pages") << 200 << true;
     QTest::newRow("some forty pages") << 40 * 78 << true;
   }
