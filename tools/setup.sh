@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config libgtest-dev python3
   ghostscript fonts-ipafont-mincho fonts-ipafont-gothic poppler-utils poppler-data
   fontconfig libfontconfig-dev
-  cups cups-client cups-ipp-utils libcups2-dev
+  cups cups-client cups-ipp-utils libcups2-dev cups-filters dbus-daemon
   qt6-base-dev qt6-svg-dev qt6-pdf-dev
   dpkg-dev file lintian desktop-file-utils groff
 )

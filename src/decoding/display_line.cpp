@@ -134,6 +134,13 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
     if (!reader.jisMode && !reader.pending) {
       i += copyPlainRun(stream, text + i, width - i);
       if (i >= width) break;
+      // In one-byte mode the reader passes both through unchanged.
+      const PlainStop stop = takeLineFeedOrTab(stream);
+      if (stop == PlainStop::LineFeed) break;
+      if (stop == PlainStop::Tab) {
+        i = layTab(text, i, tabWidth, owed);
+        continue;
+      }
     }
     const int value = readValue<kSjis>(reader, stream);
     const ByteClass c = classes.of[value + 1];
@@ -152,11 +159,7 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
         text[i++] = kBlank;
         break;
       case ByteClass::Tab:
-        // The tab and the blanks it owes reach the next multiple of
-        // tabWidth, counted from the start of this display line; blanks
-        // that do not fit begin the next display line.
-        owed = blanksAfterTab(i, tabWidth);
-        text[i++] = kBlank;
+        i = layTab(text, i, tabWidth, owed);
         break;
       case ByteClass::Lead:
         text[i] = static_cast<std::uint8_t>(value);

@@ -56,6 +56,15 @@ inline int blanksAfterTab(int i, int tabWidth) {
   return tabWidth - column - 1;
 }
 
+// A tab at column i: one blank now, and owed the blanks up to the next tab
+// stop, counted from the start of this display line; those that do not fit
+// begin the next display line. Returns the new column.
+inline int layTab(std::uint8_t* text, int i, int tabWidth, int& owed) {
+  owed = blanksAfterTab(i, tabWidth);
+  text[i] = kBlank;
+  return i + 1;
+}
+
 // True when all eight bytes of the word lie in 0x20..0x7E.
 inline bool allPlain(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -102,6 +111,23 @@ inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
   }
   stream.consume(k);
   return static_cast<int>(k);
+}
+
+// A line feed or a tab at the stream's position, taken straight from its
+// buffer: the usual ends of a plain run need no full read of a byte.
+enum class PlainStop : std::uint8_t { Other, LineFeed, Tab };
+inline PlainStop takeLineFeedOrTab(SourceStream& stream) {
+  const std::uint8_t* bytes = nullptr;
+  if (stream.available(&bytes) == 0) return PlainStop::Other;
+  if (bytes[0] == '\n') {
+    stream.consume(1);
+    return PlainStop::LineFeed;
+  }
+  if (bytes[0] == '\t') {
+    stream.consume(1);
+    return PlainStop::Tab;
+  }
+  return PlainStop::Other;
 }
 
 // The text never holds a NUL before its terminator: callers measure it with

@@ -164,6 +164,12 @@ DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& n
     }
     i = copyUtf8Run(stream, text, halfWidth, i, width, h);
     if (i >= width) break;
+    const PlainStop stop = takeLineFeedOrTab(stream);
+    if (stop == PlainStop::LineFeed) break;
+    if (stop == PlainStop::Tab) {
+      i = layTab(text, i, tabWidth, owed);
+      continue;
+    }
     const int value = stream.get();
     const Utf8Class c = kUtf8Classes.of[value + 1];
     if (c == Utf8Class::Plain) {
@@ -183,8 +189,7 @@ DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& n
         text[i++] = kBlank;
         continue;
       case Utf8Class::Tab:
-        owed = blanksAfterTab(i, tabWidth);
-        text[i++] = kBlank;
+        i = layTab(text, i, tabWidth, owed);
         continue;
       case Utf8Class::Invalid:
         text[i++] = kMark;

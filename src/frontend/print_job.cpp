@@ -111,13 +111,13 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
 
   spooler.watchCancel(context.cancel);
   if (!spooler.openPrinter(device)) return failToOpen(spooler, ui, "OpenPrinter for '%s' failed: %ld", device);
+  const bool passingThrough = request.layoutOption == kPassThroughOption;
+  spooler.setDocumentFormat(formatFor(spooler, request, passingThrough));
   if (!spooler.startDocument(fileText, port)) {
     spooler.closePrinter();
     return failToOpen(spooler, ui, "StartDocPrinter on '%s' failed: %ld", port);
   }
   ui.showWaitCursor();
-  const bool passingThrough = request.layoutOption == kPassThroughOption;
-  spooler.setDocumentFormat(formatFor(spooler, request, passingThrough));
   const std::vector<std::string> files = jobFiles(request);
   bool allFiles = true;
   {

@@ -67,7 +67,7 @@ class Spooler {
   // Whether the open printer takes the document as it is: a queue without a
   // driver, whose bytes reach the printer unfiltered.
   virtual bool takesRawDocuments() const { return true; }
-  // How the document's bytes are typed; before the first write.
+  // How the document's bytes are typed; after openPrinter, before startDocument.
   virtual void setDocumentFormat(DocumentFormat) {}
   // A flag that, once set, makes the spooler give up what it waits for and
   // the job be cancelled at its end. Null: none.

@@ -19,14 +19,6 @@ void forEachRun(BlockChain<RunBlock>& chain, Visit visit) {
   }
 }
 
-void writeScaling(DocumentSink& doc, const RunPlacement& placement) {
-  doc.put("save\n4 ");
-  doc.putInt(placement.scaleDivisor);
-  doc.put(" div 4 ");
-  doc.putInt(placement.scaleDivisor);
-  doc.put(" div scale\nDefPitch\n");
-}
-
 // Every byte value as the two lower-case hexadecimal digits "%02x" gives.
 struct HexPairs {
   char of[256][2];
@@ -42,9 +34,7 @@ constexpr HexPairs makeHexPairs() {
 }
 constexpr HexPairs kHexPairs = makeHexPairs();
 
-// One run: its position, then its bytes as a hexadecimal string. The
-// offset after each character makes two-byte characters advance 12 units
-// (two columns) and half-width ones 6 (one column).
+// The place of a run's first column.
 void writePosition(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r) {
   doc.put("5 ");
   doc.putInt(placement.lineNumberWidth + r.column);
@@ -53,6 +43,9 @@ void writePosition(DocumentSink& doc, const RunPlacement& placement, const Kanji
   doc.put(" 3 add mul sub moveto\n");
 }
 
+// One run: its position, then its bytes as a hexadecimal string. The
+// offset after each character makes two-byte characters advance 12 units
+// (two columns) and half-width ones 6 (one column).
 void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r, std::string_view offset) {
   writePosition(doc, placement, r);
   // The text ends at its first NUL: a pair made 7-bit may hold one.
@@ -75,10 +68,18 @@ bool hasRuns(const BlockChain<RunBlock>& chain) {
 
 }  // namespace
 
+void writeScaledSave(DocumentSink& doc, int scaleDivisor) {
+  doc.put("save\n4 ");
+  doc.putInt(scaleDivisor);
+  doc.put(" div 4 ");
+  doc.putInt(scaleDivisor);
+  doc.put(" div scale\nDefPitch\n");
+}
+
 void writeKanjiRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
   BlockChain<RunBlock>& chain = store.kanjiRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(doc, placement);
+  writeScaledSave(doc, placement.scaleDivisor);
   // Ruled lines first: they may replace characters that the strokes cross.
   if (placement.joinRuledLines) {
     forEachRun(chain, [&](KanjiRun& r) { drawRuledLines(doc, placement, r); });
@@ -91,7 +92,7 @@ void writeKanjiRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement&
 void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
   BlockChain<RunBlock>& chain = store.halfWidthRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(doc, placement);
+  writeScaledSave(doc, placement.scaleDivisor);
   doc.put("/Ryumin-Light.Hankaku findfont 10 scalefont setfont\n");
   forEachRun(chain, [&](KanjiRun& r) { writeRun(doc, placement, r, "1 0 "); });
   doc.put("restore\n");
@@ -103,7 +104,7 @@ void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacem
 void writeExtraRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement) {
   BlockChain<RunBlock>& chain = store.extraRuns;
   if (!hasRuns(chain)) return;
-  writeScaling(doc, placement);
+  writeScaledSave(doc, placement.scaleDivisor);
   doc.put("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n");
   forEachRun(chain, [&](KanjiRun& r) {
     writePosition(doc, placement, r);

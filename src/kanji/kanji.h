@@ -35,6 +35,10 @@ bool addExtraRun(KanjiRunStore& store, int line, int column, std::uint16_t code)
 // Makes room in the text pool for n bytes and a terminator.
 bool reserveText(KanjiRunStore& store, int n);
 
+// "save", the page's scale and the pitch: how the page body and each set
+// of runs laid over it begin.
+void writeScaledSave(DocumentSink& doc, int scaleDivisor);
+
 // Page end: the page's two-byte runs (with ruled lines when they are
 // joined), then its half-width runs, then its characters beyond JIS X 0208.
 void writeKanjiRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);

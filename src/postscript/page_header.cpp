@@ -2,6 +2,7 @@
 // on sheets.
 #include "formatter/formats.h"
 #include "formatter/run_context.h"
+#include "kanji/kanji.h"
 #include "postscript/postscript.h"
 
 namespace tavox {
@@ -15,7 +16,15 @@ struct Header {
   int pageNumber;   // within the file
 };
 
-void sheetComment(DocumentSink& doc, int n) { doc.printf("%%%%Page: %d %d\n", n, n); }
+// Every page writes these lines, so they are put together piece by piece
+// rather than formatted.
+void sheetComment(DocumentSink& doc, int n) {
+  doc.put("%%Page: ");
+  doc.putInt(n);
+  doc.put(' ');
+  doc.putInt(n);
+  doc.put('\n');
+}
 
 void rotation(DocumentSink& doc) { doc.put("DefPitch\nframeWidth 0 translate\n90 rotate\nDefPitch\n"); }
 
@@ -36,7 +45,9 @@ void translation(DocumentSink& doc, int x) {
 
 void headerLines(RunContext& run, std::string_view date, std::string_view name, const Header& h) {
   DocumentSink& doc = run.doc;
-  doc.printf("/Times-Bold findfont %d scalefont setfont\n", h.fontSize);
+  doc.put("/Times-Bold findfont ");
+  doc.putInt(h.fontSize);
+  doc.put(" scalefont setfont\n");
   doc.put("0 uppos moveto (");
   putEscaped(run, date);
   doc.put(") show\n");
@@ -44,7 +55,10 @@ void headerLines(RunContext& run, std::string_view date, std::string_view name, 
   doc.put(" uppos moveto (");
   putEscaped(run, name);
   doc.put(") show\n");
-  doc.printf("%d uppos moveto (page %d) show\n", h.pageX, h.pageNumber);
+  doc.putInt(h.pageX);
+  doc.put(" uppos moveto (page ");
+  doc.putInt(h.pageNumber);
+  doc.put(") show\n");
 }
 
 // The header H, or its stand-in when headers are off.
@@ -60,11 +74,11 @@ void bodyOpening(RunContext& run, const Header* insideHeader, std::string_view d
                  std::string_view name) {
   const FormatterSettings& s = run.settings;
   DocumentSink& doc = run.doc;
-  doc.put("save\n");
-  doc.printf("4 %d div 4 %d div scale\n", s.scaleDivisor, s.scaleDivisor);
-  doc.put("DefPitch\n");
+  writeScaledSave(doc, s.scaleDivisor);
   if (insideHeader != nullptr && s.noHeader == 0) headerLines(run, date, name, *insideHeader);
-  doc.printf("/%s findfont 10 scalefont setfont\n", courierFontNames[s.bodyFont]);
+  doc.put('/');
+  doc.put(courierFontNames[s.bodyFont]);
+  doc.put(" findfont 10 scalefont setfont\n");
   doc.put("NextLine( ) show\nNextLine( ) show\nNextLine( ) show\n0 uppos moveto\n");
 }
 

@@ -262,8 +262,14 @@ bool CupsSpooler::startDocument(const std::string& documentName, const std::stri
   // shown (label, failure message).
   int job = 0;
   const std::string title = ippName(documentName);
+  // The rendered pages are A4, as the document asks of a PostScript
+  // printer; a driverless printer would pick its own default paper.
+  int optionCount = 0;
+  cups_option_t* options = nullptr;
+  if (s.format == DocumentFormat::renderedPdf) optionCount = cupsAddOption("media", "iso_a4_210x297mm", 0, &options);
   s.beginExchange();
-  ipp_status_t status = cupsCreateDestJob(s.http, s.dest, s.info, &job, title.c_str(), 0, nullptr);
+  ipp_status_t status = cupsCreateDestJob(s.http, s.dest, s.info, &job, title.c_str(), optionCount, options);
+  cupsFreeOptions(optionCount, options);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || job <= 0) {
     long code = status > IPP_STATUS_OK_EVENTS_COMPLETE ? status : cupsLastError();
     if (s.timedOut || s.cancelSeen) code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
