@@ -76,10 +76,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tavox developers <maintainers@tavox.example.org>")
-# The libraries the programs link (libcups, Qt 6, the C++ run time) come
-# from dpkg-shlibdeps; Ghostscript and the Mincho font render the document.
+# The libraries the programs link (libcups, Qt 6, fontconfig, the C++ run
+# time) come from dpkg-shlibdeps. Ghostscript (gs) and the Mincho font
+# render the document; the renderer reads the Adobe-Japan1 CMaps and
+# CID-to-Unicode table of poppler-data.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ghostscript, fonts-ipafont-mincho")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ghostscript, fonts-ipafont-mincho, poppler-data")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -89,7 +89,8 @@ const std::string_view tavoxPrintHelp =
 const std::string_view tavoxGuiHelp =
     "Usage: tavox-gui [OPTION]...\n"
     "The tavox dialog: name text files, pick a CUPS printer and a format, and\n"
-    "print. The format and the option text are kept for the next run.\n"
+    "print or preview. The format, the options and the printer are kept for the\n"
+    "next run.\n"
     "\n"
     "  --screenshot PATH  save a PNG picture of the dialog as it starts, and exit\n"
     "  -h, --help         show this help and exit\n"

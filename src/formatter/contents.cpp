@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/source_stream.h"
+#include "decoding/file_name.h"
 #include "formatter/formats.h"
 #include "formatter/formatter.h"
 #include "formatter/run_context.h"
@@ -38,7 +41,18 @@ void addContentsEntry(RunContext& run, std::string_view name) {
   MessageSink::toFile(file, "\n");
   char entry[kEntryColumns + 16];
   std::memset(entry, '.', kEntryColumns);
-  std::memcpy(entry, name.data(), name.size() < kEntryColumns ? name.size() : kEntryColumns);
+  // The file is Shift-JIS: a UTF-8 name is converted. A name longer than
+  // the entry is cut after its 70th column, never inside a pair.
+  const std::string sjis = fileNameInShiftJis(name);
+  std::size_t cut = 0;
+  while (cut < sjis.size()) {
+    const auto b = static_cast<std::uint8_t>(sjis[cut]);
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    const std::size_t length = lead && cut + 1 < sjis.size() ? 2 : 1;
+    if (cut + length > kEntryColumns) break;
+    cut += length;
+  }
+  std::memcpy(entry, sjis.data(), cut);
   int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4lld\n",
                         printedPageNumber(run.settings, run.settings.totalPages + 1));
   // The entry is text, not a format: a "%" in a name is written as it is.

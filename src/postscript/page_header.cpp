@@ -1,5 +1,10 @@
 // The page start of every logical page, in the five ways of putting pages
 // on sheets.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decoding/file_name.h"
 #include "formatter/formats.h"
 #include "formatter/run_context.h"
 #include "kanji/kanji.h"
@@ -43,6 +48,30 @@ void translation(DocumentSink& doc, int x) {
   doc.put(" 0 translate\n");
 }
 
+// A name beyond ASCII: its ASCII parts in the header's font, every other
+// character in the Japanese font by its UCS-2 code, one after the other
+// from the current point.
+void putJapaneseName(RunContext& run, std::string_view name, int fontSize) {
+  DocumentSink& doc = run.doc;
+  const std::vector<std::uint16_t> characters = fileNameCharacters(name);
+  for (std::size_t k = 0; k < characters.size();) {
+    if (characters[k] < 0x80) {
+      std::string ascii;
+      for (; k < characters.size() && characters[k] < 0x80; ++k) ascii += static_cast<char>(characters[k]);
+      doc.put('(');
+      putEscaped(run, ascii);
+      doc.put(") show\n");
+      continue;
+    }
+    doc.printf("/Ryumin-Light-UniJIS-UCS2-H findfont %d scalefont setfont\n<", fontSize);
+    for (; k < characters.size() && characters[k] >= 0x80; ++k) {
+      doc.putHex2(static_cast<std::uint8_t>(characters[k] >> 8));
+      doc.putHex2(static_cast<std::uint8_t>(characters[k]));
+    }
+    doc.printf("> show\n/Times-Bold findfont %d scalefont setfont\n", fontSize);
+  }
+}
+
 void headerLines(RunContext& run, std::string_view date, std::string_view name, const Header& h) {
   DocumentSink& doc = run.doc;
   doc.put("/Times-Bold findfont ");
@@ -52,9 +81,14 @@ void headerLines(RunContext& run, std::string_view date, std::string_view name, 
   putEscaped(run, date);
   doc.put(") show\n");
   doc.putInt(h.nameX);
-  doc.put(" uppos moveto (");
-  putEscaped(run, name);
-  doc.put(") show\n");
+  if (hasNonAscii(name)) {
+    doc.put(" uppos moveto ");
+    putJapaneseName(run, name, h.fontSize);
+  } else {
+    doc.put(" uppos moveto (");
+    putEscaped(run, name);
+    doc.put(") show\n");
+  }
   doc.putInt(h.pageX);
   doc.put(" uppos moveto (page ");
   doc.putInt(h.pageNumber);

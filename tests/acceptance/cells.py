@@ -28,7 +28,7 @@ def xpos(c):                           # column c of the line, line number inclu
 
 # Characters beyond JIS X 0208 that the tests print in one column (the
 # font's proportional Latin); every other non-ASCII character takes two.
-NARROW = set("éèüöäçñ©")
+NARROW = set("éèïüöäçñ©")
 
 def width(ch):
     o = ord(ch)

@@ -18,7 +18,9 @@ deb=$WORK/package/tavox_${version}_amd64.deb
 [ "$(dpkg-deb -f "$deb" Package)" = tavox ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in ghostscript fonts-ipafont-mincho libcups2 libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libc6 libstdc++6; do
+needs=(ghostscript fonts-ipafont-mincho libcups2 libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libc6 libstdc++6)
+[[ " ${programs[*]} " == *" tavox-pdf "* ]] && needs+=(poppler-data libfontconfig1)
+for needed in "${needs[@]}"; do
   grep -qE "(^|, )${needed//+/\\+}( |,|\$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
@@ -52,6 +54,17 @@ grep -qE '^sample\.txt[[:space:]]+1 page$' "$WORK/sample.msg" || fail "sample: $
 head -1 "$WORK/sample.ps" | grep -q '^%!PS-Adobe' || fail "sample: not a PostScript document"
 pages=$(gs -dSAFER -dBATCH -dNOPAUSE -q -sDEVICE=bbox "$WORK/sample.ps" 2>&1 | grep -c '^%%BoundingBox') || true
 [ "$pages" = 1 ] || fail "sample: Ghostscript rendered $pages pages"
+
+# The installed tavox-pdf makes the sample's PDF, one page, with the
+# Japanese text in it.
+if [ -x "$root/usr/bin/tavox-pdf" ]; then
+  "$root/usr/bin/tavox-pdf" -c80 "$sample" -o "$WORK/sample.pdf" 2>"$WORK/pdf.msg" ||
+    fail "tavox-pdf sample.txt: $(cat "$WORK/pdf.msg")"
+  pdfinfo "$WORK/sample.pdf" 2>/dev/null | grep -qE '^Pages: +1$' || fail "sample.pdf: $(pdfinfo "$WORK/sample.pdf" 2>&1 | head -3)"
+  # (pdftotext puts a blank between the characters of a cell grid)
+  pdftotext "$WORK/sample.pdf" - 2>/dev/null | tr -d ' ' >"$WORK/sample.pdf.txt"
+  grep -qF '日本語のテキストも印刷できます。' "$WORK/sample.pdf.txt" || fail "sample.pdf lacks its Japanese line"
+fi
 
 # lintian: no error, no warning (the information tags are printed).
 lintian --info --display-info --pedantic --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||

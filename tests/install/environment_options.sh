@@ -66,4 +66,18 @@ for value in "notes.txt" "-c80 a.txt" "-q"; do
   esac
 done
 
+# tavox-pdf reads the variable too: a wrong option there is refused before
+# any PDF is made.
+pdf=$root/usr/bin/tavox-pdf
+if [ -x "$pdf" ]; then
+  for value in "-q" "notes.txt"; do
+    status=0
+    TAVOX=$value "$pdf" a.txt -o out.pdf >out 2>err </dev/null || status=$?
+    [ "$status" -eq 2 ] || fail "TAVOX='$value' tavox-pdf: status $status: $(head -2 err)"
+    [ ! -e out.pdf ] || fail "TAVOX='$value' tavox-pdf: a PDF was written"
+  done
+  TAVOX=-c80 "$pdf" a.txt -o c80.pdf 2>err || fail "TAVOX=-c80 tavox-pdf: $(cat err)"
+  grep -qE '^a\.txt[[:space:]]+3 page$' err || fail "TAVOX=-c80 tavox-pdf a.txt (150 lines): $(cat err)"
+fi
+
 finish

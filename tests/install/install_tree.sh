@@ -63,7 +63,8 @@ for p in "${programs[@]}"; do
   for option in --help -h --version; do
     status=0
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$option" >"$WORK/out" 2>"$WORK/err" || status=$?
-    [ "$status" -eq 0 ] || fail "$p $option: status $status"
+    [ "$status" -eq 0 ] ||
+      fail "$p $option: status $status (a program's main answers them first, with tavox::cli::answerHelpOrVersion)"
     [ ! -s "$WORK/err" ] || fail "$p $option: standard error: $(head -3 "$WORK/err")"
     case $option in
       --version)
