@@ -24,6 +24,12 @@ for needed in "${needs[@]}"; do
   grep -qE "(^|, )${needed//+/\\+}( |,|\$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
+# apt can install it here: every dependency is a package it knows and can
+# satisfy (simulated; nothing changes on the machine).
+apt-get install --simulate "$deb" >"$WORK/apt.log" 2>&1 ||
+  fail "apt-get cannot install the package: $(grep -E '^E:|Depends' "$WORK/apt.log" | head -5)"
+grep -q '^Inst tavox ' "$WORK/apt.log" || fail "apt-get would not install tavox: $(tail -3 "$WORK/apt.log")"
+
 # Installed into a scratch root, the package holds what cmake --install
 # puts in /usr, and its programs run from there.
 root=$WORK/root

@@ -19,6 +19,8 @@ source_options() {
   local file=$1
   # Option words the program compares: "-euc", "--screenshot", "-P".
   sed 's|//.*||' "$file" | grep -oE '"--?[A-Za-z][a-z0-9-]*"' | tr -d '"' || true
+  # getopt_long's option names: {"timeout", required_argument, ...}.
+  grep -oE '\{"[a-z][a-z0-9-]*", *(no|required|optional)_argument' "$file" | sed 's/{"\([^"]*\)".*/--\1/' || true
   # getopt's option letters.
   grep -oE 'getopt(_long)?\([^"]*"[^"]*"' "$file" | sed 's/.*"\(.*\)"/\1/' | tr -d '+:' | grep -o . |
     sed 's/^/-/' || true

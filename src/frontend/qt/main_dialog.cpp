@@ -30,6 +30,7 @@
 #include "frontend/qt/log_view.h"
 #include "frontend/qt/preview_job.h"
 #include "frontend/qt/preview_window.h"
+#include "frontend/qt/print_task.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend/qt/server_advice.h"
 #include "frontend/spool/server_reach.h"
@@ -62,27 +63,7 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-class WaitCursorUi : public JobUi {
- public:
-  void showWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  void restoreCursor() override { QApplication::restoreOverrideCursor(); }
-};
 
-// What the formatter reads when a job names no file (a pattern that matched
-// nothing): an empty input, never the terminal the program was started from.
-class EmptyInput {
- public:
-  EmptyInput() : fd_(::open("/dev/null", O_RDONLY | O_CLOEXEC)) {}
-  ~EmptyInput() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  EmptyInput(const EmptyInput&) = delete;
-  EmptyInput& operator=(const EmptyInput&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A frame whose mnemonic gives the keyboard focus to a control it
 // encloses: the dialog's controls are the window's children, not the
@@ -139,6 +120,7 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   setWindowIcon(dialogIcon());
   setSizeGripEnabled(false);
   setAcceptDrops(true);
+  boxes_ = new BoxQueue(this);
   createControls();
 
   resize(units_.x(kDialogWidth), units_.y(kDialogHeight));
@@ -175,6 +157,7 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
 }
 
 MainDialog::~MainDialog() {
+  jobs_.clear();  // each cancelled, its worker awaited
   if (messageLog().view() == logView_.get()) bindLog(nullptr);
 }
 
@@ -352,22 +335,32 @@ PrintJobRequest MainDialog::request() const {
 
 void MainDialog::print() {
   PrintJobRequest request = this->request();
-  EmptyInput input;
-  request.standardInputFd = input.fd();
-
-  std::unique_ptr<Spooler> spooler = services_.makeSpooler();
   if (request.fileText.empty()) {
-    printCommand(*spooler, request);  // the box that asks for a file name
+    showMessageBox(texts::selectFileName, caption(), BoxIcon::error, true);
     return;
   }
-  // A server that is down is said in words that name it and say what to do.
-  if (services_.serverReachable && !services_.serverReachable()) {
-    showMessageBox(unreachableServerAdvice(services_.serverName()), caption(), BoxIcon::error);
-    return;
-  }
-  WaitCursor wait;
-  WaitCursorUi ui;
-  printCommand(*spooler, request, &ui);
+  // The job runs beside the dialog with its own copy of the printer as it
+  // is now; a server that is down is said in words that name it and say
+  // what to do.
+  PrintTaskSetup setup{std::move(request), printerInfo(), services_.makeSpooler(), services_.serverReachable,
+                       services_.serverName()};
+  auto task = std::make_unique<PrintTask>(std::move(setup), *logView_, log_, *boxes_, this);
+  connect(task.get(), &PrintTask::finished, this, &MainDialog::jobFinished);
+  jobs_.push_back(std::move(task));
+  setCursor(Qt::BusyCursor);
+}
+
+bool MainDialog::boxesPending() const { return !boxes_->idle(); }
+
+void MainDialog::jobFinished(PrintTask* task) {
+  auto it = std::find_if(jobs_.begin(), jobs_.end(), [task](const auto& job) { return job.get() == task; });
+  if (it == jobs_.end()) return;
+  if (task->result().status == JobStatus::cancelled)
+    logMessage("The job %s was cancelled.", task->fileText().c_str());
+  // The task is in the middle of its own signal: it goes once that is done.
+  it->release()->deleteLater();
+  jobs_.erase(it);
+  if (jobs_.empty()) unsetCursor();
 }
 
 PreviewWindow* MainDialog::preview() {

@@ -21,8 +21,10 @@ class QListWidget;
 
 namespace tavox::gui {
 
+class BoxQueue;
 class FrontEndSettings;
 class PreviewWindow;
+class PrintTask;
 class ListLogView;
 
 // What the dialog talks to outside itself: the spooler of each job and the
@@ -50,6 +52,11 @@ class MainDialog : public QDialog {
   const DialogUnits& units() const { return units_; }
   // The log list's top edge in the client area; the list keeps it.
   int logTop() const { return logTop_; }
+  // Jobs under way, each on a thread of its own.
+  bool printing() const { return !jobs_.empty(); }
+  const std::vector<std::unique_ptr<PrintTask>>& jobs() const { return jobs_; }
+  // Message boxes of the jobs not yet shown.
+  bool boxesPending() const;
   // The option of the first checked format button, "-c120" when none is.
   std::string layoutOptionFromRadios() const;
 
@@ -79,6 +86,7 @@ class MainDialog : public QDialog {
   void placeLog();
   void setJobDirectory(const std::string& directory);
   void showPrinterLabel();
+  void jobFinished(PrintTask* task);
   // The printer chosen last becomes current again when the server still has it.
   void restorePrinter(const QString& queue);
   void checkFormat(int id);
@@ -95,6 +103,8 @@ class MainDialog : public QDialog {
   QButtonGroup* formats_ = nullptr;
   std::unique_ptr<ListLogView> logView_;
   std::unique_ptr<FrontEndSettings> settings_;
+  BoxQueue* boxes_ = nullptr;
+  std::vector<std::unique_ptr<PrintTask>> jobs_;
   std::string jobDirectory_;
   int logTop_ = 0;
 };

@@ -1,6 +1,7 @@
 // The dialog's commands as a user gives them: Print (empty field, a job,
 // wrong options), Usage, Select File, Select (printer), the keyboard, and
 // the message boxes the QMessageBox function shows.
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -63,7 +64,6 @@ class DialogCommandsTest : public QObject {
     files_->write("a.txt", "first file\n", test::kPinnedTime);
     files_->write("b.txt", "second file\n\tindented\n", test::kPinnedTime);
     spooler_ = test::RecordingSpooler();
-    WatchedSpooler::cursorsAtWrites().clear();
     boxes_ = std::make_unique<test::BoxRecorder>();
     setPrinter("Laser_1", "Generic PostScript", "ipp://laser/ipp/print");
     previousDirectory_ = QDir::currentPath();
@@ -110,31 +110,62 @@ class DialogCommandsTest : public QObject {
     QVERIFY(dialog_->isVisible());
   }
 
-  // A job: the chosen printer, the checked format, the options and the
-  // files, with the wait cursor at every write and the formatter's
-  // document as the job's data.
-  void printRunsTheJobOnTheCurrentPrinter() {
+  // A job runs beside the dialog: while the printer holds it, a window says
+  // what prints where, the dialog answers, and Cancel ends the job; let
+  // through, the job carries the chosen printer, format, options and files,
+  // with the formatter's document as its data.
+  void printRunsBesideTheDialogAndCanBeCancelled_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("let through") << "";
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Escape in the window") << "Escape";
+  }
+  void printRunsBesideTheDialogAndCanBeCancelled() {
+    QFETCH(QString, how);
+    WriteGate gate;
+    gate.close();
+    dialog_.reset();
+    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate));
     QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt b.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-nl");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
 
+    QTRY_VERIFY(gate.holding());
+    QVERIFY(dialog_->printing());
+    auto* window = dialog_->findChild<QDialog*>("printing");
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->findChild<QLabel*>()->text().startsWith("Printing a.txt b.txt on Laser_1"));
+    QCOMPARE(dialog_->cursor().shape(), Qt::BusyCursor);
+    // The dialog answers meanwhile.
+    QTest::mouseClick(dialog_->control(gui::kUsageId), Qt::LeftButton);
+    QTRY_COMPARE(logLines(*dialog_).count(bannerLines().first()), 2);
+    QVERIFY(gate.holding());
+
+    if (how == "Cancel")
+      QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    else if (how == "Escape")
+      QTest::keyClick(window, Qt::Key_Escape);
+    else
+      gate.open();
+    QVERIFY(waitForJobs(*dialog_));
     QVERIFY(boxes_->boxes.empty());
+    QVERIFY(dialog_->findChild<QDialog*>("printing") == nullptr);
+    QCOMPARE(dialog_->cursor().shape(), Qt::ArrowCursor);  // the normal cursor again
     QCOMPARE(spooler_.calls, (std::vector<std::string>{"open Laser_1", "start a.txt b.txt | ipp://laser/ipp/print",
                                                        "end", "close"}));
+    const QStringList lines = logLines(*dialog_);
+    QVERIFY(lines.contains("tavox -c80 -nl a.txt b.txt"));
+    if (!how.isEmpty()) {
+      QCOMPARE(lines.last(), QStringLiteral("The job a.txt b.txt was cancelled."));
+      return;
+    }
     test::FormatterOutput expected =
         test::runFormatter({"tavox", "-c80", "-nl", files_->path() + "/a.txt", files_->path() + "/b.txt"});
     QVERIFY(!expected.document.empty());
     QVERIFY(spooler_.bytes == expected.document);
-    const QStringList lines = logLines(*dialog_);
-    const QStringList job = lines.mid(bannerLines().size());
-    QVERIFY(job.size() >= 3);
-    QCOMPARE(job.first(), QStringLiteral("tavox -c80 -nl a.txt b.txt"));
-    QVERIFY2(job.last().startsWith("Total "), qPrintable(job.last()));
-    const std::vector<int>& cursors = WatchedSpooler::cursorsAtWrites();
-    QVERIFY(!cursors.empty());
-    for (int shape : cursors) QCOMPARE(shape, int(Qt::WaitCursor));
-    QVERIFY(QApplication::overrideCursor() == nullptr);  // back once the job has ended
+    QVERIFY2(lines.last().startsWith("Total "), qPrintable(lines.last()));
   }
 
   // Each wrong option shows its box; the job then ends with the banner.
@@ -155,6 +186,7 @@ class DialogCommandsTest : public QObject {
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), options);
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
     QStringList shown;
     for (const MessageBoxRequest& box : boxes_->boxes) {
       shown << text(box.text);
@@ -176,6 +208,7 @@ class DialogCommandsTest : public QObject {
     spooler_.failOpen = true;
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
     QCOMPARE(boxes_->texts(), (std::vector<std::string>{"OpenPrinter for 'Laser_1' failed: 1801", "text for 1801"}));
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
@@ -303,6 +336,7 @@ class DialogCommandsTest : public QObject {
     // The next job opens the printer the label shows.
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
     QCOMPARE(spooler_.calls.at(0), "open " + label.section(' ', 0, 0).toStdString());
   }
 

@@ -51,7 +51,7 @@ class DialogCupsTest : public QObject {
 
   gui::DialogServices services() {
     gui::DialogServices s = gui::DialogServices::cups();
-    s.makeSpooler = [this] { return std::make_unique<WatchedSpooler>(*spooler_); };
+    s.makeSpooler = [this] { return std::make_unique<WatchedSpooler>(*spooler_, nullptr); };
     return s;
   }
 
@@ -67,7 +67,6 @@ class DialogCupsTest : public QObject {
     files_ = std::make_unique<test::TempDir>();
     boxes_ = std::make_unique<test::BoxRecorder>();
     spooler_ = std::make_unique<CupsSpooler>();
-    WatchedSpooler::cursorsAtWrites().clear();
     previousDirectory_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(text(files_->path())));
   }
@@ -118,13 +117,11 @@ class DialogCupsTest : public QObject {
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt b.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-nl");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
 
     QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
     QVERIFY(spooler_->jobId() > 0);
     QVERIFY2(spooler_->finished(), spooler_->finishError().c_str());
-    const std::vector<int>& cursors = WatchedSpooler::cursorsAtWrites();
-    QVERIFY(!cursors.empty());
-    for (int shape : cursors) QCOMPARE(shape, int(Qt::WaitCursor));
     const QStringList job = logLines(*dialog_).mid(bannerLines().size());
     QVERIFY(!job.isEmpty());
     QCOMPARE(job.first(), QStringLiteral("tavox -c80 -nl a.txt b.txt"));
@@ -154,6 +151,7 @@ class DialogCupsTest : public QObject {
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-c100");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
 
     QCOMPARE(boxes_->texts(), std::vector<std::string>{texts::formatNotAnOption});
     const QStringList banner = bannerLines();
@@ -170,6 +168,10 @@ class DialogCupsTest : public QObject {
   // server and what to do, and starts no job; the chooser says the same.
   void serverThatIsDownIsNamedWithWhatToDo() {
     const std::string down = "localhost:" + std::to_string(test::freeLoopbackPort());
+    // libcups keeps its server per thread: the dialog's from cupsSetServer,
+    // the job's worker from the environment.
+    const std::string previous = qEnvironmentVariable("CUPS_SERVER").toStdString();
+    qputenv("CUPS_SERVER", QByteArray::fromStdString(down));
     cupsSetServer(down.c_str());
     files_->write("a.txt", "text\n");
     setPrinter("gui_default", "", "");
@@ -179,6 +181,7 @@ class DialogCupsTest : public QObject {
                               "service cups start), or name the print server to use in CUPS_SERVER.";
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
     QTRY_COMPARE(boxes_->texts(), std::vector<std::string>{words});
     QCOMPARE(boxes_->boxes[0].icon, BoxIcon::error);
     QCOMPARE(spooler_->jobId(), 0);
@@ -190,6 +193,7 @@ class DialogCupsTest : public QObject {
     });
     QTest::mouseClick(dialog_->control(gui::kSelectPrinterId), Qt::LeftButton);
     QVERIFY(chooser.seen());
+    qputenv("CUPS_SERVER", QByteArray::fromStdString(previous));
     cupsSetServer(cupsServer().server().c_str());
   }
 

@@ -145,6 +145,7 @@ class DialogDesktopTest : public QObject {
 
     // Enter prints the dropped files.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitForJobs(*dialog_));
     QVERIFY(boxes_->boxes.empty());
     std::vector<std::string> argv{"tavox", "-c120"};
     for (const QString& name : dropped)
@@ -195,6 +196,7 @@ class DialogDesktopTest : public QObject {
     files_->write("a.txt", "x\n");
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::keyClick(field(*dialog_, gui::kFileNameId), Qt::Key_Return);
+    QVERIFY(waitForJobs(*dialog_));
     QCOMPARE(spooler_.calls.at(0), std::string(stillThere ? "open Office" : "open Laser_1"));
   }
 
@@ -244,6 +246,7 @@ class DialogDesktopTest : public QObject {
     files_->write("a.txt", "x\n");
     field(*dialog_, gui::kFileNameId)->setText("a.txt");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitForJobs(*dialog_));
     QVERIFY(boxes_->boxes.empty());
     QCOMPARE(logLines(*dialog_).mid(bannerLines().size()).value(0), QStringLiteral("tavox -c2 a.txt"));
   }

@@ -177,6 +177,7 @@ class DialogSettingsTest : public QObject {
     spooler_ = test::RecordingSpooler();
     QTest::keyClicks(dialog->control(gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog));
     QVERIFY(logLines(*dialog).contains("tavox -c120 a.txt"));
     QVERIFY(spooler_.bytes.find("%!PS-Adobe-1.0") == 0);
     QTest::mouseClick(dialog->control(1014), Qt::LeftButton);

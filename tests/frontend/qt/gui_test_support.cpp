@@ -78,20 +78,41 @@ void TemporarySettings::write(const QString& key, const QVariant& value) const {
   settings.sync();
 }
 
-void WatchedSpooler::write(const char* data, std::size_t size) {
-  const QCursor* cursor = QApplication::overrideCursor();
-  cursorsAtWrites().push_back(cursor != nullptr ? cursor->shape() : -1);
-  target_.write(data, size);
+void WriteGate::close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
 }
 
-std::vector<int>& WatchedSpooler::cursorsAtWrites() {
-  static std::vector<int> shapes;
-  return shapes;
+void WriteGate::open() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = false;
+  }
+  changed_.notify_all();
 }
 
-gui::DialogServices servicesFor(Spooler& spooler, std::vector<CupsDestination> destinations, std::string server) {
+bool WriteGate::holding() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return holding_;
+}
+
+void WriteGate::pass(const std::atomic<bool>* cancel) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (closed_ && !(cancel != nullptr && cancel->load())) {
+    holding_ = true;
+    changed_.wait_for(lock, std::chrono::milliseconds(10));
+  }
+  holding_ = false;
+}
+
+bool waitForJobs(const gui::MainDialog& dialog, int timeoutMs) {
+  return QTest::qWaitFor([&dialog] { return !dialog.printing() && !dialog.boxesPending(); }, timeoutMs);
+}
+
+gui::DialogServices servicesFor(Spooler& spooler, std::vector<CupsDestination> destinations, std::string server,
+                                WriteGate* gate) {
   gui::DialogServices services;
-  services.makeSpooler = [&spooler] { return std::make_unique<WatchedSpooler>(spooler); };
+  services.makeSpooler = [&spooler, gate] { return std::make_unique<WatchedSpooler>(spooler, gate); };
   services.destinations = [destinations] { return destinations; };
   services.serverName = [server] { return server; };
   return services;

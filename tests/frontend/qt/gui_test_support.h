@@ -11,8 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -98,30 +101,63 @@ class WhenModal {
 
 // ---- Spoolers ---------------------------------------------------------
 
-// Hands every call to a spooler the test owns, and notes the cursor the
-// user sees at every write.
+// Holds a job in its writes while closed, as a slow printer would, so that
+// a test can look at the dialog while the job runs; a cancelled job gets
+// through.
+class WriteGate {
+ public:
+  void close();
+  void open();
+  // A write is waiting at the gate.
+  bool holding() const;
+  // The writer's side: waits while the gate is closed and `cancel` unset.
+  void pass(const std::atomic<bool>* cancel);
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool closed_ = false;
+  bool holding_ = false;
+};
+
+// Hands every call to a spooler the test owns, through a gate when given.
 class WatchedSpooler : public Spooler {
  public:
-  explicit WatchedSpooler(Spooler& target) : target_(target) {}
+  WatchedSpooler(Spooler& target, WriteGate* gate) : target_(target), gate_(gate) {}
   bool openPrinter(const std::string& device) override { return target_.openPrinter(device); }
   bool startDocument(const std::string& name, const std::string& port) override {
     return target_.startDocument(name, port);
   }
-  void write(const char* data, std::size_t size) override;
+  void write(const char* data, std::size_t size) override {
+    if (gate_ != nullptr) gate_->pass(cancel_);
+    target_.write(data, size);
+  }
   void endDocument() override { target_.endDocument(); }
   void closePrinter() override { target_.closePrinter(); }
   long lastError() const override { return target_.lastError(); }
   std::string errorText(long code) const override { return target_.errorText(code); }
-  // Qt::CursorShape at each write, -1 for no override cursor.
-  static std::vector<int>& cursorsAtWrites();
+  bool takesRawDocuments() const override { return target_.takesRawDocuments(); }
+  void setDocumentFormat(DocumentFormat format) override { target_.setDocumentFormat(format); }
+  void watchCancel(const std::atomic<bool>* flag) override {
+    cancel_ = flag;
+    target_.watchCancel(flag);
+  }
+  bool writing() const override { return target_.writing(); }
+  SpoolerOutcome outcome() const override { return target_.outcome(); }
 
  private:
   Spooler& target_;
+  WriteGate* gate_;
+  const std::atomic<bool>* cancel_ = nullptr;
 };
 
 // The dialog's services over the test's spooler and printers.
 gui::DialogServices servicesFor(Spooler& spooler, std::vector<CupsDestination> destinations = {},
-                                std::string server = "localhost:631");
+                                std::string server = "localhost:631", WriteGate* gate = nullptr);
+
+// Waits until the dialog's print jobs have ended and their boxes have been
+// shown; false when that takes longer than `timeoutMs`.
+bool waitForJobs(const gui::MainDialog& dialog, int timeoutMs = 30000);
 
 // ---- Reading the dialog -----------------------------------------------
 

@@ -179,6 +179,7 @@ class PreviewTest : public QObject {
     field(*dialog_, gui::kFileNameId)->setText(names);
     field(*dialog_, gui::kOptionId)->setText(options);
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
     QVERIFY(!spooler_.bytes.empty() || options == "x");
 
     PrintJobRequest request;

@@ -1,0 +1,140 @@
+#include "frontend/qt/print_task.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "frontend/message_box.h"
+#include "frontend/qt/server_advice.h"
+
+namespace tavox::gui {
+
+// The job's boxes, posted to the dialog; the wait cursor is the progress
+// window's business.
+class PrintTask::PostedJobUi : public JobUi {
+ public:
+  explicit PostedJobUi(BoxQueue& boxes) : boxes_(boxes) {}
+  void showBox(std::string_view text) override { boxes_.post(MessageBoxRequest{std::string(text), caption()}); }
+  void showErrorBox(std::string_view text) {
+    boxes_.post(MessageBoxRequest{std::string(text), caption(), BoxIcon::error});
+  }
+
+ private:
+  BoxQueue& boxes_;
+};
+
+// The job's spooler, counting the bytes that reach it.
+class PrintTask::CountingSpooler : public Spooler {
+ public:
+  CountingSpooler(Spooler& target, std::atomic<std::size_t>& bytes) : target_(target), bytes_(bytes) {}
+  bool openPrinter(const std::string& device) override { return target_.openPrinter(device); }
+  bool startDocument(const std::string& name, const std::string& port) override {
+    return target_.startDocument(name, port);
+  }
+  void write(const char* data, std::size_t size) override {
+    target_.write(data, size);
+    bytes_ += size;
+  }
+  void endDocument() override { target_.endDocument(); }
+  void closePrinter() override { target_.closePrinter(); }
+  long lastError() const override { return target_.lastError(); }
+  std::string errorText(long code) const override { return target_.errorText(code); }
+  bool takesRawDocuments() const override { return target_.takesRawDocuments(); }
+  void setDocumentFormat(DocumentFormat format) override { target_.setDocumentFormat(format); }
+  void watchCancel(const std::atomic<bool>* flag) override { target_.watchCancel(flag); }
+  bool writing() const override { return target_.writing(); }
+  SpoolerOutcome outcome() const override { return target_.outcome(); }
+
+ private:
+  Spooler& target_;
+  std::atomic<std::size_t>& bytes_;
+};
+
+PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list, BoxQueue& boxes, QWidget* owner)
+    : setup_(std::move(setup)),
+      logView_(view, list),
+      ui_(std::make_unique<PostedJobUi>(boxes)),
+      counting_(std::make_unique<CountingSpooler>(*setup_.spooler, bytes_)) {
+  log_.bind(&logView_);
+  // What the formatter reads when the job names no file: an empty input,
+  // never the terminal the program was started from.
+  input_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  setup_.request.standardInputFd = input_;
+
+  auto* window = new QDialog(owner);
+  window->setObjectName(QStringLiteral("printing"));
+  window->setWindowTitle(QString::fromStdString(caption()) + QStringLiteral(" - Printing"));
+  window->setModal(false);
+  auto* layout = new QVBoxLayout(window);
+  auto* what = new QLabel(window);
+  what->setTextFormat(Qt::PlainText);
+  what->setWordWrap(true);
+  what->setText(QStringLiteral("Printing %1 on %2")
+                    .arg(QString::fromStdString(setup_.request.fileText),
+                         QString::fromStdString(setup_.printer.device.value_or("the default printer"))));
+  auto* busy = new QProgressBar(window);
+  busy->setRange(0, 0);
+  sent_ = new QLabel(window);
+  sent_->setObjectName(QStringLiteral("sent"));
+  cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), window);
+  cancelButton_->setObjectName(QStringLiteral("cancel"));
+  layout->addWidget(what);
+  layout->addWidget(busy);
+  layout->addWidget(sent_);
+  layout->addWidget(cancelButton_, 0, Qt::AlignRight);
+  connect(cancelButton_, &QPushButton::clicked, this, [this] {
+    cancel();
+    cancelButton_->setEnabled(false);
+    sent_->setText(QStringLiteral("Cancelling..."));
+  });
+  // Escape and the close box cancel as the button does.
+  connect(window, &QDialog::rejected, cancelButton_, &QPushButton::click);
+  window_ = window;
+  timer_ = new QTimer(this);
+  connect(timer_, &QTimer::timeout, this, &PrintTask::showProgress);
+  timer_->start(100);
+  showProgress();
+  window->show();
+
+  thread_ = QThread::create([this] {
+    if (setup_.serverReachable && !setup_.serverReachable()) {
+      ui_->showErrorBox(unreachableServerAdvice(setup_.serverName));
+      result_ = PrintJobResult{JobStatus::notOpened, false, unreachableServerAdvice(setup_.serverName)};
+      return;
+    }
+    setup_.spooler->watchCancel(&cancel_);
+    result_ = printCommand(*counting_, setup_.request, PrintJobContext{setup_.printer, log_, ui_.get(), &cancel_});
+  });
+  thread_->setParent(this);
+  connect(thread_, &QThread::finished, this, [this] {
+    timer_->stop();
+    window_->hide();
+    Q_EMIT finished(this);
+  });
+  thread_->start();
+}
+
+PrintTask::~PrintTask() {
+  cancel_ = true;
+  thread_->wait();
+  delete window_;
+  if (input_ >= 0) ::close(input_);
+}
+
+bool PrintTask::running() const { return thread_->isRunning(); }
+
+void PrintTask::showProgress() {
+  if (cancel_) return;
+  const std::size_t bytes = bytes_.load();
+  sent_->setText(bytes < 10240 ? QStringLiteral("%1 bytes sent").arg(bytes)
+                               : QStringLiteral("%1 KB sent").arg(bytes / 1024));
+}
+
+}  // namespace tavox::gui
