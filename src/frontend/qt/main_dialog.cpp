@@ -360,7 +360,9 @@ void MainDialog::jobFinished(PrintTask* task) {
   // The task is in the middle of its own signal: it goes once that is done.
   it->release()->deleteLater();
   jobs_.erase(it);
-  if (jobs_.empty()) unsetCursor();
+  if (!jobs_.empty()) return;
+  unsetCursor();
+  if (exitWhenIdle_) done(0);
 }
 
 PreviewWindow* MainDialog::preview() {
@@ -384,6 +386,14 @@ void MainDialog::exitDialog() {
       showCaptionBox("The settings cannot be stored in " + QFile::encodeName(settings_->location()).toStdString() +
                      ".");
     settings_->close();
+  }
+  // A job still being sent is not thrown away: the dialog goes, the jobs'
+  // windows stay (each can still be cancelled), and the program ends with
+  // the last of them.
+  if (printing()) {
+    exitWhenIdle_ = true;
+    hide();
+    return;
   }
   done(0);
 }

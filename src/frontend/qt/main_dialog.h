@@ -105,6 +105,7 @@ class MainDialog : public QDialog {
   std::unique_ptr<FrontEndSettings> settings_;
   BoxQueue* boxes_ = nullptr;
   std::vector<std::unique_ptr<PrintTask>> jobs_;
+  bool exitWhenIdle_ = false;  // Exit came while jobs were running
   std::string jobDirectory_;
   int logTop_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -166,6 +167,27 @@ class DialogCommandsTest : public QObject {
     QVERIFY(!expected.document.empty());
     QVERIFY(spooler_.bytes == expected.document);
     QVERIFY2(lines.last().startsWith("Total "), qPrintable(lines.last()));
+  }
+
+  // Exit while a job is being sent: the dialog goes at once, the job's
+  // window stays, and the dialog ends when the job has gone out whole.
+  void exitWhilePrintingLetsTheJobFinish() {
+    WriteGate gate;
+    gate.close();
+    dialog_.reset();
+    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate));
+    QSignalSpy ended(dialog_.get(), &QDialog::finished);
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QTRY_VERIFY(gate.holding());
+    QTest::mouseClick(dialog_->control(gui::kExitId), Qt::LeftButton);
+    QVERIFY(!dialog_->isVisible());
+    QVERIFY(dialog_->findChild<QDialog*>("printing")->isVisible());
+    QCOMPARE(ended.count(), 0);
+    gate.open();
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!dialog_->printing());
+    QVERIFY(spooler_.bytes == test::runFormatter({"tavox", "-c120", files_->path() + "/a.txt"}).document);
   }
 
   // Each wrong option shows its box; the job then ends with the banner.

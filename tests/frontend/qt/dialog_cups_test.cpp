@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "cups_server.h"
+#include "printed_pages.h"
 #include "frontend/printer_info.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend/qt/server_advice.h"
@@ -162,6 +163,52 @@ class DialogCupsTest : public QObject {
     test::ReceivedJob done;
     QVERIFY(cupsServer().waitForJob(queue, spooler_->jobId(), done));
     QCOMPARE(done.state, int(IPP_JSTATE_CANCELED));
+  }
+
+  // A Japanese job from the dialog on driverless queues, whose printers
+  // take only PDF or only PWG raster: it arrives with the formatter's page
+  // count, and its pages carry the text.
+  void japaneseJobArrivesOnDriverlessQueues_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("kept");  // the ending of what the printer keeps
+    QTest::newRow("PDF printer") << "application/pdf" << ".pdf";
+    QTest::newRow("PWG raster printer") << "image/pwg-raster" << ".pwg";
+  }
+  void japaneseJobArrivesOnDriverlessQueues() {
+    QFETCH(QString, format);
+    QFETCH(QString, kept);
+    const std::string queue = kept == ".pdf" ? "gui_everywhere_pdf" : "gui_everywhere_pwg";
+    const std::string keptDir = cupsServer().addDriverlessQueue(queue, format.toStdString());
+    QVERIFY2(!keptDir.empty(), cupsServer().why().c_str());
+    files_->write("ja.txt", test::japaneseLines(150), test::kPinnedTime);
+    test::CommandResult formatted =
+        test::runCommand({"env", "-C", files_->path(), TAVOX_BINARY, "-c80", "-utf8", "ja.txt"});
+    QCOMPARE(formatted.err, std::string("ja.txt\t\t3 page\n"));
+
+    setPrinter(queue, "", "");
+    dialog_ = openDialog(services());
+    QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "ja.txt");
+    QTest::keyClicks(field(*dialog_, gui::kOptionId), "-utf8");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_, 60000));
+    QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
+    QVERIFY(logLines(*dialog_).contains(QStringLiteral("ja.txt\t\t3 page")));
+
+    const std::vector<std::string> received = test::keptFiles(keptDir, kept.toStdString());
+    QVERIFY2(received.size() == 1, cupsServer().errorLog().c_str());
+    if (kept == ".pdf") {
+      QCOMPARE(test::pdfPages(received[0]), 3);
+      test::CommandResult text = test::runCommand({"pdftotext", "-layout", received[0], "-"});
+      QVERIFY2(text.out.find("日本語漢字かなカタカナ文書印刷東京横浜") != std::string::npos, text.out.substr(0, 300).c_str());
+      return;
+    }
+    std::string why;
+    const std::vector<test::RasterPage> pages = test::decodePwg(test::readFile(received[0]), why);
+    QVERIFY2(pages.size() == 3, why.c_str());
+    // Lines of kanji ink a good part of the page; a missing font would not.
+    for (const test::RasterPage& page : pages) QVERIFY2(page.ink > 0.005, qPrintable(QString::number(page.ink)));
+    QVERIFY(pages[0].ink > 0.05);
   }
 
   // A server that is down (nothing listens on its port): Print says which
