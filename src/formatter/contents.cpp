@@ -10,10 +10,7 @@
 
 #include "base/source_stream.h"
 #include "decoding/file_name.h"
-#include "formatter/formats.h"
-#include "formatter/formatter.h"
-#include "formatter/run_context.h"
-#include "postscript/postscript.h"
+#include "formatter/run.h"
 
 namespace tavox {
 
@@ -32,9 +29,9 @@ void ContentsFile::close() {
   file = nullptr;
 }
 
-void addContentsEntry(RunContext& run, std::string_view name) {
-  std::FILE* file = run.contents.file;
-  if (run.contents.entryCount % kEntriesPerHeading == 0) {
+void addContentsEntry(ContentsFile& contents, std::string_view name, long long firstPageNumber) {
+  std::FILE* file = contents.file;
+  if (contents.entryCount % kEntriesPerHeading == 0) {
     MessageSink::toFile(file, "%s", kHeading);
     MessageSink::toFile(file, "\n\n\n");
   }
@@ -53,14 +50,13 @@ void addContentsEntry(RunContext& run, std::string_view name) {
     cut += length;
   }
   std::memcpy(entry, sjis.data(), cut);
-  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4lld\n",
-                        printedPageNumber(run.settings, run.settings.totalPages + 1));
+  int n = std::snprintf(entry + kEntryColumns, sizeof entry - kEntryColumns, "%4lld\n", firstPageNumber);
   // The entry is text, not a format: a "%" in a name is written as it is.
   std::fwrite(entry, 1, kEntryColumns + static_cast<std::size_t>(n), file);
-  ++run.contents.entryCount;
+  ++contents.entryCount;
 }
 
-int runContentsPass(RunContext& run) {
+int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions) {
   // A contents file that could not be written whole (its disk full, a file
   // size limit) gives no table at all: a partial one would misstate the
   // document. The document is still finished, and the run fails.
@@ -69,35 +65,19 @@ int runContentsPass(RunContext& run) {
     char words[256];
     run.msg.diagnostic("tavox: temp file write error: %s\n",
                        ::strerror_r(errno != 0 ? errno : EIO, words, sizeof words));
-    run.sourceFailed = true;
+    run.progress.sourceFailed = true;
     return 0;
-  }
-  FormatterSettings& s = run.settings;
-  s.makeContents = 0;
-  s.pageNumbering = 0;
-  s.noLineNumbers = 1;
-  s.lineNumberWidth = 0;
-  s.noHeader = 1;
-  s.useFormFeed = 0;
-  s.sjisInput = 1;  // the contents file is Shift-JIS, whatever the sources were
-  s.utf8Input = 0;
-  s.inputCodeGiven = true;
-  s.bitmapLoaded = 0;
-  s.extraLineSpace = 0;
-  if (s.landscape == 1 && s.landscapeMode == 2) s.landscapeMode = 0;
-  if (s.landscape == 0 && s.layout != 0) {
-    s.scaleDivisor = 4;
-    s.layout = 0;
   }
   // The contents pages always have 77 display lines; declare that whenever
   // the document's line count says otherwise (a switched layout, or -space).
-  int contentsLineCount = pageGeometry(s).displayLinesPerPage;
-  if (run.documentLineCount != contentsLineCount) writeLineCount(run, contentsLineCount);
+  const int contentsLineCount =
+      pageGeometry(contentsOptions.format, contentsOptions.extraLineSpace).displayLinesPerPage;
+  if (run.frame.declaredLineCount != contentsLineCount) writeLineCount(run.doc, run.frame, contentsLineCount);
   // Read back from the start; the contents pages show no header, so the
   // source needs no name.
   if (::lseek(::fileno(file), 0, SEEK_SET) != 0) return 0;
   SourceStream stream(::fileno(file), false);
-  return formatSource(run, "", stream);
+  return formatSource(run, contentsOptions, "", stream);
 }
 
 }  // namespace tavox

@@ -1,21 +1,17 @@
-// The formatter: plain text files in, one PostScript document out.
+// The formatter: plain text files in, one PostScript document out. What a
+// host needs: the binding of a run, its entry, its result and the usage
+// banner (the run's inner parts are in formatter/run.h).
 #pragma once
 
 #include <ctime>
 #include <functional>
-#include <string_view>
 
 #include "base/output.h"
 
 namespace tavox {
 
-struct RunContext;
-class SourceStream;
-
+// The version the usage banner and the programs' --version show.
 extern const char* const versionText;
-extern const char* const versionDate;
-extern const char* const bannerYear;
-extern const char* const platformNames[3];
 
 // How a host binds a run: where the document and the messages go, what
 // stands for standard input, and the clock that dates a standard-input
@@ -48,17 +44,5 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
 // The usage banner, one message per line.
 void printUsage(MessageSink& messages);
 void printUsage(MessageDestination& messages);
-
-// The file-name part of a path, after any drive and directory.
-std::string_view displayName(std::string_view path);
-
-// Formats one source ("" is standard input); returns its pages or sheets.
-int formatFile(RunContext& run, const char* name);
-// Formats a source already open; `name` is what the page headers show.
-int formatSource(RunContext& run, const char* name, SourceStream& stream);
-
-// Table of contents.
-void addContentsEntry(RunContext& run, std::string_view name);
-int runContentsPass(RunContext& run);
 
 }  // namespace tavox

@@ -8,22 +8,26 @@
 #include <cstring>
 #include <string>
 
+#include "base/file_name.h"
 #include "formatter/formatter.h"
-#include "formatter/options.h"
-#include "formatter/run_context.h"
-#include "postscript/postscript.h"
+#include "formatter/run.h"
 
 namespace tavox {
 
 const char* const versionText = "4.06";
-const char* const versionDate = "Jun-07-2001";
-const char* const bannerYear = "2001";
-const char* const platformNames[3] = {"UNIX", "MS-DOS", "Windows95/NT"};
+
+namespace {
+
+constexpr const char* kVersionDate = "Jun-07-2001";
+constexpr const char* kBannerYear = "2001";
+constexpr const char* kPlatformName = "Windows95/NT";
+
+}  // namespace
 
 void printUsage(MessageSink& m) {
-  m.diagnostic("tavox for %s Version %s, %s\n", platformNames[2], versionText, versionDate);
+  m.diagnostic("tavox for %s Version %s, %s\n", kPlatformName, versionText, kVersionDate);
   m.diagnostic("PostScript formatter for Ascii file with EUC|SJIS-kanji\n");
-  m.diagnostic("Copyright (C) %s the tavox developers\n", bannerYear);
+  m.diagnostic("Copyright (C) %s the tavox developers\n", kBannerYear);
   m.diagnostic("----------------------------------------------\n");
   m.diagnostic("tavox [-option(s)] file\n");
   m.diagnostic("----------------------------------------------\n");
@@ -47,14 +51,6 @@ void printUsage(MessageSink& m) {
 void printUsage(MessageDestination& messages) {
   MessageSink sink(messages);
   printUsage(sink);
-}
-
-std::string_view displayName(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-    path.remove_prefix(2);
-  std::size_t slash = path.find_last_of("\\/");
-  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  return path;
 }
 
 namespace {
@@ -151,55 +147,67 @@ int exitStatus(FormatterResult result) {
 FormatterResult formatterMain(int count, const char* const* vector, FormatterHost& host) {
   RunContext run(host.document, host.messages, host.standardInputFd);
   run.clock = host.clock;
-  FormatterSettings& s = run.settings;
-  ParsedArguments parsed = parseOptions(run, count, vector);
+  const ParsedArguments parsed = parseOptions(count, vector, run.msg, run.logo);
   if (!parsed.valid) return usage(run, host.nameBadOption ? parsed.optionNotUnderstood : nullptr);
+  const FormatterOptions& options = parsed.options;
+  const PageStyle style = pageStyle(options, run.logo);
+  RunProgress& progress = run.progress;
 
   int lastFileResult = 0;
-  int contentsPages = 0;
   if (parsed.anyFileArgument) {
-    if (s.makeContents == 1) openContentsFile(run);
+    if (options.contents) openContentsFile(run);
     for (int i = 1; i < count; ++i) {
       const char* element = vector[i];
       if (element[0] == '-') continue;
-      lastFileResult = formatFile(run, element);
+      lastFileResult = formatFile(run, options, element);
       // A file's count is said only once its pages have been delivered.
       run.doc.flush();
       if (run.doc.failed()) return writeFailed(run);
       if (lastFileResult <= 0) continue;
       std::string_view name = displayName(element);
-      if (run.contents.file != nullptr) addContentsEntry(run, name);
+      if (run.contents.file != nullptr)
+        addContentsEntry(run.contents, name, style.printedPageNumber(progress.totalPages + 1));
       reportCount(run, name, lastFileResult);
       reportNotPrintable(run, name);
-      s.totalPages += lastFileResult;
+      progress.totalPages += lastFileResult;
     }
   } else {
     if (::isatty(run.standardInputFd)) return usage(run, nullptr);
-    if (s.psFlag == 0 && isPostScriptStream(run)) {
+    if (!options.formatPostScript && isPostScriptStream(run)) {
       passThroughStandardInput(run);
       return run.doc.failed() ? writeFailed(run) : FormatterResult::complete;
     }
-    const int pages = formatFile(run, "");
+    const int pages = formatFile(run, options, "");
     if (run.doc.failed()) return writeFailed(run);
     if (pages > 0) reportNotPrintable(run, "standard input");
-    s.totalPages += pages;
+    progress.totalPages += pages;
   }
 
-  if (s.landscape == 1 && s.landscapeMode == 2 && s.totalPages % 2 == 1) writeShowpage(run);
+  // A left half that is the run's last page still needs its sheet shown.
+  if (style.arrangement() == SheetArrangement::LeftRight && progress.totalPages % 2 == 1)
+    writeShowpage(run.doc);
 
+  // The trailer counts sheets by the arrangement of the last pages written,
+  // the contents pages' when there are any.
+  SheetArrangement lastArrangement = style.arrangement();
+  int contentsPages = 0;
   if (run.contents.file != nullptr) {
-    if (s.totalPages > 0 && s.makeContents == 1) contentsPages = runContentsPass(run);
+    if (progress.totalPages > 0 && options.contents) {
+      const FormatterOptions contentsOptions = contentsPassOptions(options);
+      contentsPages = runContentsPass(run, contentsOptions);
+      lastArrangement = arrangementOf(contentsOptions.format);
+    }
     run.contents.close();
   }
 
-  writeTrailer(run, s.totalPages);
+  writeTrailer(run.doc, run.frame, lastArrangement, progress.totalPages);
   run.doc.flush();
   if (run.doc.failed()) return writeFailed(run);
-  if (s.totalPages > 0 && lastFileResult < s.totalPages)
-    run.msg.diagnostic("Total %d page.\n", s.totalPages);
+  if (progress.totalPages > 0 && lastFileResult < progress.totalPages)
+    run.msg.diagnostic("Total %d page.\n", progress.totalPages);
   if (contentsPages > 0) run.msg.diagnostic("Table of contents %d page.\n", contentsPages);
   // The run's storage goes with its context.
-  return run.sourceFailed ? FormatterResult::fileNotFormatted : FormatterResult::complete;
+  return progress.sourceFailed ? FormatterResult::fileNotFormatted : FormatterResult::complete;
 }
 
 }  // namespace tavox

@@ -11,12 +11,11 @@
 #include <ctime>
 #include <memory>
 
+#include "base/file_name.h"
 #include "decoding/decoding.h"
 #include "decoding/utf8_detection.h"
 #include "formatter/date_text.h"
-#include "formatter/formats.h"
-#include "formatter/formatter.h"
-#include "formatter/run_context.h"
+#include "formatter/run.h"
 #include "kanji/kanji.h"
 #include "postscript/postscript.h"
 
@@ -92,10 +91,16 @@ inline int nextAttention(const std::uint8_t* bytes) {
 #endif
 static_assert(kScanWidth <= kScanSlack, "line buffers must allow a whole scan past the terminator");
 
+// What the text of a page's lines is written under.
+struct PageText {
+  const PageStyle& style;
+  SheetPosition position;
+  bool formFeedEndsPage;
+};
+
 // Writes the text part of one display line and records its Japanese runs.
-// Returns true when, under -l, a form feed ends the line and with it the page.
-bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIndex) {
-  const FormatterSettings& s = run.settings;
+// Returns true when form feeds end pages and one ends this line.
+bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int lineIndex) {
   std::uint8_t* text = line.text;
   char out[kOutputBytes];
   int o = 0;
@@ -121,9 +126,9 @@ bool writeLineText(RunContext& run, DisplayLine& line, int lineIndex, int pageIn
         ++k;
         continue;
       case kFormFeed:
-        if (s.useFormFeed == 0) {
+        if (!page.formFeedEndsPage) {
           out[o++] = ' ';
-          writeFormFeedSeparator(run, k, text[k + 1] != 0 ? 1 : 0, pageIndex);
+          writeFormFeedSeparator(run.doc, page.style, page.position, k, text[k + 1] != 0);
         } else if (text[k + 1] == 0) {
           formFeedBreak = true;
           out[o++] = ' ';
@@ -227,34 +232,22 @@ void writeLinePrefix(DocumentSink& doc, bool numbered, const LineNumberText* num
   doc.commit(static_cast<std::size_t>(p - start));
 }
 
-bool endsSheet(const FormatterSettings& s, int pageIndex, bool endOfInput) {
-  if (s.landscape == 0 && s.layout != 3) return true;
-  switch (s.landscapeMode) {
-    case 0: return pageIndex % 2 == 1 || endOfInput;
-    case 1: return true;
-    case 2: return (s.totalPages + pageIndex) % 2 == 1;
-    default: return false;
-  }
-}
-
 }  // namespace
 
-int formatFile(RunContext& run, const char* name) {
+int formatFile(RunContext& run, const FormatterOptions& options, const char* name) {
   std::unique_ptr<SourceStream> stream = openSource(run, name);
   if (!stream) {
     run.msg.diagnostic("tavox : %s open error.\n", name);
-    run.sourceFailed = true;
+    run.progress.sourceFailed = true;
     return 0;
   }
-  return formatSource(run, name, *stream);
+  return formatSource(run, options, name, *stream);
 }
 
-int formatSource(RunContext& run, const char* name, SourceStream& stream) {
-  FormatterSettings& s = run.settings;
-  const PageGeometry g = pageGeometry(s);
-  DecodingOptions decoding{
-      s.utf8Input == 1 ? InputCode::Utf8 : s.sjisInput == 1 ? InputCode::ShiftJis : InputCode::Euc, s.tabWidth};
-  if (!s.inputCodeGiven) {
+int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream) {
+  const PageGeometry g = pageGeometry(options.format, options.extraLineSpace);
+  DecodingOptions decoding = decodingOptions(options);
+  if (!options.inputCodeGiven) {
     // No option named the code: the source's start says whether it is UTF-8.
     const std::uint8_t* start = nullptr;
     bool whole = false;
@@ -262,16 +255,18 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
     if (looksLikeUtf8(start, size, whole)) decoding.code = InputCode::Utf8;
   }
   if (!openLookAhead(run, stream, decoding, g.lookAheadCapacity, g.columns)) {
-    run.sourceFailed = true;
+    run.progress.sourceFailed = true;
     return 0;
   }
   resetDecoders(run.decoders);
   const std::string date = dateText(sourceTime(run, name, stream));
-  const int L = g.nominalLines;
-  const int D = g.displayLinesPerPage;
-  writePrologue(run, D);
+  const int nominalLines = g.nominalLines;
+  const int displayLines = g.displayLinesPerPage;
+  const PageStyle style = pageStyle(options, run.logo);
+  const SheetArrangement arrangement = style.arrangement();
+  const RunPlacement placement = runPlacement(options);
+  writePrologue(run.doc, run.frame, style, displayLines);
   const std::string_view fileName = displayName(name);
-  const RunPlacement placement{s.lineNumberWidth, s.scaleDivisor, s.connectKeisen != 0, s.keisenAdjust};
 
   DisplayLine line = nextDisplayLine(run);
   if (line.endOfInput) return 0;
@@ -287,17 +282,18 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
   int pageIndex = 0;
   // A failed write ends the file at the page it happened on: nobody reads the rest.
   while (!endOfInput && !run.doc.failed()) {
-    writePageHeader(run, date, fileName, pageIndex);
+    const PageText page{style, {run.progress.totalPages, pageIndex}, options.formFeedEndsPage};
+    writePageHeader(run.doc, style, page.position, date, fileName);
     bool lookAheadDone = false;
-    for (int i = 0; i < D; ++i) {
+    for (int i = 0; i < displayLines; ++i) {
       if (startsSourceLine) {
         ++sourceLineCount;
         lineNumber.increment();
       }
-      writeLinePrefix(run.doc, s.noLineNumbers == 0, startsSourceLine ? &lineNumber : nullptr);
+      writeLinePrefix(run.doc, options.lineNumbers, startsSourceLine ? &lineNumber : nullptr);
       bool nextStartsSourceLine = line.endsSourceLine;
       bool wasComplete = line.endsSourceLine;
-      bool formFeedBreak = writeLineText(run, line, i, pageIndex);
+      bool formFeedBreak = writeLineText(run, page, line, i);
 
       line = nextDisplayLine(run);
       if (line.endOfInput) {
@@ -315,11 +311,13 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
       }
       startsSourceLine = nextStartsSourceLine;
 
-      if (s.useFormFeed == 1) {
+      if (options.formFeedEndsPage) {
         if (formFeedBreak) break;
         continue;
       }
-      if (i + 1 >= L && startsSourceLine && !lookAheadDone && sourceLineCount % L == 0) {
+      // At a page's nominal end the lines to come are read ahead: when they
+      // would not fit in the room that is left, the page ends here.
+      if (i + 1 >= nominalLines && startsSourceLine && !lookAheadDone && sourceLineCount % nominalLines == 0) {
         if (line.text != pendingText) {
           std::memcpy(pendingText, line.text, kDisplayTextBytes);
           std::memcpy(pendingHalf, line.halfWidth, kHalfWidthBytes);
@@ -331,7 +329,7 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
         line.halfWidth = pendingHalf;
         line.extras = &pendingExtras;
         lookAheadDone = true;
-        int room = std::min(D - (i + 1), g.keepWindow);
+        int room = std::min(displayLines - (i + 1), g.keepWindow);
         int n = fillLookAhead(run, room - 1);
         if (n > room - 1) break;
       }
@@ -340,11 +338,11 @@ int formatSource(RunContext& run, const char* name, SourceStream& stream) {
     writeKanjiRuns(run.runs, run.doc, placement);
     writeHalfWidthRuns(run.runs, run.doc, placement);
     writeExtraRuns(run.runs, run.doc, placement);
-    if (endsSheet(s, pageIndex, endOfInput)) writeShowpage(run);
+    if (endsSheet(arrangement, page.position, endOfInput)) writeShowpage(run.doc);
     run.runs.resetPage();
     ++pageIndex;
   }
-  return countsSheets(s) ? (pageIndex + 1) / 2 : pageIndex;
+  return countsSheets(arrangement) ? (pageIndex + 1) / 2 : pageIndex;
 }
 
 }  // namespace tavox

@@ -1,6 +1,7 @@
-// Everything one formatter run owns: its settings, its channels and its
-// working storage. A run builds a fresh context, so every run starts from
-// the defaults and two runs never share state.
+// Everything one formatter run owns besides its options: its channels, its
+// progress, the document frame's state and its working storage. A run
+// builds a fresh context, so every run starts from the defaults and two
+// runs never share state.
 #pragma once
 
 #include <cstdio>
@@ -8,11 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "base/output.h"
 #include "decoding/decoder_state.h"
 #include "formatter/look_ahead.h"
-#include "base/output.h"
-#include "formatter/settings.h"
 #include "kanji/run_store.h"
+#include "postscript/postscript.h"
 
 namespace tavox {
 
@@ -30,11 +31,18 @@ struct ContentsFile {
   void close();
 };
 
+// How far the run has come.
+struct RunProgress {
+  int totalPages = 0;  // pages (or sheets, where the count is of sheets) of the files so far
+  // A source could not be formatted: a named file that did not open or
+  // could not be read into the look-ahead, or a contents file not written.
+  bool sourceFailed = false;
+};
+
 struct RunContext {
   RunContext(DocumentDestination& document, MessageDestination& messages, int standardInputFd)
       : doc(document), msg(messages), standardInputFd(standardInputFd) {}
 
-  FormatterSettings settings;
   DocumentSink doc;
   MessageSink msg;
   int standardInputFd;
@@ -44,11 +52,9 @@ struct RunContext {
   LookAhead lookAhead;
   KanjiRunStore runs;
   ContentsFile contents;
-  // Set when a source could not be formatted: a named file that did not
-  // open, or a contents file that could not be written.
-  bool sourceFailed = false;
-  // The lineCount the document declares at this point (0 before the prologue).
-  int documentLineCount = 0;
+  RunProgress progress;
+  DocumentFrame frame;
+  Bitmap logo;  // the last -b picture that loaded whole
   // Bytes already taken from standard input to see whether it is PostScript;
   // a formatted standard input starts with them.
   std::string standardInputPeek;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/file_name.h"
 #include "formatter/formatter.h"
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"

@@ -7,7 +7,6 @@
 
 #include "base/leading_number.h"
 #include "base/source_stream.h"
-#include "formatter/run_context.h"
 #include "postscript/postscript.h"
 
 namespace tavox {
@@ -101,17 +100,17 @@ unsigned imageByte(std::uint8_t entry) {
 
 }  // namespace
 
-int loadBitmap(RunContext& run, const char* path) {
+bool loadBitmap(const char* path, MessageSink& messages, Bitmap& logo) {
   // Read as text, like the sources: CR LF as LF, Ctrl-Z ends it; a
   // directory counts as a file that does not open.
   std::unique_ptr<SourceStream> file = SourceStream::open(path);
   if (!file) {
-    run.msg.diagnostic("%s open error.\n", path);
-    return 1;
+    messages.diagnostic("%s open error.\n", path);
+    return false;
   }
   SourceStream& reader = *file;
-  // The picture is read into locals and replaces the settings' one only
-  // when it is whole: a failed later -b leaves an earlier logo intact.
+  // The picture is read into locals and replaces `logo` only when it is
+  // whole: a failed later -b leaves an earlier logo intact.
   const long width = readSize(reader);
   const long height = width == 0 ? 0 : readSize(reader);
   bool whole = false;
@@ -121,8 +120,8 @@ int loadBitmap(RunContext& run, const char* path) {
     try {
       bytes.resize(static_cast<std::size_t>(bytesPerRow * height));
     } catch (const std::bad_alloc&) {
-      run.msg.diagnostic("malloc error.\n");
-      return 1;
+      messages.diagnostic("malloc error.\n");
+      return false;
     }
     whole = skipPast(reader, '{');
     for (std::size_t i = 0; whole && i < bytes.size(); ++i) {
@@ -132,28 +131,24 @@ int loadBitmap(RunContext& run, const char* path) {
     }
   }
   if (!whole) {
-    run.msg.diagnostic("%s is not bitmapfile.\n", path);
-    return 1;
+    messages.diagnostic("%s is not bitmapfile.\n", path);
+    return false;
   }
-  FormatterSettings& s = run.settings;
-  s.bitmapWidth = static_cast<int>(width);
-  s.bitmapHeight = static_cast<int>(height);
-  s.bitmapBytes = std::move(bytes);
-  return 0;
+  logo.width = static_cast<int>(width);
+  logo.height = static_cast<int>(height);
+  logo.bytes = std::move(bytes);
+  return true;
 }
 
-void writeOutBitmap(RunContext& run) {
-  const FormatterSettings& s = run.settings;
-  DocumentSink& doc = run.doc;
-  const int bytesPerRow = (s.bitmapWidth + 7) / 8;
-  doc.printf("/OutBitmap {%d %d 1 [1 0 0 -1 0 %d]\n", s.bitmapWidth, s.bitmapHeight,
-             s.bitmapHeight);
+void writeOutBitmap(DocumentSink& doc, const Bitmap& logo) {
+  const int bytesPerRow = (logo.width + 7) / 8;
+  doc.printf("/OutBitmap {%d %d 1 [1 0 0 -1 0 %d]\n", logo.width, logo.height, logo.height);
   doc.put("\t{<\n");
   if (bytesPerRow > 0) {
-    const std::size_t count = s.bitmapBytes.size();
+    const std::size_t count = logo.bytes.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (i % bytesPerRow == 0) doc.put('\t');
-      doc.putHex2(imageByte(s.bitmapBytes[i]));
+      doc.putHex2(imageByte(logo.bytes[i]));
       if (i % bytesPerRow == static_cast<std::size_t>(bytesPerRow - 1)) doc.put('\n');
     }
   }

@@ -1,18 +1,12 @@
 // The document frame: prologue, sheet ends, the contents pass's line count
 // and the trailer.
-#include "formatter/formats.h"
-#include "formatter/run_context.h"
 #include "postscript/postscript.h"
 
 namespace tavox {
 
-const char* const timesFontNames[4] = {"Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic"};
-const char* const courierFontNames[4] = {"Courier", "Courier-Bold", "Courier-Oblique",
-                                         "Courier-BoldOblique"};
-
 namespace {
 
-bool leftRightMode(const FormatterSettings& s) { return s.landscape == 1 && s.landscapeMode == 2; }
+constexpr const char* kTimesFontNames[4] = {"Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic"};
 
 void writePageNumberProcedure(DocumentSink& doc, const char* name, const char* font, bool rightHalf,
                               bool halfWidth) {
@@ -26,14 +20,12 @@ void writePageNumberProcedure(DocumentSink& doc, const char* name, const char* f
 
 }  // namespace
 
-void writePrologue(RunContext& run, int lineCount) {
-  FormatterSettings& s = run.settings;
-  if (s.prologueWritten == 1) return;
-  s.prologueWritten = 1;
-  run.documentLineCount = lineCount;
-  DocumentSink& doc = run.doc;
+void writePrologue(DocumentSink& doc, DocumentFrame& frame, const PageStyle& style, int lineCount) {
+  if (frame.prologueWritten) return;
+  frame.prologueWritten = true;
+  frame.declaredLineCount = lineCount;
   doc.put("%!PS-Adobe-1.0\n");
-  if (s.a4Tray == 1) doc.put("statusdict /a4tray known { statusdict begin a4tray end } if\n");
+  if (style.a4Tray) doc.put("statusdict /a4tray known { statusdict begin a4tray end } if\n");
   doc.put("save /original_state exch def\n");
   doc.put("clear initgraphics erasepage\n");
   doc.printf("/lineCount %d def\n", lineCount);
@@ -49,20 +41,21 @@ void writePrologue(RunContext& run, int lineCount) {
           "DefPitch\n"
           "/NextLine {height linePitch sub /height exch def\n"
           " 0 height moveto} def\n");
-  const bool leftRight = leftRightMode(s);
-  if (s.bitmapLoaded == 1) {
-    writeOutBitmap(run);
+  const bool leftRight = style.arrangement() == SheetArrangement::LeftRight;
+  if (style.logo != nullptr) {
+    const int logoWidth = style.logo->width;
+    writeOutBitmap(doc, *style.logo);
     if (leftRight) {
-      doc.printf("/Bitmap0 {save frameWidth 2 div %d sub\n", s.bitmapWidth + 24);
+      doc.printf("/Bitmap0 {save frameWidth 2 div %d sub\n", logoWidth + 24);
       doc.put("\t24 translate OutBitmap restore}def\n");
-      doc.printf("/Bitmap1 {save frameWidth %d sub\n", halfOffsets[0] + s.bitmapWidth + 24);
+      doc.printf("/Bitmap1 {save frameWidth %d sub\n", kLandscapeHalves[0] + logoWidth + 24);
     } else {
-      doc.printf("/Bitmap {save frameWidth %d sub\n", s.bitmapWidth + 24);
+      doc.printf("/Bitmap {save frameWidth %d sub\n", logoWidth + 24);
     }
     doc.put("\t24 translate OutBitmap restore}def\n");
   }
-  if (s.makeContents == 1 || s.pageNumbering == 1) {
-    const char* font = timesFontNames[s.contentsFont];
+  if (style.pageNumbers) {
+    const char* font = kTimesFontNames[static_cast<int>(style.pageNumberFont)];
     if (leftRight) {
       writePageNumberProcedure(doc, "Page0", font, false, true);
       writePageNumberProcedure(doc, "Page1", font, true, true);
@@ -72,26 +65,25 @@ void writePrologue(RunContext& run, int lineCount) {
   }
 }
 
-void writeShowpage(RunContext& run) { run.doc.put("showpage\n"); }
+void writeShowpage(DocumentSink& doc) { doc.put("showpage\n"); }
 
-void writeLineCount(RunContext& run, int lineCount) {
-  run.documentLineCount = lineCount;
-  run.doc.printf("/lineCount %d def\n", lineCount);
+void writeLineCount(DocumentSink& doc, DocumentFrame& frame, int lineCount) {
+  frame.declaredLineCount = lineCount;
+  doc.printf("/lineCount %d def\n", lineCount);
 }
 
-void writeTrailer(RunContext& run, int pageCount) {
-  const FormatterSettings& s = run.settings;
-  if (s.prologueWritten == 0) return;
-  run.doc.put("%%Trailer\n");
-  int sheets = leftRightMode(s) ? (pageCount + 1) / 2 : pageCount;
-  run.doc.printf("%%%%Pages: %d\n", sheets);
-  run.doc.put("original_state restore\n");
+void writeTrailer(DocumentSink& doc, const DocumentFrame& frame, SheetArrangement arrangement, int pages) {
+  if (!frame.prologueWritten) return;
+  doc.put("%%Trailer\n");
+  const int sheets = arrangement == SheetArrangement::LeftRight ? (pages + 1) / 2 : pages;
+  doc.printf("%%%%Pages: %d\n", sheets);
+  doc.put("original_state restore\n");
 }
 
-void putEscaped(RunContext& run, std::string_view text) {
+void putEscaped(DocumentSink& doc, std::string_view text) {
   for (char c : text) {
-    if (c == '\\' || c == '(' || c == ')') run.doc.put('\\');
-    run.doc.put(c);
+    if (c == '\\' || c == '(' || c == ')') doc.put('\\');
+    doc.put(c);
   }
 }
 

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "decoding/file_name.h"
-#include "formatter/formats.h"
-#include "formatter/run_context.h"
 #include "kanji/kanji.h"
 #include "postscript/postscript.h"
 
@@ -14,11 +12,22 @@ namespace tavox {
 
 namespace {
 
+constexpr const char* kCourierFontNames[4] = {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"};
+
+// The header line above a page's body: date, file name and page number.
 struct Header {
   int fontSize;     // portrait variants; the landscape ones use 10
   int nameX;        // 200 or 300
   int pageX;        // 450 or 675
   int pageNumber;   // within the file
+};
+
+// What one page start writes: the style, the page's texts and the sink.
+struct PageStart {
+  DocumentSink& doc;
+  const PageStyle& style;
+  std::string_view date;
+  std::string_view name;
 };
 
 // Every page writes these lines, so they are put together piece by piece
@@ -33,14 +42,12 @@ void sheetComment(DocumentSink& doc, int n) {
 
 void rotation(DocumentSink& doc) { doc.put("DefPitch\nframeWidth 0 translate\n90 rotate\nDefPitch\n"); }
 
-void logoCall(RunContext& run) {
-  if (run.settings.bitmapLoaded != 0) run.doc.put("Bitmap\n");
+void logoCall(const PageStart& page) {
+  if (page.style.logo != nullptr) page.doc.put("Bitmap\n");
 }
 
-void pageNumberCall(RunContext& run, int pageOfRun) {
-  const FormatterSettings& s = run.settings;
-  if (s.makeContents == 1 || s.pageNumbering == 1)
-    run.doc.printf("(%lld) Page\n", printedPageNumber(s, pageOfRun));
+void pageNumberCall(const PageStart& page, int pageOfRun) {
+  if (page.style.pageNumbers) page.doc.printf("(%lld) Page\n", page.style.printedPageNumber(pageOfRun));
 }
 
 void translation(DocumentSink& doc, int x) {
@@ -51,15 +58,14 @@ void translation(DocumentSink& doc, int x) {
 // A name beyond ASCII: its ASCII parts in the header's font, every other
 // character in the Japanese font by its UCS-2 code, one after the other
 // from the current point.
-void putJapaneseName(RunContext& run, std::string_view name, int fontSize) {
-  DocumentSink& doc = run.doc;
+void putJapaneseName(DocumentSink& doc, std::string_view name, int fontSize) {
   const std::vector<std::uint16_t> characters = fileNameCharacters(name);
   for (std::size_t k = 0; k < characters.size();) {
     if (characters[k] < 0x80) {
       std::string ascii;
       for (; k < characters.size() && characters[k] < 0x80; ++k) ascii += static_cast<char>(characters[k]);
       doc.put('(');
-      putEscaped(run, ascii);
+      putEscaped(doc, ascii);
       doc.put(") show\n");
       continue;
     }
@@ -72,21 +78,21 @@ void putJapaneseName(RunContext& run, std::string_view name, int fontSize) {
   }
 }
 
-void headerLines(RunContext& run, std::string_view date, std::string_view name, const Header& h) {
-  DocumentSink& doc = run.doc;
+void headerLines(const PageStart& page, const Header& h) {
+  DocumentSink& doc = page.doc;
   doc.put("/Times-Bold findfont ");
   doc.putInt(h.fontSize);
   doc.put(" scalefont setfont\n");
   doc.put("0 uppos moveto (");
-  putEscaped(run, date);
+  putEscaped(doc, page.date);
   doc.put(") show\n");
   doc.putInt(h.nameX);
-  if (hasNonAscii(name)) {
+  if (hasNonAscii(page.name)) {
     doc.put(" uppos moveto ");
-    putJapaneseName(run, name, h.fontSize);
+    putJapaneseName(doc, page.name, h.fontSize);
   } else {
     doc.put(" uppos moveto (");
-    putEscaped(run, name);
+    putEscaped(doc, page.name);
     doc.put(") show\n");
   }
   doc.putInt(h.pageX);
@@ -95,79 +101,86 @@ void headerLines(RunContext& run, std::string_view date, std::string_view name, 
   doc.put(") show\n");
 }
 
-// The header H, or its stand-in when headers are off.
-void header(RunContext& run, std::string_view date, std::string_view name, const Header& h) {
-  if (run.settings.noHeader == 0)
-    headerLines(run, date, name, h);
+// The header lines, or the move that stands for them when headers are off.
+void header(const PageStart& page, const Header& h) {
+  if (page.style.header)
+    headerLines(page, h);
   else
-    run.doc.put("0 uppos moveto\n");
+    page.doc.put("0 uppos moveto\n");
 }
 
-// The body opening O; the left/right variant puts its header inside it.
-void bodyOpening(RunContext& run, const Header* insideHeader, std::string_view date,
-                 std::string_view name) {
-  const FormatterSettings& s = run.settings;
-  DocumentSink& doc = run.doc;
-  writeScaledSave(doc, s.scaleDivisor);
-  if (insideHeader != nullptr && s.noHeader == 0) headerLines(run, date, name, *insideHeader);
+// The opening of the page's body: its scale, the body font and the three
+// blank lines under the header. The left/right halves carry their header
+// lines inside it.
+void bodyOpening(const PageStart& page, const Header* insideHeader) {
+  DocumentSink& doc = page.doc;
+  writeScaledSave(doc, gridOf(page.style.format).scaleDivisor);
+  if (insideHeader != nullptr && page.style.header) headerLines(page, *insideHeader);
   doc.put('/');
-  doc.put(courierFontNames[s.bodyFont]);
+  doc.put(kCourierFontNames[static_cast<int>(page.style.bodyFont)]);
   doc.put(" findfont 10 scalefont setfont\n");
   doc.put("NextLine( ) show\nNextLine( ) show\nNextLine( ) show\n0 uppos moveto\n");
 }
 
 }  // namespace
 
-void writePageHeader(RunContext& run, std::string_view date, std::string_view name, int pageIndex) {
-  const FormatterSettings& s = run.settings;
-  DocumentSink& doc = run.doc;
-  const int before = s.totalPages;
+void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition position, std::string_view date,
+                     std::string_view name) {
+  const PageStart page{doc, style, date, name};
+  const int before = position.before;
+  const int pageIndex = position.pageIndex;
 
-  if (s.landscape == 0 && s.layout != 3) {  // portrait single
-    sheetComment(doc, before + pageIndex + 1);
-    logoCall(run);
-    pageNumberCall(run, before + pageIndex + 1);
-    translation(doc, portraitOffsets[s.layout]);
-    header(run, date, name, {10 - s.layout, 200, 450, pageIndex + 1});
-    bodyOpening(run, nullptr, date, name);
-    return;
-  }
-  if (s.landscape == 1 && s.landscapeMode == 2) {  // left/right
-    int sheetPage = before + pageIndex;
-    int half = sheetPage % 2;
-    if (half == 0) {
-      sheetComment(doc, sheetPage / 2 + 1);
-      rotation(doc);
+  switch (style.arrangement()) {
+    case SheetArrangement::Portrait: {
+      const int size = static_cast<int>(style.format);  // 0, 1, 2 for -c80, -c100, -c120
+      sheetComment(doc, before + pageIndex + 1);
+      logoCall(page);
+      pageNumberCall(page, before + pageIndex + 1);
+      translation(doc, kPortraitLeftEdge[size]);
+      header(page, {10 - size, 200, 450, pageIndex + 1});
+      bodyOpening(page, nullptr);
+      return;
     }
-    if (s.bitmapLoaded != 0) doc.printf("Bitmap%d\n", half);
-    if (s.makeContents == 1 || s.pageNumbering == 1)
-      doc.printf("(%lld) Page%d\n", printedPageNumber(s, before + pageIndex + 1), half);
-    translation(doc, halfOffsets[half]);
-    doc.put("0 uppos moveto\n");
-    Header inside{10, 200, 450, pageIndex + 1};
-    bodyOpening(run, &inside, date, name);
-    return;
+    case SheetArrangement::LeftRight: {
+      const int sheetPage = before + pageIndex;
+      const int half = sheetPage % 2;
+      if (half == 0) {
+        sheetComment(doc, sheetPage / 2 + 1);
+        rotation(doc);
+      }
+      if (style.logo != nullptr) doc.printf("Bitmap%d\n", half);
+      if (style.pageNumbers) doc.printf("(%lld) Page%d\n", style.printedPageNumber(sheetPage + 1), half);
+      translation(doc, kLandscapeHalves[half]);
+      doc.put("0 uppos moveto\n");
+      const Header inside{10, 200, 450, pageIndex + 1};
+      bodyOpening(page, &inside);
+      return;
+    }
+    case SheetArrangement::PortraitTwoUp:
+    case SheetArrangement::LandscapeTwoUp:
+    case SheetArrangement::Wide:
+      break;
   }
-  const bool portraitTwoUp = s.landscape == 0;
-  const bool wide = s.landscape == 1 && s.landscapeMode == 1;
-  const int k = wide ? pageIndex : pageIndex / 2;
+  const bool portraitTwoUp = style.arrangement() == SheetArrangement::PortraitTwoUp;
+  const bool wide = style.arrangement() == SheetArrangement::Wide;
+  const int sheet = wide ? pageIndex : pageIndex / 2;  // within the file
   if (!wide && pageIndex % 2 == 1) {  // right half of a two-up sheet
-    translation(doc, portraitTwoUp ? portraitRightHalfOffset : halfOffsets[1]);
-    bodyOpening(run, nullptr, date, name);
+    translation(doc, portraitTwoUp ? kPortraitTwoUpHalves[1] : kLandscapeHalves[1]);
+    bodyOpening(page, nullptr);
     return;
   }
-  sheetComment(doc, before + k + 1);
+  sheetComment(doc, before + sheet + 1);
   if (!portraitTwoUp) rotation(doc);
-  logoCall(run);
-  pageNumberCall(run, before + k + 1);
+  logoCall(page);
+  pageNumberCall(page, before + sheet + 1);
   if (portraitTwoUp) {
-    translation(doc, portraitOffsets[3]);
-    header(run, date, name, {7, 200, 450, k + 1});
+    translation(doc, kPortraitTwoUpHalves[0]);
+    header(page, {7, 200, 450, sheet + 1});
   } else {
-    translation(doc, halfOffsets[0]);
-    header(run, date, name, {10, 300, 675, k + 1});
+    translation(doc, kLandscapeHalves[0]);
+    header(page, {10, 300, 675, sheet + 1});
   }
-  bodyOpening(run, nullptr, date, name);
+  bodyOpening(page, nullptr);
 }
 
 }  // namespace tavox

@@ -1,5 +1,5 @@
 // The base layer's small pieces: the leading-number parse, the UTF-8-safe
-// cut and the descriptor write loop.
+// cut, the descriptor write loop and the file-name part of a path.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/descriptor_write.h"
+#include "base/file_name.h"
 #include "base/leading_number.h"
 #include "base/utf8_cut.h"
 
@@ -73,6 +74,13 @@ TEST(DescriptorWrite, DeliversEverythingOrSaysItFailed) {
   EXPECT_FALSE(writeAll(readOnly, "x", 1));
   ::close(readOnly);
   EXPECT_TRUE(writeAll(-1, "", 0));  // nothing to write is no failure
+}
+
+TEST(DisplayName, DropsDriveAndDirectory) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C:\\docs\\a.txt", "a.txt"}, {"src/x.c", "x.c"}, {"b:notes", "notes"},
+      {"plain", "plain"}, {"/abs/dir/", ""}, {"", ""}};
+  for (const auto& [path, name] : cases) EXPECT_EQ(displayName(path), name) << path;
 }
 
 }  // namespace

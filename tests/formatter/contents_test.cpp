@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formatter/formatter.h"
+#include "formatter/run.h"
 #include "support/test_support.h"
 
 namespace tavox {
@@ -23,22 +24,19 @@ std::string entry(const std::string& name, int page) {
   return "\n" + line + number;
 }
 
-// Runs addContentsEntry for each (name, totalPages before it) into a file.
+// Runs addContentsEntry for each (name, pages before it) into a file, the
+// first page printed as firstPageOffset + 1.
 std::string contentsOf(const std::vector<std::pair<std::string, int>>& entries, int firstPageOffset = 0) {
-  test::TestRun t;
-  t.run.contents.file = std::tmpfile();
-  t.run.settings.firstPageOffset = firstPageOffset;
-  for (const auto& [name, before] : entries) {
-    t.run.settings.totalPages = before;
-    addContentsEntry(t.run, name);
-  }
-  std::FILE* file = t.run.contents.file;
+  ContentsFile contents;
+  contents.file = std::tmpfile();
+  for (const auto& [name, before] : entries) addContentsEntry(contents, name, firstPageOffset + before + 1LL);
+  std::FILE* file = contents.file;
   std::fflush(file);
   std::rewind(file);
   std::string text;
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  return text;  // the context closes the file
+  return text;  // the contents file closes it
 }
 
 TEST(Contents, Entries) {

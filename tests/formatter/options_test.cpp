@@ -1,4 +1,4 @@
-// Option parsing: each option's effect on the settings, and the forms that
+// Option parsing: each option's effect on the options, and the forms that
 // end the run with the usage banner.
 #include <gtest/gtest.h>
 
@@ -16,37 +16,49 @@ namespace {
 struct OptionCase {
   std::vector<std::string> options;
   bool valid;
-  std::function<void(const FormatterSettings&)> check;
+  std::function<void(const FormatterOptions&)> check;
   std::string warning = "";
 };
 
-ParsedArguments parse(test::TestRun& t, const std::vector<std::string>& options) {
-  std::vector<const char*> vector{"tavox"};
-  for (const auto& o : options) vector.push_back(o.c_str());
-  return parseOptions(t.run, static_cast<int>(vector.size()), vector.data());
-}
+// Parses `options` as elements 1.. of an argument vector.
+struct Parse {
+  StringMessageDestination messages;
+  MessageSink sink{messages};
+  Bitmap logo;
+  ParsedArguments parsed;
+  explicit Parse(const std::vector<std::string>& options) {
+    std::vector<const char*> vector{"tavox"};
+    for (const auto& o : options) vector.push_back(o.c_str());
+    parsed = parseOptions(static_cast<int>(vector.size()), vector.data(), sink, logo);
+  }
+};
+
+using F = PageFormat;
 
 TEST(Options, EffectsAndUsageForms) {
   const std::vector<OptionCase> cases = {
-      {{"-c80"}, true, [](auto& s) { EXPECT_EQ(s.layout, 0); EXPECT_EQ(s.scaleDivisor, 4); }},
-      {{"-C80"}, true, [](auto& s) { EXPECT_EQ(s.layout, 0); }},
-      {{"-c100"}, true, [](auto& s) { EXPECT_EQ(s.layout, 1); EXPECT_EQ(s.scaleDivisor, 5); }},
-      {{"-c120"}, true, [](auto& s) { EXPECT_EQ(s.layout, 2); EXPECT_EQ(s.scaleDivisor, 6); }},
-      {{"-c80x2"}, true, [](auto& s) { EXPECT_EQ(s.layout, 3); EXPECT_EQ(s.scaleDivisor, 8); }},
-      {{"-c2"}, true, [](auto& s) { EXPECT_EQ(s.layout, 3); EXPECT_EQ(s.scaleDivisor, 8); }},
+      {{}, true, [](auto& o) { EXPECT_EQ(o.format, F::Portrait120); EXPECT_EQ(o.inputCode, InputCode::ShiftJis); }},
+      {{"-c80"}, true, [](auto& o) { EXPECT_EQ(o.format, F::Portrait80); }},
+      {{"-C80"}, true, [](auto& o) { EXPECT_EQ(o.format, F::Portrait80); }},
+      {{"-c100"}, true, [](auto& o) { EXPECT_EQ(o.format, F::Portrait100); }},
+      {{"-c120"}, true, [](auto& o) { EXPECT_EQ(o.format, F::Portrait120); }},
+      {{"-c80x2"}, true, [](auto& o) { EXPECT_EQ(o.format, F::PortraitTwoUp); }},
+      {{"-c2"}, true, [](auto& o) { EXPECT_EQ(o.format, F::PortraitTwoUp); }},
       {{"-c81"}, false, nullptr},
       {{"-c"}, false, nullptr},
       {{"-C80X2"}, false, nullptr},
-      {{"-y"}, true, [](auto& s) { EXPECT_EQ(s.landscape, 1); EXPECT_EQ(s.layout, 0); EXPECT_EQ(s.landscapeMode, 0); }},
-      {{"-y1"}, true, [](auto& s) { EXPECT_EQ(s.layout, 4); EXPECT_EQ(s.landscapeMode, 1); EXPECT_EQ(s.scaleDivisor, 6); }},
-      {{"-y2"}, true, [](auto& s) { EXPECT_EQ(s.layout, 0); EXPECT_EQ(s.landscapeMode, 2); }},
-      {{"-y9"}, true, [](auto& s) { EXPECT_EQ(s.landscapeMode, 0); EXPECT_EQ(s.layout, 0); }},
-      {{"-y", "-c100"}, true, [](auto& s) { EXPECT_EQ(s.landscape, 0); EXPECT_EQ(s.layout, 1); EXPECT_EQ(s.scaleDivisor, 5); }},
-      {{"-euc"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 0); }},
-      {{"-EUC"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 0); }},
-      {{"-Euc"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 1); }},
-      {{"-utf8"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); EXPECT_EQ(s.sjisInput, 1); }},
-      {{"-UTF8"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); }},
+      {{"-y"}, true, [](auto& o) { EXPECT_EQ(o.format, F::LandscapeTwoUp); }},
+      {{"-y1"}, true, [](auto& o) { EXPECT_EQ(o.format, F::Wide); }},
+      {{"-y2"}, true, [](auto& o) { EXPECT_EQ(o.format, F::LeftRight); }},
+      {{"-y9"}, true, [](auto& o) { EXPECT_EQ(o.format, F::LandscapeTwoUp); }},
+      {{"-y", "-c100"}, true, [](auto& o) { EXPECT_EQ(o.format, F::Portrait100); }},
+      {{"-y2", "-c2"}, true, [](auto& o) { EXPECT_EQ(o.format, F::PortraitTwoUp); }},
+      {{"-c2", "-y1"}, true, [](auto& o) { EXPECT_EQ(o.format, F::Wide); }},
+      {{"-euc"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Euc); }},
+      {{"-EUC"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Euc); }},
+      {{"-Euc"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); }},
+      {{"-utf8"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Utf8); }},
+      {{"-UTF8"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Utf8); }},
       {{"-Utf8"}, false, nullptr},
       {{"-u"}, false, nullptr},
       {{"-U"}, false, nullptr},
@@ -54,79 +66,135 @@ TEST(Options, EffectsAndUsageForms) {
       {{"-utf-8"}, false, nullptr},
       {{"-utf8x"}, false, nullptr},
       {{"-uTF8"}, false, nullptr},
-      {{"-utf8", "-euc"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); EXPECT_EQ(s.sjisInput, 0); }},
-      {{"-euc", "-utf8"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); }},
-      {{"-utf8", "-Euc"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 1); }},
-      {{"-c80"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); EXPECT_FALSE(s.inputCodeGiven); }},
-      {{"-sjis"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 1); EXPECT_TRUE(s.inputCodeGiven); }},
-      {{"-SJIS"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 1); EXPECT_TRUE(s.inputCodeGiven); }},
-      {{"-utf8", "-sjis"}, true, [](auto& s) { EXPECT_EQ(s.utf8Input, 0); EXPECT_EQ(s.sjisInput, 1); }},
-      {{"-euc", "-sjis"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 1); }},
-      {{"-sjis", "-euc"}, true, [](auto& s) { EXPECT_EQ(s.sjisInput, 0); }},
-      {{"-euc"}, true, [](auto& s) { EXPECT_TRUE(s.inputCodeGiven); }},
-      {{"-utf8"}, true, [](auto& s) { EXPECT_TRUE(s.inputCodeGiven); }},
+      {{"-utf8", "-euc"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Euc); }},
+      {{"-euc", "-utf8"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Utf8); }},
+      {{"-utf8", "-Euc"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Utf8); }},
+      {{"-c80"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); EXPECT_FALSE(o.inputCodeGiven); }},
+      {{"-sjis"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); EXPECT_TRUE(o.inputCodeGiven); }},
+      {{"-SJIS"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); EXPECT_TRUE(o.inputCodeGiven); }},
+      {{"-utf8", "-sjis"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); }},
+      {{"-euc", "-sjis"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::ShiftJis); }},
+      {{"-sjis", "-euc"}, true, [](auto& o) { EXPECT_EQ(o.inputCode, InputCode::Euc); }},
+      {{"-euc"}, true, [](auto& o) { EXPECT_TRUE(o.inputCodeGiven); }},
+      {{"-utf8"}, true, [](auto& o) { EXPECT_TRUE(o.inputCodeGiven); }},
       {{"-sjisx"}, false, nullptr},
       {{"-Sjis"}, false, nullptr},
-      {{"-d9"}, true, [](auto& s) { EXPECT_EQ(s.dashWidth, 9); }},
+      {{"-d9"}, true, [](auto& o) { EXPECT_EQ(o.dashWidth, 9); }},
       {{"-d0"}, false, nullptr},
       {{"-d10"}, false, nullptr},
-      {{"-f3"}, true, [](auto& s) { EXPECT_EQ(s.bodyFont, 3); }},
+      {{"-f3"}, true, [](auto& o) { EXPECT_EQ(o.bodyFont, CourierFont::BoldOblique); }},
       {{"-f4"}, false, nullptr},
-      {{"-k"}, true, [](auto& s) { EXPECT_EQ(s.connectKeisen, 1); EXPECT_EQ(s.keisenAdjust, 0); }},
-      {{"-k12"}, true, [](auto& s) { EXPECT_EQ(s.keisenAdjust, 12); }},
-      {{"-k-3"}, true, [](auto& s) { EXPECT_EQ(s.keisenAdjust, -3); }},
-      {{"-k-9"}, true, [](auto& s) { EXPECT_EQ(s.keisenAdjust, -4); }},
-      {{"-k99999999999999"}, true, [](auto& s) { EXPECT_EQ(s.keisenAdjust, 2147483647); }},
-      {{"-lxyz"}, true, [](auto& s) { EXPECT_EQ(s.useFormFeed, 1); }},
-      {{"-m"}, true, [](auto& s) { EXPECT_EQ(s.makeContents, 1); EXPECT_EQ(s.pageNumbering, 1); EXPECT_EQ(s.contentsFont, 2); }},
-      {{"-m0"}, true, [](auto& s) { EXPECT_EQ(s.contentsFont, 0); }},
-      {{"-M3"}, true, [](auto& s) { EXPECT_EQ(s.contentsFont, 3); }},
+      {{"-k"}, true, [](auto& o) { EXPECT_TRUE(o.joinRuledLines); EXPECT_EQ(o.ruleAdjustment, 0); }},
+      {{"-k12"}, true, [](auto& o) { EXPECT_EQ(o.ruleAdjustment, 12); }},
+      {{"-k-3"}, true, [](auto& o) { EXPECT_EQ(o.ruleAdjustment, -3); }},
+      {{"-k-9"}, true, [](auto& o) { EXPECT_EQ(o.ruleAdjustment, -4); }},
+      {{"-k99999999999999"}, true, [](auto& o) { EXPECT_EQ(o.ruleAdjustment, 2147483647); }},
+      {{"-lxyz"}, true, [](auto& o) { EXPECT_TRUE(o.formFeedEndsPage); }},
+      {{"-m"}, true, [](auto& o) { EXPECT_TRUE(o.contents); EXPECT_TRUE(o.pageNumbers); EXPECT_EQ(o.pageNumberFont, TimesFont::Bold); }},
+      {{"-m0"}, true, [](auto& o) { EXPECT_EQ(o.pageNumberFont, TimesFont::Roman); }},
+      {{"-M3"}, true, [](auto& o) { EXPECT_EQ(o.pageNumberFont, TimesFont::BoldItalic); }},
       {{"-m4"}, false, nullptr},
-      {{"-nh"}, true, [](auto& s) { EXPECT_EQ(s.noHeader, 1); }},
-      {{"-NL"}, true, [](auto& s) { EXPECT_EQ(s.noLineNumbers, 1); EXPECT_EQ(s.lineNumberWidth, 0); }},
-      {{"-ntray"}, true, [](auto& s) { EXPECT_EQ(s.a4Tray, 0); }},
+      {{"-nh"}, true, [](auto& o) { EXPECT_FALSE(o.header); }},
+      {{"-NL"}, true, [](auto& o) { EXPECT_FALSE(o.lineNumbers); EXPECT_EQ(o.lineNumberWidth(), 0); }},
+      {{"-ntray"}, true, [](auto& o) { EXPECT_FALSE(o.a4Tray); }},
       {{"-n"}, false, nullptr},
       {{"-nx"}, false, nullptr},
-      {{"-ps"}, true, [](auto& s) { EXPECT_EQ(s.psFlag, 1); }},
-      {{"-page1"}, true, [](auto& s) { EXPECT_EQ(s.pageNumbering, 1); EXPECT_EQ(s.firstPageOffset, 0); }},
-      {{"-PAGE10"}, true, [](auto& s) { EXPECT_EQ(s.pageNumbering, 1); EXPECT_EQ(s.firstPageOffset, 9); }},
-      {{"-pxyz7"}, true, [](auto& s) { EXPECT_EQ(s.pageNumbering, 0); EXPECT_EQ(s.firstPageOffset, 6); }},
+      {{"-ps"}, true, [](auto& o) { EXPECT_TRUE(o.formatPostScript); }},
+      {{"-page1"}, true, [](auto& o) { EXPECT_TRUE(o.pageNumbers); EXPECT_EQ(o.firstPageOffset, 0); }},
+      {{"-PAGE10"}, true, [](auto& o) { EXPECT_TRUE(o.pageNumbers); EXPECT_EQ(o.firstPageOffset, 9); }},
+      {{"-pxyz7"}, true, [](auto& o) { EXPECT_FALSE(o.pageNumbers); EXPECT_EQ(o.firstPageOffset, 6); }},
       {{"-page"}, false, nullptr},
       {{"-page0"}, false, nullptr},
-      {{"-space"}, true, [](auto& s) { EXPECT_EQ(s.extraLineSpace, 1); }},
-      {{"-SPACE"}, true, [](auto& s) { EXPECT_EQ(s.extraLineSpace, 1); }},
+      {{"-space"}, true, [](auto& o) { EXPECT_TRUE(o.extraLineSpace); }},
+      {{"-SPACE"}, true, [](auto& o) { EXPECT_TRUE(o.extraLineSpace); }},
       {{"-Space"}, false, nullptr},
-      {{"-k", "-space"}, true, [](auto& s) { EXPECT_EQ(s.connectKeisen, 1); EXPECT_EQ(s.extraLineSpace, 1); },
+      {{"-k", "-space"}, true, [](auto& o) { EXPECT_TRUE(o.joinRuledLines); EXPECT_TRUE(o.extraLineSpace); },
        "Sorry, can't connect vertical keisen.\n"},
-      {{"-space", "-k"}, true, [](auto&) {}},
-      {{"-t20"}, true, [](auto& s) { EXPECT_EQ(s.tabWidth, 20); }},
-      {{"-t4"}, true, [](auto& s) { EXPECT_EQ(s.tabWidth, 4); }},
-      {{"-t0"}, true, [](auto& s) { EXPECT_EQ(s.tabWidth, 8); }},
-      {{"-t21"}, true, [](auto& s) { EXPECT_EQ(s.tabWidth, 8); }},
-      {{"-t"}, true, [](auto& s) { EXPECT_EQ(s.tabWidth, 8); }},
+      {{"-space", "-k"}, true, [](auto& o) { EXPECT_TRUE(o.joinRuledLines); EXPECT_TRUE(o.extraLineSpace); }},
+      {{"-t20"}, true, [](auto& o) { EXPECT_EQ(o.tabWidth, 20); }},
+      {{"-t4"}, true, [](auto& o) { EXPECT_EQ(o.tabWidth, 4); }},
+      {{"-t0"}, true, [](auto& o) { EXPECT_EQ(o.tabWidth, 8); }},
+      {{"-t21"}, true, [](auto& o) { EXPECT_EQ(o.tabWidth, 8); }},
+      {{"-t"}, true, [](auto& o) { EXPECT_EQ(o.tabWidth, 8); }},
       {{"-b"}, false, nullptr},
       {{"-"}, false, nullptr},
       {{"-h"}, false, nullptr},
-      {{"-c80", "-q", "-nh"}, false, [](auto& s) { EXPECT_EQ(s.noHeader, 0); }},
+      {{"-c80", "-q", "-nh"}, false, [](auto& o) { EXPECT_TRUE(o.header); }},
   };
   for (const auto& c : cases) {
     std::string label;
     for (const auto& o : c.options) label += o + " ";
     SCOPED_TRACE(label);
-    test::TestRun t;
-    ParsedArguments parsed = parse(t, c.options);
-    EXPECT_EQ(parsed.valid, c.valid);
-    if (c.check) c.check(t.run.settings);
-    EXPECT_EQ(t.msg(), c.warning);
+    Parse p(c.options);
+    EXPECT_EQ(p.parsed.valid, c.valid);
+    if (c.check) c.check(p.parsed.options);
+    EXPECT_EQ(p.messages.text, c.warning);
+  }
+}
+
+// The values each layer reads are derived from the options, not stored.
+TEST(Options, DerivedValues) {
+  FormatterOptions options;
+  options.format = F::Portrait100;
+  options.lineNumbers = false;
+  options.joinRuledLines = true;
+  options.ruleAdjustment = 3;
+  const RunPlacement placement = runPlacement(options);
+  EXPECT_EQ(placement.lineNumberWidth, 0);
+  EXPECT_EQ(placement.scaleDivisor, 5);
+  EXPECT_TRUE(placement.joinRuledLines);
+  EXPECT_EQ(placement.ruleAdjustment, 3);
+  const struct {
+    PageFormat format;
+    int scaleDivisor;
+  } scales[] = {{F::Portrait80, 4}, {F::Portrait100, 5}, {F::Portrait120, 6}, {F::PortraitTwoUp, 8},
+                {F::LandscapeTwoUp, 6}, {F::Wide, 6}, {F::LeftRight, 6}};
+  for (const auto& [format, scale] : scales) EXPECT_EQ(gridOf(format).scaleDivisor, scale);
+
+  Bitmap logo;
+  options.contents = true;
+  PageStyle style = pageStyle(options, logo);
+  EXPECT_TRUE(style.pageNumbers);
+  EXPECT_EQ(style.lineNumberWidth, 0);
+  EXPECT_EQ(style.logo, nullptr);
+  options.logo = true;
+  EXPECT_EQ(pageStyle(options, logo).logo, &logo);
+  EXPECT_EQ(decodingOptions(options).tabWidth, 8);
+}
+
+// The contents pass works on a copy: plain Shift-JIS pages on the run's kind of format.
+TEST(Options, ContentsPassOptions) {
+  const struct {
+    PageFormat run;
+    PageFormat contents;
+  } cases[] = {{F::Portrait80, F::Portrait80},  {F::Portrait120, F::Portrait80},
+               {F::PortraitTwoUp, F::Portrait80}, {F::LandscapeTwoUp, F::LandscapeTwoUp},
+               {F::Wide, F::Wide},              {F::LeftRight, F::LandscapeTwoUp}};
+  for (const auto& c : cases) {
+    FormatterOptions options;
+    options.format = c.run;
+    options.contents = options.pageNumbers = options.logo = options.extraLineSpace = true;
+    options.inputCode = InputCode::Utf8;
+    options.header = options.lineNumbers = false;
+    options.joinRuledLines = true;
+    options.firstPageOffset = 4;
+    const FormatterOptions contents = contentsPassOptions(options);
+    EXPECT_EQ(contents.format, c.contents);
+    EXPECT_FALSE(contents.contents || contents.pageNumbers || contents.logo || contents.extraLineSpace ||
+                 contents.header || contents.lineNumbers || contents.formFeedEndsPage);
+    EXPECT_EQ(contents.inputCode, InputCode::ShiftJis);
+    EXPECT_TRUE(contents.joinRuledLines);
+    EXPECT_EQ(contents.firstPageOffset, 4);
+    EXPECT_EQ(options.format, c.run) << "the run's own options stay as they are";
   }
 }
 
 TEST(Options, FileArgumentsAreNotedNotParsed) {
-  test::TestRun t;
-  EXPECT_TRUE(parse(t, {"-nh"}).valid);
-  EXPECT_FALSE(parse(t, {"-nh"}).anyFileArgument);
-  EXPECT_TRUE(parse(t, {"a.txt", "-nl"}).anyFileArgument);
-  EXPECT_TRUE(parse(t, {""}).anyFileArgument);  // the empty name stands for standard input
+  EXPECT_TRUE(Parse({"-nh"}).parsed.valid);
+  EXPECT_FALSE(Parse({"-nh"}).parsed.anyFileArgument);
+  EXPECT_TRUE(Parse({"a.txt", "-nl"}).parsed.anyFileArgument);
+  EXPECT_FALSE(Parse({"a.txt", "-nl"}).parsed.options.lineNumbers);
+  EXPECT_TRUE(Parse({""}).parsed.anyFileArgument);  // the empty name stands for standard input
 }
 
 TEST(Usage, BadOptionWritesBannerAndNoDocument) {
@@ -172,13 +240,6 @@ TEST(Usage, OneMessagePerLine) {
   EXPECT_EQ(lines.lines[18], "\t-space\tadd space to line pitch.");
   EXPECT_EQ(lines.lines[19], "\t-sjis\tShift-JIS code.");
   EXPECT_EQ(lines.lines[20], "\t-utf8\tUTF-8 code.");
-}
-
-TEST(DisplayName, DropsDriveAndDirectory) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"C:\\docs\\a.txt", "a.txt"}, {"src/x.c", "x.c"}, {"b:notes", "notes"},
-      {"plain", "plain"}, {"/abs/dir/", ""}, {"", ""}};
-  for (const auto& [path, name] : cases) EXPECT_EQ(displayName(path), name) << path;
 }
 
 }  // namespace

@@ -156,22 +156,9 @@ TEST(Layering, RuleTellsUpFromDown) {
     EXPECT_EQ(violation(c.file, c.header, c.angled).empty(), c.allowed) << c.file << " includes " << c.header;
 }
 
-// Includes that break the rule today and are on their way out. An entry
-// whose include is gone must leave the list, so it only ever shrinks.
-const std::set<std::string> kStillToMove = {
-    "postscript/bitmap.cpp -> formatter/run_context.h",
-    "postscript/form_feed.cpp -> formatter/formats.h",
-    "postscript/form_feed.cpp -> formatter/run_context.h",
-    "postscript/frame.cpp -> formatter/formats.h",
-    "postscript/frame.cpp -> formatter/run_context.h",
-    "postscript/page_header.cpp -> formatter/formats.h",
-    "postscript/page_header.cpp -> formatter/run_context.h",
-};
-
 TEST(Layering, EveryIncludeOfTheTreeKeepsTheRule) {
   const std::filesystem::path source = std::filesystem::path(TAVOX_TEST_DATA_DIR).parent_path() / "src";
   const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-  std::set<std::string> seen;
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
     const std::string extension = entry.path().extension().string();
@@ -187,17 +174,10 @@ TEST(Layering, EveryIncludeOfTheTreeKeepsTheRule) {
       const std::string header = match[2];
       const std::string why = violation(file, header, match[1] == "<");
       if (why.empty()) continue;
-      const std::string edge = file + " -> " + header;
-      if (kStillToMove.count(edge) > 0) {
-        seen.insert(edge);
-        continue;
-      }
       ADD_FAILURE() << "src/" << file << ":" << lineNumber << " includes " << header << ": " << why;
     }
   }
   ASSERT_GT(files, 0) << "no sources under " << source;
-  for (const auto& edge : kStillToMove)
-    EXPECT_EQ(seen.count(edge), 1u) << edge << " no longer breaks the rule: take it off the list";
 }
 
 }  // namespace

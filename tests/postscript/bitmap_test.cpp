@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "postscript/postscript.h"
+#include "postscript_test_support.h"
 #include "support/test_support.h"
 
 namespace tavox {
@@ -31,21 +32,22 @@ struct Loaded {
   std::string messages;
 };
 
-Loaded load(test::TestRun& t, const std::string& path) {
-  int result = loadBitmap(t.run, path.c_str());
-  return {result, t.msg()};
+// 0 when the picture loaded, 1 when it did not.
+Loaded load(test::TestPage& t, const std::string& path) {
+  const bool loaded = loadBitmap(path.c_str(), t.msg, t.logo);
+  return {loaded ? 0 : 1, t.messages.text};
 }
 
 TEST(BitmapLogo, TenByTwoPicture) {
   test::TempDir dir;
-  test::TestRun t;
+  test::TestPage t;
   ASSERT_EQ(load(t, dir.write("ten.xbm", xbm(10, 2, {1, 2, 128, 0}))).result, 0);
-  EXPECT_EQ(t.msg(), "");
-  EXPECT_EQ(t.run.settings.bitmapWidth, 10);
-  EXPECT_EQ(t.run.settings.bitmapHeight, 2);
-  EXPECT_EQ(t.run.settings.bitmapBytes, (std::vector<std::uint8_t>{1, 2, 128, 0}));
-  writeOutBitmap(t.run);
-  EXPECT_EQ(t.doc(),
+  EXPECT_EQ(t.messages.text, "");
+  EXPECT_EQ(t.logo.width, 10);
+  EXPECT_EQ(t.logo.height, 2);
+  EXPECT_EQ(t.logo.bytes, (std::vector<std::uint8_t>{1, 2, 128, 0}));
+  writeOutBitmap(t.doc, t.logo);
+  EXPECT_EQ(t.text(),
             "/OutBitmap {10 2 1 [1 0 0 -1 0 2]\n"
             "\t{<\n"
             "\t7fbf\n"
@@ -65,13 +67,13 @@ TEST(BitmapLogo, Standard48By48File) {
   row += "\n";
 
   test::TempDir dir;
-  test::TestRun t;
+  test::TestPage t;
   ASSERT_EQ(load(t, dir.write("logo.xbm", xbm(48, 48, values))).result, 0);
-  writeOutBitmap(t.run);
+  writeOutBitmap(t.doc, t.logo);
   std::string expected = "/OutBitmap {48 48 1 [1 0 0 -1 0 48]\n\t{<\n";
   for (int i = 0; i < 48; ++i) expected += row;
   expected += "\t>} image}def\n";
-  EXPECT_EQ(t.doc(), expected);
+  EXPECT_EQ(t.text(), expected);
 }
 
 TEST(BitmapLogo, AcceptedVariants) {
@@ -110,12 +112,12 @@ TEST(BitmapLogo, AcceptedVariants) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    test::TestRun t;
+    test::TestPage t;
     EXPECT_EQ(load(t, dir.write("a.xbm", c.file)).result, 0);
-    EXPECT_EQ(t.msg(), "");
-    EXPECT_EQ(t.run.settings.bitmapWidth, c.width);
-    EXPECT_EQ(t.run.settings.bitmapHeight, c.height);
-    EXPECT_EQ(t.run.settings.bitmapBytes, c.bytes);
+    EXPECT_EQ(t.messages.text, "");
+    EXPECT_EQ(t.logo.width, c.width);
+    EXPECT_EQ(t.logo.height, c.height);
+    EXPECT_EQ(t.logo.bytes, c.bytes);
   }
 }
 
@@ -148,22 +150,22 @@ TEST(BitmapLogo, RefusedFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    test::TestRun t;
+    test::TestPage t;
     std::string path = dir.write("bad.xbm", c.file);
     EXPECT_EQ(load(t, path).result, 1);
-    EXPECT_EQ(t.msg(), path + " is not bitmapfile.\n");
-    EXPECT_TRUE(t.run.settings.bitmapBytes.empty());
-    EXPECT_EQ(t.run.settings.bitmapWidth, 48);
-    EXPECT_EQ(t.run.settings.bitmapHeight, 0);
+    EXPECT_EQ(t.messages.text, path + " is not bitmapfile.\n");
+    EXPECT_TRUE(t.logo.bytes.empty());
+    EXPECT_EQ(t.logo.width, 0);
+    EXPECT_EQ(t.logo.height, 0);
   }
 }
 
 TEST(BitmapLogo, UnopenableFile) {
   test::TempDir dir;
   for (const std::string& path : {dir.path() + "/missing.xbm", dir.path()}) {
-    test::TestRun t;
+    test::TestPage t;
     EXPECT_EQ(load(t, path).result, 1);
-    EXPECT_EQ(t.msg(), path + " open error.\n");
+    EXPECT_EQ(t.messages.text, path + " open error.\n");
   }
 }
 
@@ -172,17 +174,17 @@ TEST(BitmapLogo, AFailedSecondLoadKeepsTheFirstPictureWhole) {
   std::string good = dir.write("good.xbm", xbm(10, 2, {1, 2, 128, 0}));
   // The header of a larger picture, then too few values for it.
   std::string bad = dir.write("bad.xbm", xbm(48, 48, {1, 2, 3}));
-  test::TestRun t;
+  test::TestPage t;
   ASSERT_EQ(load(t, good).result, 0);
   EXPECT_EQ(load(t, bad).result, 1);
-  EXPECT_EQ(t.run.settings.bitmapWidth, 10);
-  EXPECT_EQ(t.run.settings.bitmapHeight, 2);
-  EXPECT_EQ(t.run.settings.bitmapBytes, (std::vector<std::uint8_t>{1, 2, 128, 0}));
+  EXPECT_EQ(t.logo.width, 10);
+  EXPECT_EQ(t.logo.height, 2);
+  EXPECT_EQ(t.logo.bytes, (std::vector<std::uint8_t>{1, 2, 128, 0}));
 
   // A successful second load replaces the picture.
   ASSERT_EQ(load(t, dir.write("small.xbm", xbm(3, 1, {5}))).result, 0);
-  EXPECT_EQ(t.run.settings.bitmapWidth, 3);
-  EXPECT_EQ(t.run.settings.bitmapBytes, (std::vector<std::uint8_t>{5}));
+  EXPECT_EQ(t.logo.width, 3);
+  EXPECT_EQ(t.logo.bytes, (std::vector<std::uint8_t>{5}));
 }
 
 TEST(BitmapLogo, InTheDocument) {

@@ -7,28 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/output.h"
 #include "base/source_stream.h"
 #include "formatter/formatter.h"
-#include "base/output.h"
-#include "formatter/run_context.h"
 
 namespace tavox::test {
 
 using StringDocument = StringDocumentDestination;
 using StringMessages = StringMessageDestination;
-
-// A run context writing into strings, for testing one piece at a time.
-struct TestRun {
-  StringDocument document;
-  StringMessages messages;
-  RunContext run{document, messages, -1};
-  // The document so far (flushes the sink).
-  const std::string& doc() {
-    run.doc.flush();
-    return document.text;
-  }
-  const std::string& msg() const { return messages.text; }
-};
 
 struct FormatterOutput {
   std::string document;

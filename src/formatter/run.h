@@ -1,0 +1,25 @@
+// The inner parts of a formatter run, between its entry and the layers
+// below: the files' page loop and the table of contents.
+#pragma once
+
+#include <string_view>
+
+#include "base/source_stream.h"
+#include "formatter/options.h"
+#include "formatter/run_context.h"
+
+namespace tavox {
+
+// Formats one source ("" is standard input) under `options`; returns its
+// pages, or its sheets where two pages share one.
+int formatFile(RunContext& run, const FormatterOptions& options, const char* name);
+// Formats a source already open; `name` is what the page headers show.
+int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream);
+
+// Table of contents: one entry per formatted file, naming the number its
+// first page printed as; then the collected entries formatted as pages of
+// their own under the contents pass's options. Returns the contents pages.
+void addContentsEntry(ContentsFile& contents, std::string_view name, long long firstPageNumber);
+int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions);
+
+}  // namespace tavox
