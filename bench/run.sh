@@ -6,8 +6,9 @@
 #    enscript -q -C, to a file and to a pipe;
 #  - the largest ASCII document against write_only, a program that only
 #    writes as many bytes in 64 KiB pieces: the floor for any formatter;
-#  - 1 MB of Japanese text in UTF-8: tavox -utf8 -c80 against paps, both
-#    writing a file, and tavox's peak memory on 1 and 10 MB.
+#  - 1 MB of Japanese text in UTF-8, its code found by tavox itself:
+#    tavox -c80 against paps, both writing a file; against tavox -utf8 -c80,
+#    the cost of finding the code; and tavox's peak memory on 1 and 10 MB.
 # Usage: bench/run.sh [ASCII sizes in MB...]   PAIRS=n sets the pairs (7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,17 +68,21 @@ japanese10="$WORKDIR/japanese-10MB.txt"
 PAPS=(paps)
 paps --help 2>&1 | grep -q -- '--format' && PAPS=(paps --format=ps -o /dev/stdout)
 # Both are seen to make PostScript before they are timed.
-"$TAVOX" -utf8 -c80 "$japanese" >"$WORKDIR/tavox-japanese.ps" 2>/dev/null
+"$TAVOX" -c80 "$japanese" >"$WORKDIR/tavox-japanese.ps" 2>/dev/null
+"$TAVOX" -utf8 -c80 "$japanese" 2>/dev/null | cmp -s - "$WORKDIR/tavox-japanese.ps" ||
+  { echo "the Japanese text was not found to be UTF-8"; exit 1; }
 "${PAPS[@]}" "$japanese" >"$WORKDIR/paps.ps" 2>/dev/null
 for doc in "$WORKDIR/tavox-japanese.ps" "$WORKDIR/paps.ps"; do
   head -c 4 "$doc" | grep -q '^%!PS' || { echo "$doc is not a PostScript document"; exit 1; }
 done
 rm -f "$WORKDIR/tavox-japanese.ps" "$WORKDIR/paps.ps"
 pairs --dest file --mb 1 --title "Japanese UTF-8 1 MB" \
-  --a "tavox -utf8 -c80" "$TAVOX" -utf8 -c80 "$japanese" --b "paps" "${PAPS[@]}" "$japanese"
+  --a "tavox -c80" "$TAVOX" -c80 "$japanese" --b "paps" "${PAPS[@]}" "$japanese"
+pairs --dest file --mb 10 --title "Japanese UTF-8 10 MB, the code found or named" \
+  --a "tavox -c80" "$TAVOX" -c80 "$japanese10" --b "tavox -utf8 -c80" "$TAVOX" -utf8 -c80 "$japanese10"
 for input in "$japanese" "$japanese10"; do
-  /usr/bin/time -f %M -o "$WORKDIR/time.log" "$TAVOX" -utf8 -c80 "$input" >"$WORKDIR/peak.ps" 2>/dev/null
+  /usr/bin/time -f %M -o "$WORKDIR/time.log" "$TAVOX" -c80 "$input" >"$WORKDIR/peak.ps" 2>/dev/null
   awk -v f="$(basename "$input")" -v k="$(tail -1 "$WORKDIR/time.log")" \
-    'BEGIN { printf "tavox -utf8 -c80 %s: peak %.2f MB\n", f, k / 1024 }'
+    'BEGIN { printf "tavox -c80 %s: peak %.2f MB\n", f, k / 1024 }'
 done
 rm -f "$WORKDIR/peak.ps"

@@ -78,7 +78,7 @@ std::string fileOperand(const std::string& path) {
 }
 
 RenderOutcome renderDocument(const std::string& postscriptPath, const std::string& pdfPath,
-                     const RenderOptions& options, RenderControl* control) {
+                             const RenderOptions& options, RenderControl* control) {
   std::string error;
   std::set<std::string> cmaps;
   if (!render::japaneseFontCMaps(postscriptPath, cmaps, error)) return failed(error);
@@ -93,7 +93,8 @@ RenderOutcome renderDocument(const std::string& postscriptPath, const std::strin
   std::optional<render::PrivateDirectory> scratch = render::PrivateDirectory::create(error);
   if (!scratch) return failed(error);
   std::string resources = scratch->path() + "/resources";
-  if (::mkdir(resources.c_str(), 0700) != 0) return failed("cannot make " + resources + ": " + std::strerror(errno));
+  if (::mkdir(resources.c_str(), 0700) != 0)
+    return failed("cannot make " + resources + ": " + std::strerror(errno));
   if (font && !scratch->writeFile("resources/cidfmap", render::cidFontMap(*font), error))
     return failed(error);
   if (!scratch->writeFile("prolog.ps", render::fontProlog(cmaps, render::kPageMarker), error))

@@ -117,6 +117,21 @@ TEST(DisplayLine, Cases) {
       {"NUL from a JIS pair on the Shift-JIS path", kSjis, 80, 8, "\x1B$B\x21\xE0\x1B(B" "b\n",
        {{"\x81 b", "", 1}}},
       {"NUL from a pair with lead 0xF0", kSjis, 80, 8, "\xF0\x9F" "b\n", {{" \xA1" "b", "", 1}}},
+
+      // CP932's extensions: blanks in the text, the character as an extra;
+      // a duplicate of a JIS X 0208 character as its EUC pair.
+      {"NEC row 13", kSjis, 80, 8, "a\x87\x40\x87\x54\n", {{"a    ", "", 1, "1:2460/2 3:2160/2 "}}},
+      {"NEC-selected and IBM kanji", kSjis, 80, 8, "\xED\x40\xFA\xB1\xFB\xFC\n",
+       {{blanks(6), "", 1, "0:7E8A/2 2:FA11/2 4:9AD9/2 "}}},
+      {"row 13 duplicate of a JIS X 0208 character", kSjis, 80, 8, "\x87\x90\n", {{"\xA2\xE2", "", 1}}},
+      {"IBM duplicate of the not sign", kSjis, 80, 8, "\xFA\x54\n", {{"\xA2\xCC", "", 1}}},
+      {"unassigned code of row 13 stays as it was", kSjis, 80, 8, "\x87\x9F\n", {{"\xAE\xA1", "", 1}}},
+      {"extension completed beyond the width", kSjis, 3, 8, "ab\x87\x40\n",
+       {{"ab  ", "", 0, "2:2460/2 "}, {" ", "", 1}}},
+      {"row 13 in 7-bit JIS on the Shift-JIS path", kSjis, 80, 8, "\x1B$B\x2D\x21\x1B(B\n",
+       {{"  ", "", 1, "0:2460/2 "}}},
+      {"EUC row 13 and row 89", kEuc, 80, 8, "\xAD\xA1\xF9\xA1\n", {{"    ", "", 1, "0:2460/2 2:7E8A/2 "}}},
+      {"row 13 in 7-bit JIS on the EUC path", kEuc, 80, 8, "\x1B$B\x2D\x34\x1B(B\n", {{"  ", "", 1, "0:2473/2 "}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

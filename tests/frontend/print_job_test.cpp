@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,95 @@ TEST_F(PrintJob, JobsAfterOneAnotherDoNotSeeEachOther) {
   run(second);
   EXPECT_EQ(second.spooler.bytes, formatter({"tavox", "-c120", dir.path() + "/a.txt"}));
   EXPECT_NE(first.spooler.bytes, second.spooler.bytes);
+}
+
+TEST_F(PrintJob, FormatFollowsTheQueueAndTheSendChoice) {
+  dir.write("p.ps", "%!PS\nshowpage\n");
+  struct Case {
+    bool raw;
+    SendChoice send;
+    std::string layout;
+    DocumentFormat format;
+  };
+  const std::vector<Case> cases = {
+      {true, SendChoice::automatic, "-c80", DocumentFormat::raw},
+      {false, SendChoice::automatic, "-c80", DocumentFormat::renderedPdf},
+      {false, SendChoice::postscript, "-c80", DocumentFormat::raw},
+      {true, SendChoice::pdf, "-c80", DocumentFormat::renderedPdf},
+      {true, SendChoice::automatic, "-ps", DocumentFormat::raw},
+      {false, SendChoice::automatic, "-ps", DocumentFormat::postscript},  // someone else's PostScript: CUPS converts it
+      {false, SendChoice::postscript, "-ps", DocumentFormat::raw},
+  };
+  for (const Case& c : cases) {
+    request.layoutOption = c.layout;
+    request.send = c.send;
+    request.fileText = c.layout == "-ps" ? "p.ps" : "a.txt";
+    Job job;
+    job.spooler.raw = c.raw;
+    run(job);
+    EXPECT_EQ(job.spooler.format, c.format) << c.raw << " " << int(c.send) << " " << c.layout;
+    EXPECT_EQ(job.result.status, JobStatus::printed);
+  }
+}
+
+TEST_F(PrintJob, FileThatFailsIsSaidWhileTheOthersPrint) {
+  for (const char* layout : {"-c120", "-ps"}) {
+    dir.write("p.ps", "%!PS\nshowpage\n");
+    request.layoutOption = layout;
+    request.fileText = std::string(layout) == "-ps" ? "p.ps missing.ps" : "a.txt missing.txt";
+    Job job;
+    run(job);
+    EXPECT_EQ(job.result.status, JobStatus::printed) << layout;
+    EXPECT_TRUE(job.result.fileFailed) << layout;
+    EXPECT_FALSE(job.result.ok());
+    EXPECT_FALSE(job.spooler.bytes.empty());
+  }
+}
+
+TEST_F(PrintJob, FilesGivenOneByOneKeepTheirBlanks) {
+  dir.write("my notes.txt", "notes\n", test::kPinnedTime);
+  request.files = {"my notes.txt", dir.path() + "/a.txt"};
+  request.fileText = "my notes.txt a.txt";  // the title and the log's text
+  Job job;
+  run(job);
+  EXPECT_TRUE(job.result.ok()) << job.result.message;
+  EXPECT_EQ(job.spooler.bytes, formatter({"tavox", "-c120", dir.path() + "/my notes.txt", dir.path() + "/a.txt"}));
+}
+
+TEST_F(PrintJob, SpoolerFailureAfterTheStartComesBackInWords) {
+  request.fileText = "a.txt";
+  Job job;
+  job.spooler.outcomeAfterEnd = {SpoolerOutcome::Kind::failed, "the print server at h:1 is not answering"};
+  run(job);
+  EXPECT_EQ(job.result.status, JobStatus::failed);
+  EXPECT_EQ(job.result.message, "the print server at h:1 is not answering");
+  EXPECT_TRUE(job.boxes.empty());  // the job itself shows no box: its caller does
+  // The Print command shows it.
+  test::BoxRecorder boxes;
+  StringLogView view;
+  MessageLog log;
+  log.bind(&view);
+  Job command;
+  command.spooler.outcomeAfterEnd = job.spooler.outcomeAfterEnd;
+  command.result = printCommand(command.spooler, request, PrintJobContext{printer, log, nullptr});
+  EXPECT_EQ(boxes.texts(), V{"the print server at h:1 is not answering"});
+}
+
+TEST_F(PrintJob, CancelStopsTheDocumentAtOnce) {
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\n";
+  dir.write("big.txt", big, test::kPinnedTime);
+  request.fileText = "big.txt";
+  std::atomic<bool> cancel{true};
+  Job job;
+  setCaption(texts::productName, texts::productVersion);
+  StringLogView view;
+  MessageLog log;
+  log.bind(&view);
+  job.result = runPrintJob(job.spooler, request, PrintJobContext{printer, log, nullptr, &cancel});
+  EXPECT_EQ(job.result.status, JobStatus::cancelled);
+  EXPECT_EQ(job.spooler.bytes, "");
+  EXPECT_EQ(job.spooler.calls.back(), "close");
 }
 
 TEST(LayoutChoices, TableAndLookup) {

@@ -18,6 +18,7 @@ using test::lineOf;
 void writePage(test::KanjiPage& t) {
   writeKanjiRuns(t.runs, t.doc, t.placement);
   writeHalfWidthRuns(t.runs, t.doc, t.placement);
+  writeExtraRuns(t.runs, t.doc, t.placement);
 }
 
 TEST(KanjiEmission, TwoByteAndHalfWidthRunsOfAPage) {
@@ -54,7 +55,35 @@ TEST(KanjiEmission, APageWithoutRunsWritesNothing) {
   Line half = lineOf("\xB1");
   addKanjiRun(t.runs, 0, line.data(), 0);
   addHalfWidthRun(t.runs, 0, half.data(), 0);
+  addExtraRun(t.runs, 0, 3, 0x2460);
   t.runs.resetPage();
+  writePage(t);
+  EXPECT_EQ(t.text(), "");
+}
+
+// Characters beyond JIS X 0208 come last, each at its own place, in the
+// Unicode font by their UCS-2 codes.
+TEST(KanjiEmission, CharactersBeyondJisEachAtItsPlace) {
+  test::KanjiPage t;
+  ASSERT_TRUE(addExtraRun(t.runs, 0, 2, 0x2460));
+  ASSERT_TRUE(addExtraRun(t.runs, 0, 4, 0x00E9));
+  ASSERT_TRUE(addExtraRun(t.runs, 3, 0, 0xFA11));
+  writePage(t);
+  EXPECT_EQ(t.text(),
+            "save\n"
+            "4 6 div 4 6 div scale\n"
+            "DefPitch\n"
+            "/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n"
+            "5 7 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n<2460> show\n"
+            "5 9 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n<00e9> show\n"
+            "5 5 mul 1.2 mul uppos linePitch 3 3 add mul sub moveto\n<fa11> show\n"
+            "restore\n");
+}
+
+TEST(KanjiEmission, ExtrasWithoutStorageAreNotRecorded) {
+  test::KanjiPage t;
+  t.runs.blockBudget = 0;
+  EXPECT_FALSE(addExtraRun(t.runs, 0, 0, 0x2460));
   writePage(t);
   EXPECT_EQ(t.text(), "");
 }

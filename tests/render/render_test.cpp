@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/cmap_tables.h"
@@ -149,6 +150,21 @@ TEST_F(RenderTest, AJobWithoutADocumentMakesNoPdf) {
   EXPECT_EQ(outcome.error, "no PDF written: no file was formatted");
   EXPECT_NE(messages.text, "");
   EXPECT_EQ(entries(out.path()), std::vector<std::string>{});
+}
+
+TEST_F(RenderTest, RendersRunAtTheSameTimeKeepToThemselves) {
+  // The dialog may preview one job while it prints another.
+  std::string ascii = out.write("two.ps", kTwoPages), japanese = out.write("ja.ps", kJapanese);
+  RenderOutcome first, second;
+  std::thread a([&] { first = renderPdf(ascii, out.path() + "/two.pdf", {}); });
+  std::thread b([&] { second = renderPdf(japanese, out.path() + "/ja.pdf", {}); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(first.ok) << first.error;
+  EXPECT_TRUE(second.ok) << second.error;
+  EXPECT_EQ(first.pages, 2);
+  EXPECT_EQ(second.pages, 1);
+  EXPECT_EQ(entries(out.path()), (std::vector<std::string>{"ja.pdf", "ja.ps", "two.pdf", "two.ps"}));
 }
 
 TEST_F(RenderTest, FindsTheCMapsOfTheJapaneseFonts) {
