@@ -180,4 +180,22 @@ TEST(Layering, EveryIncludeOfTheTreeKeepsTheRule) {
   ASSERT_GT(files, 0) << "no sources under " << source;
 }
 
+// A program's main lives in src/programs, never inside a library's folder.
+TEST(Layering, ProgramsLiveApart) {
+  const std::filesystem::path source = std::filesystem::path(TAVOX_TEST_DATA_DIR).parent_path() / "src";
+  const std::regex mainFunction(R"(^\s*int\s+main\s*\()");
+  int programs = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
+    const std::string file = entry.path().lexically_relative(source).generic_string();
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      if (!std::regex_search(line, mainFunction)) continue;
+      if (file.rfind("programs/", 0) == 0) ++programs;
+      else ADD_FAILURE() << "src/" << file << " defines main outside src/programs";
+    }
+  }
+  EXPECT_GT(programs, 0) << "no program found under src/programs";
+}
+
 }  // namespace
