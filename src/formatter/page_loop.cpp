@@ -280,9 +280,12 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   bool startsSourceLine = true;
   bool endOfInput = false;
   int pageIndex = 0;
+  // Read once: the loops below test them for every line.
+  const bool numbered = options.lineNumbers;
+  const bool formFeedEndsPage = options.formFeedEndsPage;
   // A failed write ends the file at the page it happened on: nobody reads the rest.
   while (!endOfInput && !run.doc.failed()) {
-    const PageText page{style, {run.progress.totalPages, pageIndex}, options.formFeedEndsPage};
+    const PageText page{style, {run.progress.totalPages, pageIndex}, formFeedEndsPage};
     writePageHeader(run.doc, style, page.position, date, fileName);
     bool lookAheadDone = false;
     for (int i = 0; i < displayLines; ++i) {
@@ -290,7 +293,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
         ++sourceLineCount;
         lineNumber.increment();
       }
-      writeLinePrefix(run.doc, options.lineNumbers, startsSourceLine ? &lineNumber : nullptr);
+      writeLinePrefix(run.doc, numbered, startsSourceLine ? &lineNumber : nullptr);
       bool nextStartsSourceLine = line.endsSourceLine;
       bool wasComplete = line.endsSourceLine;
       bool formFeedBreak = writeLineText(run, page, line, i);
@@ -311,7 +314,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
       }
       startsSourceLine = nextStartsSourceLine;
 
-      if (options.formFeedEndsPage) {
+      if (formFeedEndsPage) {
         if (formFeedBreak) break;
         continue;
       }

@@ -34,7 +34,8 @@ struct OpenFile {
   }
 };
 
-// The scan of step 7 and 10: calls `line(start, endOfLine)` for every line.
+// The line scan, run once to count the lines and once to fill the table:
+// calls `line(start, endOfLine)` for every line (CR, LF or CR LF ends one).
 template <typename Line>
 void scanLines(char* text, Line line) {
   char* start = text;
@@ -101,7 +102,7 @@ int loadTextFile(const char* fileName, int& loadedLines, char**& lineTable, int 
     return 0;
   }
   // One read for the whole size where the system allows it; a failed read
-  // gives 0, a short one 1, as ReadFile's result would.
+  // gives 0, a short one 1, the result the error message reports.
   long long got = 0;
   int result = 1;
   while (got < size) {

@@ -22,7 +22,7 @@ namespace tavox {
 class LogView {
  public:
   virtual ~LogView() = default;
-  // Adds a last line; false when the list refuses it (LB_ERR).
+  // Adds a last line; false when the list refuses it.
   virtual bool addLine(std::string_view text) = 0;
   // Removes the first (oldest) line; nothing when the list is empty.
   virtual void deleteOldest() = 0;
