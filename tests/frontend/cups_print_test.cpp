@@ -344,11 +344,12 @@ TEST(TavoxPrintMidJob, LostConnectionIsSaidAndNamesTheServer) {
 }
 
 TEST(TavoxPrintMidJob, SignalCancelsTheJobOnTheServer) {
+  // SIGTERM with the document kept for a PDF: its private files go too.
   for (int signal : {SIGINT, SIGTERM}) {
     const std::string queue = queueName(signal == SIGINT ? "int" : "term");
     const std::string received = cupsServer().addCopyQueue(queue);
     ASSERT_FALSE(received.empty()) << cupsServer().why();
-    JobUnderWay job(cupsServer().server(), queue);
+    JobUnderWay job(cupsServer().server(), queue, signal == SIGINT ? V{} : V{"--send=pdf"});
     ASSERT_TRUE(job.open());
     ASSERT_TRUE(job.feed(5000));
     ASSERT_TRUE(waitForAJob(cupsServer(), queue));

@@ -64,6 +64,21 @@ TEST_F(DriverlessQueues, PdfPrinterGetsTheJapanesePages) {
   EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
 }
 
+TEST_F(DriverlessQueues, PostScriptFilesPassedThroughAreConvertedByCups) {
+  const std::string queue = queueName("pdf");
+  const std::string kept = cupsServer().addDriverlessQueue(queue, "application/pdf");
+  ASSERT_FALSE(kept.empty()) << cupsServer().why();
+  dir.write("two.ps", "%!PS\n/Courier findfont 20 scalefont setfont\n72 720 moveto (first) show showpage\n"
+                      "72 720 moveto (second) show showpage\n");
+  test::CommandResult r = test::runCommand({TAVOX_PRINT_BINARY, "-P", queue, "-f", "PostScript File", "-d", dir.path(), "two.ps"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  V pdfs = keptFiles(kept, ".pdf");
+  ASSERT_EQ(pdfs.size(), 1u) << cupsServer().errorLog();
+  EXPECT_EQ(pdfPages(pdfs[0]), 2);
+  test::CommandResult text = test::runCommand({"pdftotext", pdfs[0], "-"});
+  EXPECT_NE(text.out.find("second"), std::string::npos) << text.out;
+}
+
 TEST_F(DriverlessQueues, PwgRasterPrinterGetsTheJapanesePages) {
   const std::string queue = queueName("pwg");
   const std::string kept = cupsServer().addDriverlessQueue(queue, "image/pwg-raster");

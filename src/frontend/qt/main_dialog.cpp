@@ -151,6 +151,10 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   option_->setText(settings_->option());
   checkFormat(settings_->format());
   restorePrinter(settings_->printer());
+  // No printer at all: when the server is down, the log says so and what to do.
+  // (A whole line: the words are longer than a message's cut.)
+  if (printerInfo().device.value_or("").empty() && services_.serverReachable && !services_.serverReachable())
+    logLine(unreachableServerAdvice(services_.serverName()));
 
   usage();
   static_cast<QPushButton*>(control(kPrintId))->setFocus();

@@ -70,6 +70,7 @@ class CheckedFileDocument : public DocumentDestination {
  public:
   explicit CheckedFileDocument(int fd) : fd_(fd) {}
   int write(const char* data, std::size_t size) override {
+    if (size > 0) wrote_ = true;
     if (ok_ && !writeAll(fd_, data, size)) {
       ok_ = false;
       error_ = errno;
@@ -77,11 +78,13 @@ class CheckedFileDocument : public DocumentDestination {
     return error_;
   }
   bool ok() const { return ok_; }
+  bool wrote() const { return wrote_; }
   int error() const { return error_; }
 
  private:
   int fd_;
   bool ok_ = true;
+  bool wrote_ = false;
   int error_ = 0;
 };
 
@@ -188,6 +191,12 @@ PreviewResult renderPreview(const PreviewJob& job, const PrivateDirectory& direc
     result.messages = messages.text;
     if (!out.ok() || !fd.close()) {
       result.error = std::string("cannot write the document: ") + std::strerror(out.ok() ? errno : out.error());
+      return result;
+    }
+    // Nothing formatted (no file could be opened): nothing to show, and the
+    // formatter's messages say why.
+    if (!out.wrote()) {
+      result.error = "Nothing to show: no file was formatted.";
       return result;
     }
   }

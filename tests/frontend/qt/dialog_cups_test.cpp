@@ -240,6 +240,14 @@ class DialogCupsTest : public QObject {
     });
     QTest::mouseClick(dialog_->control(gui::kSelectPrinterId), Qt::LeftButton);
     QVERIFY(chooser.seen());
+
+    // Started with no printer, as the program starts when the server is
+    // down: the log says why.
+    dialog_.reset();
+    releasePrinterInfo();
+    loadDefaultPrinter(",,,");
+    dialog_ = openDialog(services());
+    QCOMPARE(logLines(*dialog_), QStringList{text(words)} + bannerLines());
     qputenv("CUPS_SERVER", QByteArray::fromStdString(previous));
     cupsSetServer(cupsServer().server().c_str());
   }

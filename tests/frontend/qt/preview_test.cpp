@@ -364,6 +364,19 @@ class PreviewTest : public QObject {
     QCOMPARE(window->statusText(), QString());  // the formatter did not run
   }
 
+  // A job that makes no page: the formatter's words and the renderer's in
+  // the window, nothing to save.
+  void jobWithoutPagesIsSaidInTheWindow() {
+    QPointer<PreviewWindow> window = preview("missing.txt");
+    QVERIFY(window != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->rendering(), 30000);
+    QVERIFY(!window->complete());
+    QCOMPARE(window->statusText(),
+             "Nothing to show: no file was formatted.\ntavox : " + text(path("missing.txt")) + " open error.");
+    QVERIFY(!window->findChild<QPushButton*>("save")->isEnabled());
+    QCOMPARE(window->shownPages(), 0);
+  }
+
   void previewWithoutFileNamesAsksForThem() {
     QTest::mouseClick(dialog_->control(gui::kPreviewId), Qt::LeftButton);
     QCOMPARE(boxes_->texts(), std::vector<std::string>{"ファイル名を選択して下さい。"});
