@@ -61,7 +61,8 @@ std::optional<FontFile> findJapaneseFont() {
     if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
     int index = 0;
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    return FontFile{reinterpret_cast<const char*>(file), index};
+    // The upper half of the index names an instance of a variable font.
+    return FontFile{reinterpret_cast<const char*>(file), index & 0xFFFF};
   }
   return std::nullopt;
 }

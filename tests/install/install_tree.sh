@@ -34,6 +34,13 @@ while IFS= read -r f; do
   esac
 done < <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 
+# --prefix alone puts the same files under the prefix, and the programs
+# run from there.
+cmake --install "$build" --prefix "$WORK/prefix" >"$WORK/prefix.log" 2>&1 || fail "cmake --install --prefix: $(tail -3 "$WORK/prefix.log")"
+diff <(cd "$root/usr" && find . | sort) <(cd "$WORK/prefix" && find . | sort) >"$WORK/prefix.diff" ||
+  fail "--prefix and DESTDIR trees differ: $(head -5 "$WORK/prefix.diff")"
+[ "$("$WORK/prefix/bin/tavox" --version)" = "tavox $version" ] || fail "tavox under --prefix does not run"
+
 # The desktop entry is valid, starts the installed dialog and names the
 # installed icon; the icon is the one of the tree, an SVG document.
 desktop=$root/usr/share/applications/tavox.desktop
@@ -119,5 +126,10 @@ result=$(PATH=$root/usr/bin:$PATH bash -c '
   COMP_WORDS=(tavox "-c8"); COMP_CWORD=1; _tavox tavox; echo "${COMPREPLY[*]}"
 ' completion "$root/usr/share/bash-completion/completions/tavox")
 [ "$result" = "-c80 -c80x2" ] || fail "completion of tavox -c8: '$result'"
+result=$(PATH=$root/usr/bin:$PATH bash -c '
+  source "$1"
+  COMP_WORDS=(tavox-print --send = p); COMP_CWORD=3; _tavox tavox-print; echo "${COMPREPLY[*]}"
+' completion "$root/usr/share/bash-completion/completions/tavox-print")
+[ "$result" = "postscript pdf" ] || fail "completion of tavox-print --send=p: '$result'"
 
 finish
