@@ -1,7 +1,9 @@
 #include "base/output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 #include "base/descriptor_write.h"
@@ -56,8 +58,6 @@ char* formatDecimal(long value, int width, char* begin, char* end) {
 
 }  // namespace
 
-void DocumentSink::putInt(long value) { putInt(value, 0); }
-
 void DocumentSink::putInt(long value, int width) {
   char digits[48];
   char* end = digits + sizeof digits;
@@ -70,6 +70,22 @@ void DocumentSink::printf(const char* format, ...) {
   va_start(args, format);
   formatWhole(format, args, [this](std::string_view text) { put(text); });
   va_end(args);
+}
+
+void DocumentSink::putAcross(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t n = std::min(text.size(), kCapacity - used_);
+    std::char_traits<char>::copy(buffer_.get() + used_, text.data(), n);
+    used_ += n;
+    text.remove_prefix(n);
+    if (used_ == kCapacity) deliverPiece();
+  }
+}
+
+void DocumentSink::deliverPiece() {
+  deliver(buffer_.get(), kCapacity);
+  used_ -= kCapacity;
+  std::memmove(buffer_.get(), buffer_.get() + kCapacity, used_);
 }
 
 void DocumentSink::flush() {

@@ -33,13 +33,34 @@ class MessageDestination {
 // Removes exactly one trailing line feed, as a one-entry-per-line log wants it.
 std::string_view stripOneLineFeed(std::string_view text);
 
+// The longest decimal text of a long: a sign and 19 digits.
+constexpr std::size_t kMaxDecimalBytes = 20;
+
+// Writes value in decimal, as "%d" writes it, at `at`, which has room for
+// kMaxDecimalBytes; returns the end of what it wrote.
+inline char* writeDecimal(char* at, long value) {
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  if (value < 0) *at++ = '-';
+  int digits = 1;
+  for (unsigned long rest = magnitude; rest >= 10; rest /= 10) ++digits;
+  char* const end = at + digits;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return end;
+}
+
 // Buffered document channel. Pieces reach the destination in call order;
 // buffering only changes how many write calls carry them. The first failed
 // write is remembered; from then on pieces are dropped, and writers check
 // failed() at their natural stopping points (a page, a block of input).
 class DocumentSink {
  public:
-  // The most reserve() gives at once.
+  // Every write but the last of a flush carries exactly this many bytes,
+  // whole pages of the page cache: writes of other sizes cost the kernel
+  // more. It is also the most reserve() gives at once.
   static constexpr std::size_t kCapacity = 1 << 16;
 
   explicit DocumentSink(DocumentDestination& destination) : destination_(destination) {}
@@ -48,28 +69,30 @@ class DocumentSink {
   ~DocumentSink() { flush(); }
 
   void put(std::string_view text) {
-    if (text.size() > kCapacity - used_) {
-      flush();
-      if (text.size() >= kCapacity) {
-        deliver(text.data(), text.size());
-        return;
-      }
+    if (text.size() >= kCapacity - used_) {
+      putAcross(text);
+      return;
     }
     std::char_traits<char>::copy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
   void put(char c) {
-    if (used_ == kCapacity) flush();
     buffer_[used_++] = c;
+    if (used_ == kCapacity) deliverPiece();
   }
-  // Room for n bytes (at most kCapacity) written directly; commit() says how many were used.
-  char* reserve(std::size_t n) {
-    if (n > kCapacity - used_) flush();
-    return buffer_.get() + used_;
+  // Room for n bytes (at most kCapacity) written directly; commit() says how
+  // many were used. The buffer holds twice kCapacity, so the room is always
+  // there; what passes kCapacity waits for the next piece.
+  char* reserve(std::size_t /*n*/) { return buffer_.get() + used_; }
+  void commit(std::size_t n) {
+    used_ += n;
+    if (used_ >= kCapacity) deliverPiece();
   }
-  void commit(std::size_t n) { used_ += n; }
   // Decimal integer, as "%d" writes it.
-  void putInt(long value);
+  void putInt(long value) {
+    char* const start = reserve(kMaxDecimalBytes);
+    commit(static_cast<std::size_t>(writeDecimal(start, value) - start));
+  }
   // Decimal integer right-aligned in `width` columns, as "%4d" writes it.
   void putInt(long value, int width);
   // Two lower-case hexadecimal digits, as "%02x" writes it.
@@ -80,17 +103,22 @@ class DocumentSink {
   }
   // printf-style piece for the rare, irregular lines; any length is delivered whole.
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Delivers what is buffered, whatever its size.
   void flush();
   bool failed() const { return writeError_ != 0; }
   // The errno value of the first failed write, 0 while every write succeeded.
   int writeError() const { return writeError_; }
 
  private:
+  void putAcross(std::string_view text);
+  // Delivers the first kCapacity bytes and moves what follows them to the front.
+  void deliverPiece();
   void deliver(const char* data, std::size_t size);
 
   DocumentDestination& destination_;
   int writeError_ = 0;
-  std::unique_ptr<char[]> buffer_{new char[kCapacity]};
+  // Fewer than kCapacity bytes wait here between calls.
+  std::unique_ptr<char[]> buffer_{new char[2 * kCapacity]};
   std::size_t used_ = 0;
 };
 

@@ -18,7 +18,7 @@ constexpr int kScanSlack = 16;
 struct LookAheadSlot {
   bool endsSourceLine = false;
   std::uint8_t text[kDisplayTextBytes + kScanSlack] = {};
-  std::uint8_t halfWidth[kHalfWidthBytes];
+  std::uint8_t halfWidth[kHalfWidthBytes] = {};
   ExtraChars extras;
 };
 

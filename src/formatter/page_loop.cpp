@@ -91,6 +91,8 @@ inline int nextAttention(const std::uint8_t* bytes) {
 #endif
 static_assert(kScanWidth <= kScanSlack, "line buffers must allow a whole scan past the terminator");
 
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+
 // What the text of a page's lines is written under.
 struct PageText {
   const PageStyle& style;
@@ -158,6 +160,10 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int
   }
   // Trailing blanks are never written; what is left shows in Courier.
   int last = o - 1;
+  for (std::uint64_t word; last >= 7; last -= 8) {
+    std::memcpy(&word, out + last - 7, 8);
+    if (word != kEightBlanks) break;
+  }
   while (last >= 0 && out[last] == ' ') --last;
   if (last >= 0) {
     const auto length = static_cast<std::size_t>(last + 1);
@@ -171,12 +177,17 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int
   } else {
     run.doc.put('\n');
   }
+  // Blanks stand wherever no katakana does; they are passed over eight at a
+  // time where the buffer surely holds eight more bytes. A word that holds
+  // the terminator is never all blanks.
   const std::uint8_t* half = line.halfWidth;
-  for (int j = 0; half[j] != 0;) {
-    if (half[j] == ' ') {
-      ++j;
-      continue;
+  for (int j = 0;;) {
+    for (std::uint64_t word; j + 8 <= kHalfWidthBytes; j += 8) {
+      std::memcpy(&word, half + j, 8);
+      if (word != kEightBlanks) break;
     }
+    while (half[j] == ' ') ++j;
+    if (half[j] == 0) break;
     int r = addHalfWidthRun(run.runs, lineIndex, half, j);
     j += r > 0 ? r : 1;
   }
@@ -273,7 +284,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
 
   // Private copy of the pending line while the look-ahead reuses its slot.
   std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
-  std::uint8_t pendingHalf[kHalfWidthBytes + 2];
+  std::uint8_t pendingHalf[kHalfWidthBytes + 2] = {};
   ExtraChars pendingExtras;
   int sourceLineCount = 0;
   LineNumberText lineNumber;

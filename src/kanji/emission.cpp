@@ -36,11 +36,22 @@ constexpr HexPairs kHexPairs = makeHexPairs();
 
 // The place of a run's first column.
 void writePosition(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r) {
-  doc.put("5 ");
-  doc.putInt(placement.lineNumberWidth + r.column);
-  doc.put(" mul 1.2 mul uppos linePitch ");
-  doc.putInt(r.line);
-  doc.put(" 3 add mul sub moveto\n");
+  constexpr std::string_view kStart = "5 ";
+  constexpr std::string_view kMiddle = " mul 1.2 mul uppos linePitch ";
+  constexpr std::string_view kEnd = " 3 add mul sub moveto\n";
+  // Every run writes one: put together in one piece of room.
+  char* const start = doc.reserve(kStart.size() + kMiddle.size() + kEnd.size() + 2 * kMaxDecimalBytes);
+  char* p = start;
+  auto append = [&p](std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+  };
+  append(kStart);
+  p = writeDecimal(p, placement.lineNumberWidth + r.column);
+  append(kMiddle);
+  p = writeDecimal(p, r.line);
+  append(kEnd);
+  doc.commit(static_cast<std::size_t>(p - start));
 }
 
 // One run: its position, then its bytes as a hexadecimal string. The

@@ -2,6 +2,9 @@
 // The Courier text leaves blanks under them; the runs are set over those
 // blanks in the Japanese fonts when the page ends.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kanji/kanji.h"
 
@@ -55,6 +58,27 @@ std::uint8_t* storeText(KanjiRunStore& store, const std::uint8_t* bytes, int n) 
   return text;
 }
 
+// Makes 7-bit the leading pairs of `text` that need nothing else, sixteen
+// bytes at a time, within the text before its terminator: every byte high
+// and no first byte of row 12. Returns the bytes done, a multiple of 16;
+// the caller takes the rest pair by pair.
+int takeWholePairs(std::uint8_t* text) {
+  int p = 0;
+#if defined(__SSE2__)
+  const int length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
+  const __m128i row12 = _mm_set1_epi8(static_cast<char>(0xAC));
+  const __m128i low7 = _mm_set1_epi8(0x7F);
+  for (; p + 16 <= length; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const unsigned row12Firsts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, row12))) & 0x5555u;
+    if (high != 0xFFFFu || row12Firsts != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + p), _mm_and_si128(v, low7));
+  }
+#endif
+  return p;
+}
+
 }  // namespace
 
 bool reserveText(KanjiRunStore& store, int n) {
@@ -85,7 +109,7 @@ int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column) 
   // second byte. A high byte that stands last, with only the terminator
   // after it, is no pair; the scan stops before it, so it never reaches
   // past the line's end.
-  int p = column;
+  int p = column + takeWholePairs(text + column);
   while (text[p] >= 0x80 && text[p + 1] != 0) {
     mapRow12(text + p);
     text[p] &= 0x7F;

@@ -36,6 +36,12 @@ TEST(KanjiRunRecords, RewritesTheRunToJisAndRecordsIt) {
   EXPECT_EQ(textOf(head->entries[0]), "\x46\x7C\x4B\x5C");
 }
 
+std::string times(int n, const std::string& text) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += text;
+  return all;
+}
+
 TEST(KanjiRunRecords, RunBoundariesAndPairs) {
   struct Case {
     const char* name;
@@ -56,6 +62,18 @@ TEST(KanjiRunRecords, RunBoundariesAndPairs) {
       // the terminator and leaves that byte to a call of its own.
       {"pairs before a lone last byte", "\xC6\xFC\xFD", 0, 2, "\x46\x7C\xFD", "\x46\x7C"},
       {"a lone last byte is made 7-bit, nothing recorded", "a\xFD", 1, 0, "a\x7D", ""},
+      // Long runs, which are taken sixteen bytes at a time.
+      {"nine pairs and a blank", times(9, "\xC6\xFC") + " x", 0, 18, times(9, "\x46\x7C") + " x",
+       times(9, "\x46\x7C")},
+      {"a row 12 code in the second block of sixteen", times(8, "\xC6\xFC") + "\xAC\xA4\xC6\xFC", 0, 20,
+       times(8, "\x46\x7C") + "\x28\x21\x46\x7C", times(8, "\x46\x7C") + "\x28\x21\x46\x7C"},
+      {"row 12 first byte as a second byte in a long run", times(8, "\xB0\xAC") + "\xA4\xA1", 0, 18,
+       times(8, "\x30\x2C") + "\x24\x21", times(8, "\x30\x2C") + "\x24\x21"},
+      {"sixteen high bytes and a lone last one", times(8, "\xC6\xFC") + "\xFD", 0, 16,
+       times(8, "\x46\x7C") + "\xFD", times(8, "\x46\x7C")},
+      {"a low second byte inside a long run", times(4, "\xC6\xFC") + "\xC6" "A" + times(4, "\xC6\xFC"), 2, 16,
+       "\xC6\xFC" + times(3, "\x46\x7C") + "\x46" "A" + times(4, "\x46\x7C"),
+       times(3, "\x46\x7C") + "\x46" "A" + times(4, "\x46\x7C")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
