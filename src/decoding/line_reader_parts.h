@@ -44,7 +44,14 @@ constexpr PlainTable kPlain = makePlainTable();
 // column and leaves the rest owed to the next display line.
 inline int layOwed(std::uint8_t* text, int i, int width, int& owed, std::uint8_t byte) {
   const int n = owed < width - i ? owed : width - i;
-  std::memset(text + i, byte, static_cast<std::size_t>(n));
+  if (n <= 8 && i + 8 <= width) {
+    // The usual tab: eight at once. Those beyond n lie inside the width
+    // and are overwritten by what follows, or stand after the terminator.
+    const std::uint64_t word = 0x0101010101010101ULL * byte;
+    std::memcpy(text + i, &word, 8);
+  } else {
+    std::memset(text + i, byte, static_cast<std::size_t>(n));
+  }
   owed -= n;
   return i + n;
 }
