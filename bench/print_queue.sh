@@ -86,11 +86,18 @@ for run in $(seq "$RUNS"); do
   start=$(now)
   "$PRINT" -P pwg -f -c80 -o -utf8 --timeout=300 "$dir/ja.txt" > "$dir/log/print.out"
   job=$((job + 1)); wait_completed "$job"
-  tavox=$(echo "$(now) - $start" | bc)
+  tavox=$(python3 -c "print($(now) - $start)")
   start=$(now)
   paps "$dir/ja.txt" | lp -d pwg > /dev/null
   job=$((job + 1)); wait_completed "$job"
-  paps=$(echo "$(now) - $start" | bc)
-  printf 'run %d: tavox-print %.2f s, paps | lp %.2f s, ratio %.1f\n' "$run" "$tavox" "$paps" "$(echo "$paps / $tavox" | bc -l)"
+  paps=$(python3 -c "print($(now) - $start)")
+  # CUPS's own share: the same PDF, made beforehand, sent with lp.
+  "$PWD/$BUILD/src/render/tavox-pdf" -c80 -utf8 "$dir/ja.txt" -o "$dir/ja.pdf" 2>/dev/null
+  start=$(now)
+  lp -d pwg -o media=iso_a4_210x297mm "$dir/ja.pdf" > /dev/null
+  job=$((job + 1)); wait_completed "$job"
+  cups=$(python3 -c "print($(now) - $start)")
+  printf 'run %d: tavox-print %.2f s, paps | lp %.2f s, ratio %.1f; the PDF alone through CUPS %.2f s\n' \
+    "$run" "$tavox" "$paps" "$(python3 -c "print($paps / $tavox)")" "$cups"
 done
 grep page "$dir/log/print.out"

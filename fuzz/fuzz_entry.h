@@ -12,7 +12,8 @@
 //                     2  the text as a named file, given twice
 //                     3  "", then the text as a named file
 //           bit 6:    -f3 -d9 -nt
-//   byte 1  bits 0-1: input code: Shift-JIS, -euc, -utf8, -euc -utf8
+//   byte 1  bits 0-1: input code: none (UTF-8 found by itself, else
+//                     Shift-JIS), -euc, -utf8, -euc -utf8
 //           bit 2 -k, bit 3 -l, bit 4 -nl, bit 5 -space, bit 6 -m, bit 7 -nh
 //   byte 2  bits 0-4: -t<n> with n = value (0: no -t; above 20 falls back to 8)
 //           bits 5-6: with -k, its adjustment: none, "-2", "3", "-9"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/output.h"
 #include "decoding/decoding.h"
 
 namespace tavox {
 
-struct RunContext;
 
 // Bytes after a line's terminator that may be read (never used) when a line
 // is scanned a word at a time.
@@ -35,14 +35,20 @@ struct LookAhead {
   int capacity = 0;
   int width = 0;
   SourceStream* stream = nullptr;
+  DecoderState* decoders = nullptr;
   DecodingOptions decoding;
   int buffered = 0;
   int position = 0;
 };
 
-int openLookAhead(RunContext& run, SourceStream& stream, const DecodingOptions& decoding, int capacity,
-                  int width);
-DisplayLine nextDisplayLine(RunContext& run);
-int fillLookAhead(RunContext& run, int n);
+// Binds the look-ahead to a source and its decoders, read under
+// `decoding`, with room for `capacity` lines of `width` columns; false when
+// there is no memory for them (said on `messages`).
+bool openLookAhead(LookAhead& lookAhead, MessageSink& messages, SourceStream& stream, DecoderState& decoders,
+                   const DecodingOptions& decoding, int capacity, int width);
+// The next display line: a line read ahead, or a fresh one.
+DisplayLine nextDisplayLine(LookAhead& lookAhead);
+// Reads up to n + 1 lines ahead (no more than the capacity); returns how many there were.
+int fillLookAhead(LookAhead& lookAhead, int n);
 
 }  // namespace tavox

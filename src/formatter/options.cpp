@@ -61,12 +61,12 @@ namespace {
 bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // Returns false when the option asks for the usage banner.
-bool applyOption(FormatterOptions& o, const char* option, MessageSink& messages, Bitmap& logo) {
+bool applyOption(FormatterOptions& options, const char* option, MessageSink& messages, Bitmap& logo) {
   const char* rest = option + 2;
   switch (std::tolower(static_cast<unsigned char>(option[1]))) {
     case 'b':
       if (*rest == '\0') return false;
-      if (loadBitmap(rest, messages, logo)) o.logo = true;
+      if (loadBitmap(rest, messages, logo)) options.logo = true;
       return true;
     case 'c': {
       // A format replaces an earlier one wholly.
@@ -81,7 +81,7 @@ bool applyOption(FormatterOptions& o, const char* option, MessageSink& messages,
                                         {"2", PageFormat::PortraitTwoUp}};
       for (const Form& form : kForms) {
         if (equals(rest, form.text)) {
-          o.format = form.format;
+          options.format = form.format;
           return true;
         }
       }
@@ -89,29 +89,29 @@ bool applyOption(FormatterOptions& o, const char* option, MessageSink& messages,
     }
     case 'd':
       if (std::strlen(option) != 3 || option[2] < '1' || option[2] > '9') return false;
-      o.dashWidth = option[2] - '0';
+      options.dashWidth = option[2] - '0';
       return true;
     case 'e':
       if (equals(option, "-euc") || equals(option, "-EUC")) {
-        o.inputCode = InputCode::Euc;
-        o.inputCodeGiven = true;
+        options.inputCode = InputCode::Euc;
+        options.inputCodeGiven = true;
       }
       return true;  // any other -e form is ignored
     case 'f':
       if (std::strlen(option) != 3 || option[2] < '0' || option[2] > '3') return false;
-      o.bodyFont = static_cast<CourierFont>(option[2] - '0');
+      options.bodyFont = static_cast<CourierFont>(option[2] - '0');
       return true;
     case 'k':
-      o.joinRuledLines = true;
+      options.joinRuledLines = true;
       if (*rest == '-') {
         long long negated = -static_cast<long long>(leadingInt(rest + 1));
-        o.ruleAdjustment = negated < -4 ? -4 : static_cast<int>(negated > INT_MAX ? INT_MAX : negated);
+        options.ruleAdjustment = negated < -4 ? -4 : static_cast<int>(negated > INT_MAX ? INT_MAX : negated);
       } else {
-        o.ruleAdjustment = leadingInt(rest);
+        options.ruleAdjustment = leadingInt(rest);
       }
       return true;
     case 'l':
-      o.formFeedEndsPage = true;
+      options.formFeedEndsPage = true;
       return true;
     case 'm': {
       TimesFont font;
@@ -122,54 +122,54 @@ bool applyOption(FormatterOptions& o, const char* option, MessageSink& messages,
         case '3': font = TimesFont::BoldItalic; break;
         default: return false;
       }
-      o.contents = true;
-      o.pageNumbers = true;
-      o.pageNumberFont = font;
+      options.contents = true;
+      options.pageNumbers = true;
+      options.pageNumberFont = font;
       return true;
     }
     case 'n':
       switch (option[2]) {
-        case 'h': case 'H': o.header = false; return true;
-        case 'l': case 'L': o.lineNumbers = false; return true;
-        case 't': case 'T': o.a4Tray = false; return true;
+        case 'h': case 'H': options.header = false; return true;
+        case 'l': case 'L': options.lineNumbers = false; return true;
+        case 't': case 'T': options.a4Tray = false; return true;
         default: return false;
       }
     case 'p':
       if (option[2] == 's' || option[2] == 'S') {
-        o.formatPostScript = true;
+        options.formatPostScript = true;
         return true;
       }
-      if (std::strncmp(rest, "age", 3) == 0 || std::strncmp(rest, "AGE", 3) == 0) o.pageNumbers = true;
+      if (std::strncmp(rest, "age", 3) == 0 || std::strncmp(rest, "AGE", 3) == 0) options.pageNumbers = true;
       if (std::strlen(option) > 5) {
         int first = leadingInt(option + 5);
         if (first >= 1) {
-          o.firstPageOffset = first - 1;
+          options.firstPageOffset = first - 1;
           return true;
         }
       }
       return false;
     case 's':
       if (equals(option, "-sjis") || equals(option, "-SJIS")) {
-        o.inputCode = InputCode::ShiftJis;
-        o.inputCodeGiven = true;
+        options.inputCode = InputCode::ShiftJis;
+        options.inputCodeGiven = true;
         return true;
       }
       if (!equals(option, "-space") && !equals(option, "-SPACE")) return false;
-      o.extraLineSpace = true;
-      if (o.joinRuledLines) messages.diagnostic("Sorry, can't connect vertical keisen.\n");
+      options.extraLineSpace = true;
+      if (options.joinRuledLines) messages.diagnostic("Sorry, can't connect vertical keisen.\n");
       return true;
     case 't': {
       int width = leadingInt(rest);
-      o.tabWidth = width < 1 || width > 20 ? 8 : width;
+      options.tabWidth = width < 1 || width > 20 ? 8 : width;
       return true;
     }
     case 'u':
       if (!equals(option, "-utf8") && !equals(option, "-UTF8")) return false;
-      o.inputCode = InputCode::Utf8;
-      o.inputCodeGiven = true;
+      options.inputCode = InputCode::Utf8;
+      options.inputCodeGiven = true;
       return true;
     case 'y':
-      o.format = option[2] == '1'   ? PageFormat::Wide
+      options.format = option[2] == '1'   ? PageFormat::Wide
                  : option[2] == '2' ? PageFormat::LeftRight
                                     : PageFormat::LandscapeTwoUp;
       return true;

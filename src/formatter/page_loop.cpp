@@ -269,7 +269,7 @@ int formatFile(RunContext& run, const FormatterOptions& options, const char* nam
 }
 
 int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream) {
-  const PageGeometry g = pageGeometry(options.format, options.extraLineSpace);
+  const PageGeometry geometry = pageGeometry(options.format, options.extraLineSpace);
   DecodingOptions decoding = decodingOptions(options);
   if (!options.inputCodeGiven) {
     // No option named the code: the source's start says whether it is UTF-8.
@@ -278,21 +278,22 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
     const std::size_t size = stream.fillStart(&start, &whole);
     if (looksLikeUtf8(start, size, whole)) decoding.code = InputCode::Utf8;
   }
-  if (!openLookAhead(run, stream, decoding, g.lookAheadCapacity, g.columns)) {
+  if (!openLookAhead(run.lookAhead, run.msg, stream, run.decoders, decoding, geometry.lookAheadCapacity,
+                     geometry.columns)) {
     run.progress.sourceFailed = true;
     return 0;
   }
   resetDecoders(run.decoders);
   const std::string date = dateText(sourceTime(run, name, stream));
-  const int nominalLines = g.nominalLines;
-  const int displayLines = g.displayLinesPerPage;
+  const int nominalLines = geometry.nominalLines;
+  const int displayLines = geometry.displayLinesPerPage;
   const PageStyle style = pageStyle(options, run.logo);
   const SheetArrangement arrangement = style.arrangement();
   const RunPlacement placement = runPlacement(options);
   writePrologue(run.doc, run.frame, style, displayLines);
   const std::string_view fileName = displayName(name);
 
-  DisplayLine line = nextDisplayLine(run);
+  DisplayLine line = nextDisplayLine(run.lookAhead);
   if (line.endOfInput) return 0;
 
   // Private copy of the pending line while the look-ahead reuses its slot.
@@ -322,7 +323,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
       bool wasComplete = line.endsSourceLine;
       bool formFeedBreak = writeLineText(run, page, line, i);
 
-      line = nextDisplayLine(run);
+      line = nextDisplayLine(run.lookAhead);
       if (line.endOfInput) {
         endOfInput = true;
         break;
@@ -330,7 +331,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
       if (!wasComplete && line.text[0] == 0) {
         // A source line that exactly filled the width leaves an empty continuation.
         nextStartsSourceLine = true;
-        line = nextDisplayLine(run);
+        line = nextDisplayLine(run.lookAhead);
         if (line.endOfInput) {
           endOfInput = true;
           break;
@@ -356,8 +357,8 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
         line.halfWidth = pendingHalf;
         line.extras = &pendingExtras;
         lookAheadDone = true;
-        int room = std::min(displayLines - (i + 1), g.keepWindow);
-        int n = fillLookAhead(run, room - 1);
+        int room = std::min(displayLines - (i + 1), geometry.keepWindow);
+        int n = fillLookAhead(run.lookAhead, room - 1);
         if (n > room - 1) break;
       }
     }

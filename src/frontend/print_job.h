@@ -77,21 +77,6 @@ class Spooler {
   virtual SpoolerOutcome outcome() const { return {}; }
 };
 
-// The open job as the formatter's document destination; every write
-// becomes one Spooler::write.
-class SpoolerDocument : public DocumentDestination {
- public:
-  explicit SpoolerDocument(Spooler& spooler) : spooler_(spooler) {}
-  // The spooler keeps its own record of a write that failed (it cancels such a job).
-  int write(const char* data, std::size_t size) override {
-    spooler_.write(data, size);
-    return 0;
-  }
-
- private:
-  Spooler& spooler_;
-};
-
 // What the job shows while it runs: the wait cursor, its message boxes.
 // The dialog's thread-aware version forwards them; the default shows the
 // boxes through the process's message-box function.

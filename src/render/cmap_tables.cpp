@@ -101,6 +101,8 @@ std::string rangesOf(const std::set<int>& cids) {
 
 }  // namespace
 
+bool isUnicodeCMap(const std::string& name) { return name.rfind("Uni", 0) == 0; }
+
 bool knownCMap(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return false;
   return ::access((kCMapDir + name).c_str(), R_OK) == 0;
@@ -109,10 +111,19 @@ bool knownCMap(const std::string& name) {
 CMapTables cmapTables(const std::set<std::string>& cmaps) {
   std::vector<std::uint32_t> cidToUnicode = loadCidToUnicode();
   std::map<int, std::uint32_t> unicodeOf;
-  std::set<int> full, half;
+  std::set<int> full, half, identity;
   for (const std::string& cmap : cmaps) {
     std::map<int, int> codes;
     loadCMap(cmap, codes);
+    // A Unicode CMap's codes are the characters themselves; they would meet
+    // H's two-byte codes, so its font gets a map of its own (see fontProlog).
+    // Its characters are each placed on their own: their widths stay.
+    if (isUnicodeCMap(cmap)) {
+      for (auto [code, cid] : codes) {
+        if (cid > 0 && code <= 0xFFFF && (code < 0xD800 || code > 0xDFFF)) identity.insert(code);
+      }
+      continue;
+    }
     for (auto [code, cid] : codes) {
       if (cid <= 0) continue;
       (code > 0xFF ? full : half).insert(cid);
@@ -130,6 +141,16 @@ CMapTables cmapTables(const std::set<std::string>& cmaps) {
     tables.unicodeMap += ">\n";
   }
   tables.unicodeMap += ">>";
+  if (!identity.empty()) {
+    tables.unicodeCodesMap = "<<\n";
+    for (int code : identity) {
+      tables.unicodeCodesMap += std::to_string(code);
+      tables.unicodeCodesMap += " <";
+      appendUtf16Hex(tables.unicodeCodesMap, static_cast<std::uint32_t>(code));
+      tables.unicodeCodesMap += ">\n";
+    }
+    tables.unicodeCodesMap += ">>";
+  }
   tables.fullWidthCids = rangesOf(full);
   tables.halfWidthCids = rangesOf(half);
   return tables;

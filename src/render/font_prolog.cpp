@@ -156,11 +156,25 @@ std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pa
       "  currentdict\n"
       "end\n"
       "/Ryumin-Light exch /CIDFont defineresource pop\n";
+  if (!tables.unicodeCodesMap.empty()) {
+    out +=
+        "% The same for the fonts of a Unicode CMap, whose codes would meet H's.\n"
+        "/TavoxMincho /CIDFont findresource\n"
+        "dup length 1 add dict begin\n"
+        "  { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
+        "  /FontInfo 1 dict dup /GlyphNames2Unicode\n" +
+        tables.unicodeCodesMap +
+        "\n  put def\n"
+        "  currentdict\n"
+        "end\n"
+        "/Ryumin-Light-Unicode exch /CIDFont defineresource pop\n";
+  }
   for (const std::string& cmap : cmaps) {
+    const char* cidFont = isUnicodeCMap(cmap) ? "Ryumin-Light-Unicode" : "Ryumin-Light";
     // The formatter names the half-width font with a dot; the usual name has a hyphen.
     for (const char* joint : {"-", "."})
-      out += "/" + std::string(kFamily) + joint + cmap + " /" + cmap +
-             " [/Ryumin-Light /CIDFont findresource] composefont pop\n";
+      out += "/" + std::string(kFamily) + joint + cmap + " /" + cmap + " [/" + cidFont +
+             " /CIDFont findresource] composefont pop\n";
   }
   return out;
 }

@@ -219,7 +219,29 @@ std::string CupsServer::addDriverlessQueue(const std::string& name, const std::s
   if (!runTool({"lpadmin", "-h", server(), "-p", name, "-E", "-v",
                 "ipp://localhost:" + std::to_string(port) + "/ipp/print", "-m", "everywhere"}))
     return "";
+  // The queue's driver comes a moment after the queue: until then cupsd
+  // calls it a raw queue.
+  if (!waitFor([&] {
+        const std::string driver = makeAndModel(name);
+        return !driver.empty() && driver != "Local Raw Printer";
+      })) {
+    why_ = "the driverless queue " + name + " still has no driver: " + makeAndModel(name);
+    return "";
+  }
   return keep;
+}
+
+std::string CupsServer::makeAndModel(const std::string& name) const {
+  http_t* http = httpConnect2("localhost", port_, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 10000, nullptr);
+  if (http == nullptr) return "";
+  std::string result;
+  if (cups_dest_t* dest = cupsGetNamedDest(http, name.c_str(), nullptr)) {
+    const char* value = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+    result = value != nullptr ? value : "";
+    cupsFreeDests(1, dest);
+  }
+  httpClose(http);
+  return result;
 }
 
 std::string CupsServer::addPostScriptQueue(const std::string& name) {

@@ -39,6 +39,8 @@ class CupsServer {
   // own that takes only `formats` (a list such as "image/pwg-raster") and
   // keeps every document it receives in the returned directory.
   std::string addDriverlessQueue(const std::string& name, const std::string& formats);
+  // What cupsd says the queue's driver is (printer-make-and-model).
+  std::string makeAndModel(const std::string& name) const;
   // A queue with CUPS's generic PostScript driver in front of a copy backend.
   std::string addPostScriptQueue(const std::string& name);
   // cupsd stopped (SIGSTOP), let go on (SIGCONT), killed (SIGKILL).

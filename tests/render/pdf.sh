@@ -9,7 +9,8 @@
 #  - on the page image, ink in every occupied character cell and none in the
 #    blank ones (a character the substitute font draws narrow still takes
 #    its whole cell);
-# and the ways out: standard output, another paper size, no Japanese font,
+# and the ways out: standard output, another paper size, exit statuses, no
+# Japanese font,
 # a signal while the job waits for its input.
 source "$(dirname "$0")/../acceptance/lib.bash"
 TAVOX=$1
@@ -94,6 +95,14 @@ pdf_grid c80 "-c80" 66 4 77 5
 pdf_grid default "" 72 6 110 5
 pdf_grid c100 "-c100 -nl" 72 5 99 0
 
+# Characters beyond JIS X 0208, set in the Unicode font beside the JIS
+# ones, and a Japanese file name in the header: each font carries its own
+# Unicode map, so the text gives every one of them back.
+mkdir -p "$WORK/office"
+printf '①②③ ㈱ № Ⅳ 髙 﨑 café ©\n日本語の行\n' >"$WORK/office/日本語.txt"
+pdf_case office "$WORK/office/日本語.txt" "-c80"
+pdftotext -layout "$WORK/office.pdf" - | head -1 | grep -q '日本語\.txt' || fail "[office] the header lacks the name"
+
 # Standard output, and another paper.
 "$TAVOX_PDF" -utf8 "$SAMPLE" -o - >"$WORK/stdout.pdf" 2>/dev/null || fail "-o - failed"
 pdfinfo "$WORK/stdout.pdf" | grep -q 'Pages: *1$' || fail "-o -: not a one-page PDF"
@@ -101,6 +110,17 @@ pdfinfo "$WORK/stdout.pdf" | grep -q 'Pages: *1$' || fail "-o -: not a one-page 
 pdfinfo "$WORK/letter.pdf" | grep -q 'size: *612 x 792 pts (letter)' || fail "-paper letter: $(pdfinfo "$WORK/letter.pdf" | grep size)"
 if "$TAVOX_PDF" -paper a5 "$SAMPLE" -o "$WORK/a5.pdf" 2>"$WORK/a5.msg"; then fail "-paper a5 accepted"; fi
 grep -q 'unknown paper size "a5"' "$WORK/a5.msg" || fail "-paper a5: $(cat "$WORK/a5.msg")"
+
+# Exit statuses: a file that cannot be opened still lets the others make
+# their PDF (status 1); a wrong option makes none (status 2).
+status=0
+"$TAVOX_PDF" -utf8 "$SAMPLE" "$WORK/no-such-file.txt" -o "$WORK/partial.pdf" 2>/dev/null || status=$?
+[ "$status" = 1 ] || fail "a missing file among others: status $status, expected 1"
+pdfinfo "$WORK/partial.pdf" 2>/dev/null | grep -q 'Pages: *1$' || fail "a missing file among others: no PDF of the rest"
+status=0
+"$TAVOX_PDF" -q "$SAMPLE" -o "$WORK/wrong.pdf" 2>/dev/null || status=$?
+[ "$status" = 2 ] || fail "a wrong option: status $status, expected 2"
+[ ! -e "$WORK/wrong.pdf" ] || fail "a wrong option left a PDF"
 
 # No Japanese font: a message in words, a failing status, no PDF; an ASCII
 # job still makes its PDF.
