@@ -105,13 +105,6 @@ void MessageSink::diagnostic(const char* format, ...) {
   va_end(args);
 }
 
-void MessageSink::toFile(std::FILE* file, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(file, format, args);
-  va_end(args);
-}
-
 int FdDocumentDestination::write(const char* data, std::size_t size) { return writeAllOrError(fd_, data, size); }
 
 // A message that cannot be written has nowhere else to go.

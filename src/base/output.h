@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,15 +121,13 @@ class DocumentSink {
   std::size_t used_ = 0;
 };
 
-// Message channel: the diagnostic stream, or a file of the formatter's own
-// (the contents file).
+// Message channel: each call formats one whole message for the host's
+// destination.
 class MessageSink {
  public:
   explicit MessageSink(MessageDestination& destination) : destination_(destination) {}
   // One message on the diagnostic stream.
   void diagnostic(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Text to a file of the formatter's own, as it comes out.
-  static void toFile(std::FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
  private:
   MessageDestination& destination_;

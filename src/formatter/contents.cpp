@@ -31,10 +31,10 @@ void ContentsFile::close() {
 void addContentsEntry(ContentsFile& contents, std::string_view name, long long firstPageNumber) {
   std::FILE* file = contents.file;
   if (contents.entryCount % kEntriesPerHeading == 0) {
-    MessageSink::toFile(file, "%s", kHeading);
-    MessageSink::toFile(file, "\n\n\n");
+    std::fputs(kHeading, file);
+    std::fputs("\n\n\n", file);
   }
-  MessageSink::toFile(file, "\n");
+  std::fputs("\n", file);
   char entry[kEntryColumns + 16];
   std::memset(entry, '.', kEntryColumns);
   // The file is Shift-JIS: a UTF-8 name is converted. A name longer than

@@ -58,7 +58,8 @@ class PrintTask::CountingSpooler : public Spooler {
 };
 
 PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list, BoxQueue& boxes, QWidget* owner)
-    : setup_(std::move(setup)),
+    : QObject(owner),
+      setup_(std::move(setup)),
       logView_(view, list),
       ui_(std::make_unique<PostedJobUi>(boxes)),
       counting_(std::make_unique<CountingSpooler>(*setup_.spooler, bytes_)) {
@@ -115,7 +116,7 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
   thread_->setParent(this);
   connect(thread_, &QThread::finished, this, [this] {
     timer_->stop();
-    window_->hide();
+    if (window_) window_->hide();
     Q_EMIT finished(this);
   });
   thread_->start();
@@ -124,7 +125,7 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
 PrintTask::~PrintTask() {
   cancel_ = true;
   thread_->wait();
-  delete window_;
+  delete window_.data();
   if (input_ >= 0) ::close(input_);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -69,7 +70,7 @@ class PrintTask : public QObject {
   PrintJobResult result_;
   int input_ = -1;
   QThread* thread_ = nullptr;
-  QWidget* window_ = nullptr;
+  QPointer<QWidget> window_;  // the dialog's child: it may go with the dialog first
   QLabel* sent_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QTimer* timer_ = nullptr;
