@@ -107,10 +107,13 @@ void reportCount(RunContext& run, std::string_view name, int pages) {
 }
 
 // A warning, not a failure: the source printed, but not all of it as itself.
+// The geta mark is written in UTF-8, as the terminal and the dialog's log
+// read the messages.
 void reportNotPrintable(RunContext& run, std::string_view name) {
   const int count = run.decoders.notPrintable;
   if (count == 0) return;
-  run.msg.diagnostic("%.*s: %d characters not printable\n", static_cast<int>(name.size()), name.data(), count);
+  run.msg.diagnostic("%.*s: %d characters not printable, shown as \xE3\x80\x93\n", static_cast<int>(name.size()),
+                     name.data(), count);
 }
 
 // The end of a run whose document could not be written. A reader that went

@@ -109,12 +109,19 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   const std::string fileText = request.fileText;
   MessageLog& log = context.log;
 
+  const PrintJobResult cancelledJob{JobStatus::cancelled, false, "the job was cancelled"};
   spooler.watchCancel(context.cancel);
-  if (!spooler.openPrinter(device)) return failToOpen(spooler, ui, "OpenPrinter for '%s' failed: %ld", device);
+  if (cancelled(context)) return cancelledJob;
+  if (!spooler.openPrinter(device)) {
+    // A cancel while the printer was being opened is no failure to report.
+    if (cancelled(context)) return cancelledJob;
+    return failToOpen(spooler, ui, "OpenPrinter for '%s' failed: %ld", device);
+  }
   const bool passingThrough = request.layoutOption == kPassThroughOption;
   spooler.setDocumentFormat(formatFor(spooler, request, passingThrough));
   if (!spooler.startDocument(fileText, port)) {
     spooler.closePrinter();
+    if (cancelled(context)) return cancelledJob;
     return failToOpen(spooler, ui, "StartDocPrinter on '%s' failed: %ld", port);
   }
   ui.showWaitCursor();

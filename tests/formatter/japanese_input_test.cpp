@@ -50,7 +50,8 @@ TEST(JapaneseInput, MalformedAndCutShort) {
     EXPECT_TRUE(endsWithTrailer(out.document));
     EXPECT_NE(out.document.find(c.expected), std::string::npos);
     const std::string warning =
-        c.notPrintable == 0 ? "" : "in.txt: " + std::to_string(c.notPrintable) + " characters not printable\n";
+        c.notPrintable == 0 ? ""
+                            : "in.txt: " + std::to_string(c.notPrintable) + " characters not printable, shown as 〓\n";
     EXPECT_EQ(out.messages, "in.txt\t\t1 page\n" + warning);
     EXPECT_EQ(out.result, FormatterResult::complete);
   }

@@ -40,7 +40,8 @@ TEST(NotPrintable, OneWarningLinePerSourceWithItsCount) {
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     argv.push_back(file);
     const auto out = test::runCommand(argv);
-    const std::string warning = c.count == 0 ? "" : "u.txt: " + std::to_string(c.count) + " characters not printable\n";
+    const std::string warning =
+        c.count == 0 ? "" : "u.txt: " + std::to_string(c.count) + " characters not printable, shown as 〓\n";
     EXPECT_EQ(out.err, "u.txt\t\t1 page\n" + warning);
     EXPECT_EQ(out.status, 0);
   }
@@ -53,16 +54,16 @@ TEST(NotPrintable, EachSourceCountsItsOwn) {
   const std::string c = dir.write("c.txt", "\xFF\xFE\n日本\n", kPinnedTime);
   const auto out = test::runCommand({TAVOX_BINARY, a, b, c});
   EXPECT_EQ(out.err,
-            "a.txt\t\t1 page\na.txt: 1 characters not printable\n"
+            "a.txt\t\t1 page\na.txt: 1 characters not printable, shown as 〓\n"
             "b.txt\t\t1 page\n"
-            "c.txt\t\t1 page\nc.txt: 2 characters not printable\n"
+            "c.txt\t\t1 page\nc.txt: 2 characters not printable, shown as 〓\n"
             "Total 3 page.\n");
   EXPECT_EQ(out.status, 0);
 }
 
 TEST(NotPrintable, StandardInputIsNamedSo) {
   const auto out = test::runCommand({TAVOX_BINARY}, "😀😀\n");
-  EXPECT_EQ(out.err, "standard input: 2 characters not printable\nTotal 1 page.\n");
+  EXPECT_EQ(out.err, "standard input: 2 characters not printable, shown as 〓\nTotal 1 page.\n");
   EXPECT_EQ(out.status, 0);
 }
 

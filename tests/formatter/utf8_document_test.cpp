@@ -110,7 +110,7 @@ TEST(Utf8Document, InvalidBytesAndMissingCharacters) {
   EXPECT_NE(out.document.find("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n"
                               "5 13 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n<00e9> show\n"),
             std::string::npos);
-  EXPECT_EQ(out.messages, "t.txt\t\t1 page\nt.txt: 4 characters not printable\n");
+  EXPECT_EQ(out.messages, "t.txt\t\t1 page\nt.txt: 4 characters not printable, shown as 〓\n");
   EXPECT_EQ(out.result, FormatterResult::complete);
 }
 

@@ -2,6 +2,7 @@
 // a spooler that records what the job does with it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class RecordingSpooler : public Spooler {
  public:
   bool openPrinter(const std::string& device) override {
     calls.push_back("open " + device);
+    if (onOpen) onOpen();
     if (failOpen) error = openError;
     return !failOpen;
   }
@@ -66,6 +68,7 @@ class RecordingSpooler : public Spooler {
     return !failStart;
   }
   void write(const char* data, std::size_t size) override {
+    if (onWrite) onWrite();
     ++writes;
     bytes.append(data, size);
   }
@@ -83,6 +86,7 @@ class RecordingSpooler : public Spooler {
     return outcomeAfterEnd;
   }
 
+  std::function<void()> onOpen, onWrite;  // what happens meanwhile (a cancel, say)
   bool raw = true;
   DocumentFormat format = DocumentFormat::raw;
   const std::atomic<bool>* cancel = nullptr;

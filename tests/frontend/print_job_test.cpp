@@ -320,7 +320,7 @@ TEST_F(PrintJob, SpoolerFailureAfterTheStartComesBackInWords) {
   EXPECT_EQ(boxes.texts(), V{"the print server at h:1 is not answering"});
 }
 
-TEST_F(PrintJob, CancelStopsTheDocumentAtOnce) {
+TEST_F(PrintJob, CancelEndsTheJobWhereverItIs) {
   std::string big;
   for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\n";
   dir.write("big.txt", big, test::kPinnedTime);
@@ -334,7 +334,25 @@ TEST_F(PrintJob, CancelStopsTheDocumentAtOnce) {
   job.result = runPrintJob(job.spooler, request, PrintJobContext{printer, log, nullptr, &cancel});
   EXPECT_EQ(job.result.status, JobStatus::cancelled);
   EXPECT_EQ(job.spooler.bytes, "");
-  EXPECT_EQ(job.spooler.calls.back(), "close");
+  EXPECT_TRUE(job.spooler.calls.empty());  // cancelled before it began: no printer opened
+  // Cancelled while the printer is opened: no failure boxes, a cancelled job.
+  cancel = false;
+  test::BoxRecorder boxes;
+  Job opening;
+  opening.spooler.failOpen = true;
+  opening.spooler.onOpen = [&] { cancel = true; };
+  opening.result = runPrintJob(opening.spooler, request, PrintJobContext{printer, log, nullptr, &cancel});
+  EXPECT_EQ(opening.result.status, JobStatus::cancelled);
+  EXPECT_TRUE(boxes.boxes.empty());
+  // Cancelled at the first write: the formatter writes nothing more.
+  cancel = false;
+  Job writing;
+  writing.spooler.onWrite = [&] { cancel = true; };
+  writing.result = runPrintJob(writing.spooler, request, PrintJobContext{printer, log, nullptr, &cancel});
+  EXPECT_EQ(writing.result.status, JobStatus::cancelled);
+  EXPECT_EQ(writing.spooler.writes, 1);
+  EXPECT_LT(writing.spooler.bytes.size(), formatter({"tavox", "-c120", dir.path() + "/big.txt"}).size() / 4);
+  EXPECT_EQ(writing.spooler.calls.back(), "close");
 }
 
 TEST(LayoutChoices, TableAndLookup) {
