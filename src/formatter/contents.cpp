@@ -2,6 +2,7 @@
 // file while the files print, then that file formatted as pages of its own.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,17 @@ void addContentsEntry(ContentsFile& contents, std::string_view name, long long f
 }
 
 int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions) {
+  // A contents file that could not be written whole (its disk full, a file
+  // size limit) gives no table at all: a partial one would misstate the
+  // document. The document is still finished, and the run fails.
+  std::FILE* file = run.contents.file;
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    char words[256];
+    run.msg.diagnostic("tavox: temp file write error: %s\n",
+                       ::strerror_r(errno != 0 ? errno : EIO, words, sizeof words));
+    run.progress.sourceFailed = true;
+    return 0;
+  }
   // The contents pages always have 77 display lines; declare that whenever
   // the document's line count says otherwise (a switched layout, or -space).
   const int contentsLineCount =
@@ -63,8 +75,6 @@ int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions) {
   if (run.frame.declaredLineCount != contentsLineCount) writeLineCount(run.doc, run.frame, contentsLineCount);
   // Read back from the start; the contents pages show no header, so the
   // source needs no name.
-  std::FILE* file = run.contents.file;
-  std::fflush(file);
   if (::lseek(::fileno(file), 0, SEEK_SET) != 0) return 0;
   SourceStream stream(::fileno(file), false);
   return formatSource(run, contentsOptions, "", stream);

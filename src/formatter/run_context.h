@@ -34,7 +34,9 @@ struct ContentsFile {
 // How far the run has come.
 struct RunProgress {
   int totalPages = 0;  // pages (or sheets, where the count is of sheets) of the files so far
-  bool sourceFailed = false;  // a named source could not be opened or read into the look-ahead
+  // A source could not be formatted: a named file that did not open or
+  // could not be read into the look-ahead, or a contents file not written.
+  bool sourceFailed = false;
 };
 
 struct RunContext {

@@ -190,11 +190,12 @@ int main(int argc, char** argv) {
   bool silent = false;
   if (printerGiven) {
     info = tavox::PrinterInfo{printer, std::string(), std::string()};
-    for (const tavox::CupsDestination& d : tavox::cupsDestinations(spoolerOptions.bound, &silent))
+    for (const tavox::CupsDestination& d : tavox::cupsDestinations(spoolerOptions.bound, &silent, &cancelRequested))
       if (d.name == printer) info = tavox::PrinterInfo{d.name, d.makeAndModel, d.deviceUri};
   } else {
-    info = tavox::scanPrinterEntry(tavox::cupsDefaultPrinterEntry(spoolerOptions.bound, &silent));
+    info = tavox::scanPrinterEntry(tavox::cupsDefaultPrinterEntry(spoolerOptions.bound, &silent, &cancelRequested));
   }
+  if (cancelRequested) silent = false;  // the job below ends at once, cancelled
   if (silent) {
     // Once is enough to wait for a server that does not answer.
     writeAll(2, "tavox-print: the print server at " + tavox::cupsServerLabel() + " is not answering\n");

@@ -127,6 +127,15 @@ signal_row() {
 }
 for signal in INT TERM HUP; do signal_row "$signal"; done
 
+# A contents file that cannot be written whole (here a file size limit of
+# 1 KiB; the document goes to a pipe, which the limit does not touch): no
+# table, the document still finished, status 1.
+thirty=(); said=""
+for _ in $(seq 30); do thirty+=(small.txt); said+="small.txt${T}1 page"$'\n'; done
+row "contents not written" 1 "${said}tavox: temp file write error: File too large
+Total 30 page." 'ulimit -f 1; trap "" XFSZ; "$1" -m '"${thirty[*]}"' | tail -c 23 >tail.txt'"$first"
+grep -qx 'original_state restore' "$WORK/tail.txt" || fail "[contents not written] the document is not finished"
+
 # An unreadable file; root reads everything, so the row needs another user.
 if [ "$(id -u)" != 0 ]; then
   printf 'secret\n' >"$WORK/unreadable.txt"

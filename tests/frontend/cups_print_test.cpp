@@ -368,5 +368,16 @@ TEST(TavoxPrintMidJob, SignalCancelsTheJobOnTheServer) {
   }
 }
 
+TEST(TavoxPrintMidJob, SignalWhileWaitingForASilentServerEndsAtOnce) {
+  test::SilentListener silent;
+  test::TempDir temp;
+  test::Child child({TAVOX_PRINT_BINARY, "--timeout=60", "-P", "q", "a.txt"},
+                    {"CUPS_SERVER=localhost:" + std::to_string(silent.port()), "TMPDIR=" + temp.path()});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  child.signal(SIGINT);
+  EXPECT_EQ(exitStatus(child.wait(kBoundMs + kLeewayMs)), 128 + SIGINT);  // long before the 60 s bound
+  EXPECT_EQ(child.err(), "tavox-print: the job was cancelled\n");
+}
+
 }  // namespace
 }  // namespace tavox

@@ -17,7 +17,7 @@ namespace {
 int writeEnd = -1;
 std::atomic<int> received{0};
 
-void onSignal(int signal) {
+void noteSignal(int signal) {
   received = signal;
   const char byte = 1;
   if (writeEnd >= 0) (void)!::write(writeEnd, &byte, 1);
@@ -25,19 +25,26 @@ void onSignal(int signal) {
 
 }  // namespace
 
-void quitOnTerminationSignals(QObject* owner) {
+void quitOnTerminationSignals(QObject* owner, std::function<void(int)> onSignal) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  // Installed again (a test does so), the new pipe takes over.
+  const int previous = writeEnd;
   writeEnd = fds[1];
+  if (previous >= 0) ::close(previous);
   auto* notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, owner);
-  QObject::connect(notifier, &QSocketNotifier::activated, owner, [fd = fds[0]] {
+  QObject::connect(notifier, &QObject::destroyed, [fd = fds[0]] { ::close(fd); });
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [fd = fds[0], onSignal = std::move(onSignal)] {
     char bytes[16];
     while (::read(fd, bytes, sizeof bytes) > 0) {
     }
-    QCoreApplication::exit(128 + received.load());
+    if (onSignal)
+      onSignal(received.load());
+    else
+      QCoreApplication::exit(128 + received.load());
   });
   struct sigaction action = {};
-  action.sa_handler = onSignal;
+  action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);

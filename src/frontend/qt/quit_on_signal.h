@@ -4,13 +4,16 @@
 // pipe that the event loop watches.
 #pragma once
 
+#include <functional>
+
 class QObject;
 
 namespace tavox::gui {
 
 // Installs the handlers for the application's life; `owner` holds the pipe's
-// watcher. The status the program then ends with is 128 + the signal.
-void quitOnTerminationSignals(QObject* owner);
+// watcher. The event loops then end with 128 + the signal, or `onSignal`
+// runs in their place when given.
+void quitOnTerminationSignals(QObject* owner, std::function<void(int signal)> onSignal = nullptr);
 // The signal that ended the event loop, 0 when none did.
 int terminationSignal();
 

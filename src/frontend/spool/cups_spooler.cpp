@@ -531,7 +531,8 @@ namespace {
 
 // A connection for one short look at the server, given up after `bound`.
 struct BoundedLook {
-  BoundedLook(milliseconds bound, bool* silent) : deadline(Clock::now() + bound) {
+  BoundedLook(milliseconds bound, bool* silent, const std::atomic<bool>* cancel)
+      : deadline(Clock::now() + bound), cancel(cancel) {
     if (silent != nullptr) *silent = false;
     http = connectToServer(bound);
     if (http == nullptr) return;
@@ -545,15 +546,20 @@ struct BoundedLook {
   ~BoundedLook() {
     if (http != nullptr) httpClose(http);
   }
-  static int giveUp(http_t*, void* data) { return Clock::now() < static_cast<BoundedLook*>(data)->deadline ? 1 : 0; }
+  static int giveUp(http_t*, void* data) {
+    auto* look = static_cast<BoundedLook*>(data);
+    if (look->cancel != nullptr && look->cancel->load()) return 0;
+    return Clock::now() < look->deadline ? 1 : 0;
+  }
   Clock::time_point deadline;
+  const std::atomic<bool>* cancel;
   http_t* http = nullptr;
 };
 
 }  // namespace
 
-std::string cupsDefaultPrinterEntry(milliseconds bound, bool* silent) {
-  BoundedLook look(bound, silent);
+std::string cupsDefaultPrinterEntry(milliseconds bound, bool* silent, const std::atomic<bool>* cancel) {
+  BoundedLook look(bound, silent, cancel);
   if (look.http == nullptr) return ",,,";
   cups_dest_t* dest = cupsGetNamedDest(look.http, nullptr, nullptr);
   std::string entry = ",,,";
@@ -565,9 +571,9 @@ std::string cupsDefaultPrinterEntry(milliseconds bound, bool* silent) {
   return entry;
 }
 
-std::vector<CupsDestination> cupsDestinations(milliseconds bound, bool* silent) {
+std::vector<CupsDestination> cupsDestinations(milliseconds bound, bool* silent, const std::atomic<bool>* cancel) {
   std::vector<CupsDestination> result;
-  BoundedLook look(bound, silent);
+  BoundedLook look(bound, silent, cancel);
   if (look.http == nullptr) return result;
   cups_dest_t* dests = nullptr;
   int count = cupsGetDests2(look.http, &dests);

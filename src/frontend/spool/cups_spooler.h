@@ -21,6 +21,7 @@
 // user told "the print server at HOST:PORT is not answering".
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -79,9 +80,9 @@ std::string cupsServerLabel();
 // The default printer entry "device,driver,port" of the CUPS default
 // destination: queue name, printer-make-and-model, device-uri. ",,," when
 // there is no default destination, no server, or no answer within `bound`
-// (then `*silent`, when given, is set).
+// (then `*silent`, when given, is set), or once `cancel` is set.
 std::string cupsDefaultPrinterEntry(std::chrono::milliseconds bound = std::chrono::milliseconds(30000),
-                                    bool* silent = nullptr);
+                                    bool* silent = nullptr, const std::atomic<bool>* cancel = nullptr);
 
 struct CupsDestination {
   std::string name;
@@ -90,8 +91,9 @@ struct CupsDestination {
   bool isDefault = false;
 };
 // The destinations of the server, for the printer chooser; none, and
-// `*silent` set, when the server does not answer within `bound`.
+// `*silent` set, when the server does not answer within `bound`; none
+// once `cancel` is set.
 std::vector<CupsDestination> cupsDestinations(std::chrono::milliseconds bound = std::chrono::milliseconds(30000),
-                                              bool* silent = nullptr);
+                                              bool* silent = nullptr, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tavox

@@ -194,6 +194,10 @@ class DialogCupsTest : public QObject {
     QVERIFY(waitForJobs(*dialog_, 60000));
     QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
     QVERIFY(logLines(*dialog_).contains(QStringLiteral("ja.txt\t\t3 page")));
+    // The printer has kept the document once CUPS has seen the job through.
+    test::ReceivedJob done;
+    QVERIFY2(cupsServer().waitForJob(queue, spooler_->jobId(), done, 60000), cupsServer().errorLog().c_str());
+    QCOMPARE(done.state, int(IPP_JSTATE_COMPLETED));
 
     const std::vector<std::string> received = test::keptFiles(keptDir, kept.toStdString());
     QVERIFY2(received.size() == 1, cupsServer().errorLog().c_str());

@@ -21,12 +21,14 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <csignal>
 #include <fstream>
 
 #include "frontend/printer_info.h"
 #include "frontend/qt/preview_job.h"
 #include "frontend/qt/preview_render.h"
 #include "frontend/qt/preview_window.h"
+#include "frontend/qt/quit_on_signal.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
 #include "support/test_support.h"
@@ -375,6 +377,27 @@ class PreviewTest : public QObject {
              "Nothing to show: no file was formatted.\ntavox : " + text(path("missing.txt")) + " open error.");
     QVERIFY(!window->findChild<QPushButton*>("save")->isEnabled());
     QCOMPARE(window->shownPages(), 0);
+  }
+
+  // SIGINT, SIGTERM and SIGHUP reach the event loop (which then ends, and
+  // the windows with their files go as the dialog does).
+  void terminationSignalsReachTheEventLoop_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
+  void terminationSignalsReachTheEventLoop() {
+    QFETCH(int, signal);
+    QObject owner;
+    int seen = 0;
+    gui::quitOnTerminationSignals(&owner, [&seen](int number) { seen = number; });
+    QVERIFY(::raise(signal) == 0);
+    QTRY_COMPARE(seen, signal);
+    QCOMPARE(gui::terminationSignal(), signal);
+    struct sigaction usual = {};
+    usual.sa_handler = SIG_DFL;
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &usual, nullptr);
   }
 
   void previewWithoutFileNamesAsksForThem() {
