@@ -24,24 +24,26 @@ bool isNameChar(char c) {
 // Collects the CMap names that follow the family name in `text`; a name
 // that runs to the end of the text is left for the next chunk.
 std::size_t collectNames(std::string_view text, bool atEnd, std::set<std::string>& cmaps) {
-  std::size_t from = 0, resume = text.size();
+  std::size_t from = 1, resume = text.size();
   while ((from = text.find(kFamily, from)) != std::string_view::npos) {
     std::size_t start = from + kFamily.size();
     std::size_t end = start;
     while (end < text.size() && isNameChar(text[end])) ++end;
     if (end == text.size() && !atEnd) {
-      resume = from;
+      resume = from - 1;  // with the slash before it
       break;
     }
-    if (end > start + 1 && (text[start] == '-' || text[start] == '.')) {
+    // A name literal ("/Ryumin-Light-H"), not the words of a text line.
+    bool literal = from > 0 && text[from - 1] == '/';
+    if (literal && end > start + 1 && (text[start] == '-' || text[start] == '.')) {
       std::string name(text.substr(start + 1, end - start - 1));
       if (knownCMap(name)) cmaps.insert(name);
     }
     from = end;
   }
   if (resume == text.size() && !atEnd) {
-    // Keep a tail that may hold the start of the family name.
-    resume = text.size() > kFamily.size() ? text.size() - kFamily.size() : 0;
+    // Keep a tail that may hold the start of the name, its slash included.
+    resume = text.size() > kFamily.size() + 1 ? text.size() - kFamily.size() - 1 : 0;
   }
   return resume;
 }

@@ -176,6 +176,9 @@ TEST_F(RenderTest, FindsTheCMapsOfTheJapaneseFonts) {
       {kJapanese, {"H"}},
       {"/Ryumin-Light-H findfont\n/Ryumin-Light.Hankaku findfont\n", {"H", "Hankaku"}},
       {"/Ryumin-Light-NoSuchCMap findfont /Ryumin-Light findfont", {}},
+      // The name in the text of a page is no font of the document.
+      {"(see Ryumin-Light-H and Ryumin-Light.Hankaku) show\n", {}},
+      {std::string((1 << 20) - 1, ' ') + "/Ryumin-Light-H findfont", {"H"}},
       // A name across the boundary of the reader's 1 MiB chunks.
       {std::string((1 << 20) - 7, ' ') + "/Ryumin-Light-H findfont", {"H"}},
       {std::string((1 << 20) - 15, ' ') + "/Ryumin-Light.Hankaku", {"Hankaku"}},

@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -50,9 +51,9 @@ class DialogCupsTest : public QObject {
   std::unique_ptr<MainDialog> dialog_;
   QString previousDirectory_;
 
-  gui::DialogServices services() {
+  gui::DialogServices services(WriteGate* gate = nullptr) {
     gui::DialogServices s = gui::DialogServices::cups();
-    s.makeSpooler = [this] { return std::make_unique<WatchedSpooler>(*spooler_, nullptr); };
+    s.makeSpooler = [this, gate] { return std::make_unique<WatchedSpooler>(*spooler_, gate); };
     return s;
   }
 
@@ -163,6 +164,33 @@ class DialogCupsTest : public QObject {
     test::ReceivedJob done;
     QVERIFY(cupsServer().waitForJob(queue, spooler_->jobId(), done));
     QCOMPARE(done.state, int(IPP_JSTATE_CANCELED));
+  }
+
+  // Cancel in the job's window while the document is on its way: the job
+  // is cancelled on the server, and the log says so.
+  void cancelInTheJobsWindowCancelsTheJobOnTheServer() {
+    const std::string queue = "gui_cancel";
+    const std::string received = cupsServer().addCopyQueue(queue);
+    QVERIFY2(!received.empty(), cupsServer().why().c_str());
+    files_->write("a.txt", numbered(300), test::kPinnedTime);
+    setPrinter(queue, "", "");
+    WriteGate gate;
+    gate.close();
+    dialog_ = openDialog(services(&gate));
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.holding(), 20000);
+    auto* window = dialog_->findChild<QDialog*>("printing");
+    QVERIFY(window != nullptr);
+    QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
+    QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
+    QCOMPARE(logLines(*dialog_).last(), QStringLiteral("The job a.txt was cancelled."));
+    QVERIFY(spooler_->jobId() > 0);
+    test::ReceivedJob done;
+    QVERIFY2(cupsServer().waitForJob(queue, spooler_->jobId(), done), cupsServer().errorLog().c_str());
+    QCOMPARE(done.state, int(IPP_JSTATE_CANCELED));
+    QVERIFY(test::readFile(received).empty());
   }
 
   // A Japanese job from the dialog on driverless queues, whose printers
