@@ -132,15 +132,15 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
       continue;
     }
     if (!reader.jisMode && !reader.pending) {
-      i += copyPlainRun(stream, text + i, width - i);
-      if (i >= width) break;
-      // In one-byte mode the reader passes both through unchanged.
-      const PlainStop stop = takeLineFeedOrTab(stream);
+      // In one-byte mode the reader passes line feeds and tabs through unchanged.
+      PlainStop stop;
+      i += copyPlainRun(stream, text + i, width - i, stop);
       if (stop == PlainStop::LineFeed) break;
       if (stop == PlainStop::Tab) {
         i = layTab(text, i, tabWidth, owed);
         continue;
       }
+      if (i >= width) break;
     }
     const int value = readValue<kSjis>(reader, stream);
     const ByteClass c = classes.of[value + 1];

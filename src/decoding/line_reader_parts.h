@@ -44,7 +44,14 @@ constexpr PlainTable kPlain = makePlainTable();
 // column and leaves the rest owed to the next display line.
 inline int layOwed(std::uint8_t* text, int i, int width, int& owed, std::uint8_t byte) {
   const int n = owed < width - i ? owed : width - i;
-  std::memset(text + i, byte, static_cast<std::size_t>(n));
+  if (n <= 8 && i + 8 <= width) {
+    // The usual tab: eight at once. Those beyond n lie inside the width
+    // and are overwritten by what follows, or stand after the terminator.
+    const std::uint64_t word = 0x0101010101010101ULL * byte;
+    std::memcpy(text + i, &word, 8);
+  } else {
+    std::memset(text + i, byte, static_cast<std::size_t>(n));
+  }
   owed -= n;
   return i + n;
 }
@@ -74,9 +81,36 @@ inline bool allPlain(std::uint64_t word) {
   return ((below | above) & kHigh) == 0;
 }
 
+// How a plain run ended: at a line feed or a tab, which the run's reader
+// took at once straight from the buffer (the usual ends of a run need no
+// full read of a byte), or at anything else, left in the stream.
+enum class PlainStop : std::uint8_t { Other, LineFeed, Tab };
+
+inline PlainStop stopAt(std::uint8_t byte) {
+  return byte == '\n' ? PlainStop::LineFeed : byte == '\t' ? PlainStop::Tab : PlainStop::Other;
+}
+
+// Consumes a run of k bytes of the n at `bytes`, and the line feed or tab
+// after it.
+inline int endPlainRun(SourceStream& stream, const std::uint8_t* bytes, std::size_t k, std::size_t n,
+                       PlainStop& stop) {
+  stop = k < n ? stopAt(bytes[k]) : PlainStop::Other;
+  stream.consume(k + (stop != PlainStop::Other ? 1 : 0));
+  return static_cast<int>(k);
+}
+
+// A line feed or a tab at the stream's position, taken straight from its buffer.
+inline PlainStop takeLineFeedOrTab(SourceStream& stream) {
+  const std::uint8_t* bytes = nullptr;
+  PlainStop stop;
+  endPlainRun(stream, bytes, 0, stream.available(&bytes), stop);
+  return stop;
+}
+
 // Copies the run of plain bytes that begins at the stream's position, up to
-// `room` columns. Only valid in one-byte mode with nothing pending.
-inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
+// `room` columns, and takes a line feed or a tab that ends it within the
+// room. Only valid in one-byte mode with nothing pending.
+inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room, PlainStop& stop) {
   const std::uint8_t* bytes = nullptr;
   std::size_t n = stream.available(&bytes);
   if (n > static_cast<std::size_t>(room)) n = static_cast<std::size_t>(room);
@@ -92,11 +126,7 @@ inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
     // All sixteen fit (k + 16 <= room); the bytes after the run are
     // overwritten by what follows it or lie beyond the terminator.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(text + k), v);
-    if (other != 0) {
-      const auto run = static_cast<std::size_t>(std::countr_zero(other));
-      stream.consume(k + run);
-      return static_cast<int>(k + run);
-    }
+    if (other != 0) return endPlainRun(stream, bytes, k + static_cast<std::size_t>(std::countr_zero(other)), n, stop);
     k += 16;
   }
 #endif
@@ -109,25 +139,7 @@ inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room) {
     text[k] = bytes[k];
     ++k;
   }
-  stream.consume(k);
-  return static_cast<int>(k);
-}
-
-// A line feed or a tab at the stream's position, taken straight from its
-// buffer: the usual ends of a plain run need no full read of a byte.
-enum class PlainStop : std::uint8_t { Other, LineFeed, Tab };
-inline PlainStop takeLineFeedOrTab(SourceStream& stream) {
-  const std::uint8_t* bytes = nullptr;
-  if (stream.available(&bytes) == 0) return PlainStop::Other;
-  if (bytes[0] == '\n') {
-    stream.consume(1);
-    return PlainStop::LineFeed;
-  }
-  if (bytes[0] == '\t') {
-    stream.consume(1);
-    return PlainStop::Tab;
-  }
-  return PlainStop::Other;
+  return endPlainRun(stream, bytes, k, n, stop);
 }
 
 // The text never holds a NUL before its terminator: callers measure it with

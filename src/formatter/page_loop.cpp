@@ -196,51 +196,64 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int
   return formFeedBreak;
 }
 
-// The decimal text of the source line count, counted up in place: cheaper
-// than converting the number for every line.
-class LineNumberText {
+// "NextLine (%4d ) show ": the start of a line that begins a source line,
+// kept as text and counted up in place, so that each line costs one copy of
+// fixed size instead of a conversion of the number.
+class NumberedLinePrefix {
  public:
-  void increment() {
-    int i = kDigits - 1;
-    while (i >= kDigits - length_ && digits_[i] == '9') digits_[i--] = '0';
-    if (i < kDigits - length_) {
-      digits_[i] = '1';
-      ++length_;
-    } else {
-      ++digits_[i];
-    }
+  NumberedLinePrefix() {
+    std::memset(text_, ' ', sizeof text_);
+    std::memcpy(text_ + kDigitsEnd, kShow.data(), kShow.size());
+    text_[kDigitsEnd - 1] = '0';
+    placeOpening();
   }
-  std::string_view text() const { return {digits_ + kDigits - length_, static_cast<std::size_t>(length_)}; }
+  void increment() {
+    int i = kDigitsEnd - 1;
+    while (i >= kDigitsEnd - length_ && text_[i] == '9') text_[i--] = '0';
+    if (i >= kDigitsEnd - length_) {
+      ++text_[i];
+      return;
+    }
+    text_[i] = '1';
+    ++length_;
+    if (length_ > kFieldWidth) placeOpening();
+  }
+  void write(DocumentSink& doc) const {
+    const int start = openingStart();
+    std::memcpy(doc.reserve(kCopy), text_ + start, kCopy);
+    doc.commit(static_cast<std::size_t>(kTextEnd - start));
+  }
 
  private:
-  static constexpr int kDigits = 12;
-  char digits_[kDigits] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+  static constexpr std::string_view kOpening = "NextLine (";
+  static constexpr std::string_view kShow = " ) show ";
+  static constexpr int kFieldWidth = 4;
+  static constexpr int kMaxDigits = 12;
+  static constexpr int kDigitsEnd = static_cast<int>(kOpening.size()) + kMaxDigits;
+  static constexpr int kTextEnd = kDigitsEnd + static_cast<int>(kShow.size());
+  // Copied whole whatever the length: never shorter than the longest text.
+  static constexpr std::size_t kCopy = 32;
+  static_assert(kTextEnd <= static_cast<int>(kCopy));
+
+  int openingStart() const {
+    return kDigitsEnd - (length_ > kFieldWidth ? length_ : kFieldWidth) - static_cast<int>(kOpening.size());
+  }
+  void placeOpening() { std::memcpy(text_ + openingStart(), kOpening.data(), kOpening.size()); }
+
+  char text_[kTextEnd + kCopy];
   int length_ = 1;  // "0"
 };
 
-// "NextLine " and the number part: "(%4d ) show " with the number for a line
-// that starts a source line, "(     ) show " for a continuation.
-void writeLinePrefix(DocumentSink& doc, bool numbered, const LineNumberText* number) {
-  constexpr std::string_view kNext = "NextLine ";
+// "NextLine " and the number part: the number for a line that starts a
+// source line, "(     ) show " for a continuation.
+void writeLinePrefix(DocumentSink& doc, bool numbered, const NumberedLinePrefix* number) {
   if (!numbered) {
-    doc.put(kNext);
-    return;
-  }
-  if (number == nullptr) {
+    doc.put("NextLine ");
+  } else if (number == nullptr) {
     doc.put("NextLine (     ) show ");
-    return;
+  } else {
+    number->write(doc);
   }
-  const std::string_view digits = number->text();
-  char* p = doc.reserve(kNext.size() + 32);
-  char* start = p;
-  std::memcpy(p, "NextLine (", 10);
-  p += 10;
-  for (int pad = 4 - static_cast<int>(digits.size()); pad > 0; --pad) *p++ = ' ';
-  std::memcpy(p, digits.data(), digits.size());
-  p += digits.size();
-  std::memcpy(p, " ) show ", 8);
-  p += 8;
-  doc.commit(static_cast<std::size_t>(p - start));
 }
 
 }  // namespace
@@ -288,7 +301,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   std::uint8_t pendingHalf[kHalfWidthBytes + 2] = {};
   ExtraChars pendingExtras;
   int sourceLineCount = 0;
-  LineNumberText lineNumber;
+  NumberedLinePrefix lineNumber;
   bool startsSourceLine = true;
   bool endOfInput = false;
   int pageIndex = 0;

@@ -68,7 +68,8 @@ TEST(Run, EmptyFileGivesPrologueAndTrailer) {
   test::TempDir dir;
   std::string empty = dir.write("e.txt", "", test::kPinnedTime);
   auto out = test::runFormatter({"tavox", empty});
-  EXPECT_NE(out.document.find(" 0 height moveto} def\n%%Trailer\n%%Pages: 0\noriginal_state restore\n"),
+  EXPECT_NE(out.document.find("/Times-Bold-Straight /Times-Bold StraightQuotes\n"
+                              "%%Trailer\n%%Pages: 0\noriginal_state restore\n"),
             std::string::npos);
   EXPECT_EQ(out.messages, "");
 }
