@@ -16,7 +16,7 @@ namespace {
 using namespace line_reader;
 
 // What a value read means to the display line, looked up per byte.
-enum class ByteClass : std::uint8_t { Plain, Nul, LineEnd, Tab, Lead, HalfWidth, SingleShift };
+enum class ByteClass : std::uint8_t { Plain, Nul, Control, LineEnd, Tab, Lead, HalfWidth, SingleShift };
 
 constexpr bool isSjisLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool isSjisTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
@@ -34,6 +34,8 @@ constexpr ClassTable makeClassTable(bool sjis) {
       c = ByteClass::Nul;
     } else if (v == '\t') {
       c = ByteClass::Tab;
+    } else if (isBlankedControl(v)) {
+      c = ByteClass::Control;
     } else if (sjis) {
       if (v >= 0xA0 && v <= 0xDF) c = ByteClass::HalfWidth;
       else if (isSjisLead(v)) c = ByteClass::Lead;
@@ -158,6 +160,10 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
       case ByteClass::Nul:
         text[i++] = kBlank;
         break;
+      case ByteClass::Control:
+        text[i++] = kBlank;
+        ++notPrintable;
+        break;
       case ByteClass::Tab:
         i = layTab(text, i, tabWidth, owed);
         break;
@@ -182,6 +188,12 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
         if (!reader.pending) {
           reader.pending = true;
           reader.pendingByte = next;
+        } else if (next == jis::kEscape) {
+          // An escape that a line end cut short: the bytes after it wait in
+          // the pending slot and the stream, so it takes its blank now (past
+          // a full line it becomes the next line's first blank).
+          text[i++] = kBlank;
+          ++notPrintable;
         } else if (i < width) {
           // `next` opened a 7-bit JIS pair whose second byte is pending:
           // read again it would be a lead byte, so it is taken as one now.

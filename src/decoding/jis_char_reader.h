@@ -38,11 +38,28 @@ template <typename Form>
   for (;;) {
     const int b = stream.get();
     if (b == kEscape) {
-      // ESC "$" x and ESC "(" x take one byte more than ESC x.
+      // ESC "$" x and ESC "(" x designate a set, ESC "K" and ESC "H" (the
+      // NEC forms) enter and leave two-byte mode. Any other ESC is an
+      // ordinary byte, and so is one whose sequence a line end cuts short:
+      // the bytes after it are read again as text.
       const int e = stream.get();
-      if (e == '$' || e == '(') stream.get();
-      state.jisMode = e == 'K' || e == '$';
-      continue;
+      if (e == 'K' || e == 'H') {
+        state.jisMode = e == 'K';
+        continue;
+      }
+      if (e != '$' && e != '(') {
+        stream.unget(e);
+        return b;
+      }
+      const int final = stream.get();
+      if (final != '\n' && final != '\r' && final != SourceStream::kEnd) {
+        state.jisMode = e == '$';
+        continue;
+      }
+      stream.unget(final);
+      state.pendingByte = e;
+      state.pending = true;
+      return b;
     }
     // A line end always returns to one-byte mode, so a two-byte run never
     // spills into the next line.

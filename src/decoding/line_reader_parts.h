@@ -39,6 +39,14 @@ constexpr PlainTable makePlainTable() {
 }
 constexpr PlainTable kPlain = makePlainTable();
 
+// Control bytes that mean nothing to the page: a lone carriage return, an
+// escape that begins no escape sequence, a backspace, DEL and the other C0
+// bytes. Each takes its column as a blank and counts as not printable; the
+// tab, the line feed and the form feed have their own meanings.
+constexpr bool isBlankedControl(int v) {
+  return (v > 0 && v < 0x20 && v != '\t' && v != '\n' && v != '\f') || v == 0x7F;
+}
+
 // Lays as many of `owed` copies of `byte` (blanks a tab or a wrap still owes,
 // or the marks of an invalid sequence) as fit from column i; returns the new
 // column and leaves the rest owed to the next display line.

@@ -15,7 +15,7 @@ namespace {
 // goes to the half-width buffer, a character the Japanese font has beyond
 // JIS X 0208 becomes an extra over blanks, any other character the geta
 // mark. An invalid or truncated sequence leaves one "?" per byte it spans.
-enum class Utf8Class : std::uint8_t { Plain, Nul, LineEnd, Tab, Lead2, Lead3, Lead4, Invalid };
+enum class Utf8Class : std::uint8_t { Plain, Nul, Control, LineEnd, Tab, Lead2, Lead3, Lead4, Invalid };
 
 constexpr ClassTableOf<Utf8Class> makeUtf8Classes() {
   ClassTableOf<Utf8Class> table{};
@@ -24,6 +24,7 @@ constexpr ClassTableOf<Utf8Class> makeUtf8Classes() {
     if (v == SourceStream::kEnd || v == '\n') c = Utf8Class::LineEnd;
     else if (v == 0) c = Utf8Class::Nul;
     else if (v == '\t') c = Utf8Class::Tab;
+    else if (isBlankedControl(v)) c = Utf8Class::Control;
     else if (v >= 0xC2 && v <= 0xDF) c = Utf8Class::Lead2;
     else if (v >= 0xE0 && v <= 0xEF) c = Utf8Class::Lead3;
     else if (v >= 0xF0 && v <= 0xF4) c = Utf8Class::Lead4;
@@ -187,6 +188,10 @@ DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& n
         break;
       case Utf8Class::Nul:
         text[i++] = kBlank;
+        continue;
+      case Utf8Class::Control:
+        text[i++] = kBlank;
+        ++notPrintable;
         continue;
       case Utf8Class::Tab:
         i = layTab(text, i, tabWidth, owed);

@@ -100,9 +100,10 @@ struct PageText {
   bool formFeedEndsPage;
 };
 
-// Writes the text part of one display line and records its Japanese runs.
+// Writes the text part of one display line and records its Japanese runs,
+// which stand where `at` says the line's text starts.
 // Returns true when form feeds end pages and one ends this line.
-bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int lineIndex) {
+bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, RunLine at) {
   std::uint8_t* text = line.text;
   char out[kOutputBytes];
   int o = 0;
@@ -130,7 +131,7 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int
       case kFormFeed:
         if (!page.formFeedEndsPage) {
           out[o++] = ' ';
-          writeFormFeedSeparator(run.doc, page.style, page.position, k, text[k + 1] != 0);
+          writeFormFeedSeparator(run.doc, page.style, page.position, k + at.shift, text[k + 1] != 0);
         } else if (text[k + 1] == 0) {
           formFeedBreak = true;
           out[o++] = ' ';
@@ -140,7 +141,7 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int
         ++k;
         continue;
       case kTwoByte: {
-        int m = addKanjiRun(run.runs, lineIndex, text, k);
+        int m = addKanjiRun(run.runs, at, text, k);
         if (m > 0) {
           std::memset(out + o, ' ', static_cast<std::size_t>(m));
           o += m;
@@ -188,11 +189,11 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, int
     }
     while (half[j] == ' ') ++j;
     if (half[j] == 0) break;
-    int r = addHalfWidthRun(run.runs, lineIndex, half, j);
+    int r = addHalfWidthRun(run.runs, at, half, j);
     j += r > 0 ? r : 1;
   }
   const ExtraChars& extras = *line.extras;
-  for (int j = 0; j < extras.count; ++j) addExtraRun(run.runs, lineIndex, extras.at[j].column, extras.at[j].code);
+  for (int j = 0; j < extras.count; ++j) addExtraRun(run.runs, at, extras.at[j].column, extras.at[j].code);
   return formFeedBreak;
 }
 
@@ -223,6 +224,8 @@ class NumberedLinePrefix {
     std::memcpy(doc.reserve(kCopy), text_ + start, kCopy);
     doc.commit(static_cast<std::size_t>(kTextEnd - start));
   }
+  // The columns the number takes beyond the field's four.
+  int overflow() const { return length_ > kFieldWidth ? length_ - kFieldWidth : 0; }
 
  private:
   static constexpr std::string_view kOpening = "NextLine (";
@@ -245,15 +248,19 @@ class NumberedLinePrefix {
 };
 
 // "NextLine " and the number part: the number for a line that starts a
-// source line, "(     ) show " for a continuation.
-void writeLinePrefix(DocumentSink& doc, bool numbered, const NumberedLinePrefix* number) {
+// source line, "(     ) show " for a continuation. Returns how many columns
+// further right than usual the line's text, and all that is set over it,
+// then stands: 1 from line 10,000, 2 from 100,000.
+int writeLinePrefix(DocumentSink& doc, bool numbered, const NumberedLinePrefix* number) {
   if (!numbered) {
     doc.put("NextLine ");
   } else if (number == nullptr) {
     doc.put("NextLine (     ) show ");
   } else {
     number->write(doc);
+    return number->overflow();
   }
+  return 0;
 }
 
 }  // namespace
@@ -318,10 +325,10 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
         ++sourceLineCount;
         lineNumber.increment();
       }
-      writeLinePrefix(run.doc, numbered, startsSourceLine ? &lineNumber : nullptr);
+      const int shift = writeLinePrefix(run.doc, numbered, startsSourceLine ? &lineNumber : nullptr);
       bool nextStartsSourceLine = line.endsSourceLine;
       bool wasComplete = line.endsSourceLine;
-      bool formFeedBreak = writeLineText(run, page, line, i);
+      bool formFeedBreak = writeLineText(run, page, line, {i, shift});
 
       line = nextDisplayLine(run.lookAhead);
       if (line.endOfInput) {

@@ -8,7 +8,6 @@ namespace tavox {
 namespace {
 
 constexpr std::size_t kTokenMax = 259;
-constexpr std::size_t kNamesBytes = 12800;
 
 std::string absolutePath(const std::string& path) {
   std::error_code error;
@@ -37,7 +36,6 @@ std::string carriedName(const std::string& name) {
 
 FileSelection splitChooserAnswer(std::string_view answer) {
   FileSelection result;
-  if (answer.size() > kNamesBytes - 1) answer = answer.substr(0, kNamesBytes - 1);
   if (answer.empty()) return result;
   std::size_t blank = answer.find(' ');
   std::string_view first = answer.substr(0, blank);

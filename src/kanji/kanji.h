@@ -18,19 +18,27 @@ struct RunPlacement {
   int ruleAdjustment = 0;       // thin strokes are .(ruleAdjustment + 5) wide
 };
 
+// The display line that runs are recorded for: its index on the page, and
+// how many columns its text stands right of the usual number field (that
+// field grows by one at line 10,000 and by two at 100,000).
+struct RunLine {
+  int index = 0;
+  int shift = 0;
+};
+
 // Records the run of two-byte characters (EUC) starting at `column` of the
 // display line, rewriting its bytes in place to 7-bit JIS (row-12 box codes
 // become row 8). Returns the bytes covered (even, >= 2), or 0 when no
 // storage was available. Never reads past the line's terminator.
-int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column);
+int addKanjiRun(KanjiRunStore& store, RunLine line, std::uint8_t* text, int column);
 
 // Records the run of half-width katakana starting at `column` of the
 // half-width buffer. Returns its length, or 0 when no storage was available.
-int addHalfWidthRun(KanjiRunStore& store, int line, const std::uint8_t* halfWidth, int column);
+int addHalfWidthRun(KanjiRunStore& store, RunLine line, const std::uint8_t* halfWidth, int column);
 
 // Records a character beyond JIS X 0208 at `column` of the display line by
 // its UCS-2 code. Returns false when no storage was available.
-bool addExtraRun(KanjiRunStore& store, int line, int column, std::uint16_t code);
+bool addExtraRun(KanjiRunStore& store, RunLine line, int column, std::uint16_t code);
 
 // Makes room in the text pool for n bytes and a terminator.
 bool reserveText(KanjiRunStore& store, int n);

@@ -104,7 +104,7 @@ bool reserveText(KanjiRunStore& store, int n) {
   return true;
 }
 
-int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column) {
+int addKanjiRun(KanjiRunStore& store, RunLine line, std::uint8_t* text, int column) {
   // Each character is a pair: the byte after a first byte is always its
   // second byte. A high byte that stands last, with only the terminator
   // after it, is no pair; the scan stops before it, so it never reaches
@@ -126,13 +126,13 @@ int addKanjiRun(KanjiRunStore& store, int line, std::uint8_t* text, int column) 
   if (!reserveText(store, n)) return 0;
   KanjiRun* entry = store.takeRunSlot(store.kanjiRuns);
   if (entry == nullptr) return 0;
-  entry->column = column;
-  entry->line = line;
+  entry->column = column + line.shift;
+  entry->line = line.index;
   entry->text = storeText(store, text + column, n);
   return n;
 }
 
-bool addExtraRun(KanjiRunStore& store, int line, int column, std::uint16_t code) {
+bool addExtraRun(KanjiRunStore& store, RunLine line, int column, std::uint16_t code) {
   static const char* const digits = "0123456789abcdef";
   const std::uint8_t hex[4] = {static_cast<std::uint8_t>(digits[code >> 12]),
                                static_cast<std::uint8_t>(digits[code >> 8 & 15]),
@@ -141,21 +141,21 @@ bool addExtraRun(KanjiRunStore& store, int line, int column, std::uint16_t code)
   if (!reserveText(store, 4)) return false;
   KanjiRun* entry = store.takeRunSlot(store.extraRuns);
   if (entry == nullptr) return false;
-  entry->column = column;
-  entry->line = line;
+  entry->column = column + line.shift;
+  entry->line = line.index;
   entry->text = storeText(store, hex, 4);
   return true;
 }
 
-int addHalfWidthRun(KanjiRunStore& store, int line, const std::uint8_t* halfWidth, int column) {
+int addHalfWidthRun(KanjiRunStore& store, RunLine line, const std::uint8_t* halfWidth, int column) {
   int n = 0;
   while (halfWidth[column + n] != ' ' && halfWidth[column + n] != 0) ++n;
   if (n == 0) return 0;
   if (!reserveText(store, n)) return 0;
   KanjiRun* entry = store.takeRunSlot(store.halfWidthRuns);
   if (entry == nullptr) return 0;
-  entry->column = column;
-  entry->line = line;
+  entry->column = column + line.shift;
+  entry->line = line.index;
   entry->text = storeText(store, halfWidth + column, n);
   return n;
 }

@@ -8,7 +8,7 @@
 namespace tavox {
 
 struct KanjiRun {
-  int column = 0;                   // first byte's column in the display line
+  int column = 0;                   // first cell's column after the usual number field
   int line = 0;                     // display line index on the page
   std::uint8_t* text = nullptr;     // NUL-terminated, in the text pool
 };

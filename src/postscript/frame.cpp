@@ -7,6 +7,7 @@ namespace tavox {
 namespace {
 
 constexpr const char* kTimesFontNames[4] = {"Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic"};
+constexpr const char* kCourierFontNames[4] = {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"};
 
 void writePageNumberProcedure(DocumentSink& doc, const char* name, const char* font, bool rightHalf,
                               bool halfWidth) {
@@ -41,6 +42,17 @@ void writePrologue(DocumentSink& doc, DocumentFrame& frame, const PageStyle& sty
           "DefPitch\n"
           "/NextLine {height linePitch sub /height exch def\n"
           " 0 height moveto} def\n");
+  // The standard encoding shows 0x27 and 0x60 as curly quotes; a listing
+  // must show the straight quote and the grave accent the file holds. The
+  // body and header faces are copied once with those two codes changed.
+  doc.put("/StraightQuotes {findfont dup length dict begin\n"
+          "\t{1 index /FID ne {def} {pop pop} ifelse} forall\n"
+          "\t/Encoding Encoding 256 array copy\n"
+          "\tdup 39 /quotesingle put dup 96 /grave put def\n"
+          "\tcurrentdict end definefont pop} def\n");
+  const char* body = courierFontName(style.bodyFont);
+  doc.printf("/%s-Straight /%s StraightQuotes\n", body, body);
+  doc.put("/Times-Bold-Straight /Times-Bold StraightQuotes\n");
   const bool leftRight = style.arrangement() == SheetArrangement::LeftRight;
   if (style.logo != nullptr) {
     const int logoWidth = style.logo->width;
@@ -64,6 +76,8 @@ void writePrologue(DocumentSink& doc, DocumentFrame& frame, const PageStyle& sty
     }
   }
 }
+
+const char* courierFontName(CourierFont font) { return kCourierFontNames[static_cast<int>(font)]; }
 
 void writeShowpage(DocumentSink& doc) { doc.put("showpage\n"); }
 

@@ -12,8 +12,6 @@ namespace tavox {
 
 namespace {
 
-constexpr const char* kCourierFontNames[4] = {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"};
-
 // The header line above a page's body: date, file name and page number.
 struct Header {
   int fontSize;     // portrait variants; the landscape ones use 10
@@ -74,13 +72,13 @@ void putJapaneseName(DocumentSink& doc, std::string_view name, int fontSize) {
       doc.putHex2(static_cast<std::uint8_t>(characters[k] >> 8));
       doc.putHex2(static_cast<std::uint8_t>(characters[k]));
     }
-    doc.printf("> show\n/Times-Bold findfont %d scalefont setfont\n", fontSize);
+    doc.printf("> show\n/Times-Bold-Straight findfont %d scalefont setfont\n", fontSize);
   }
 }
 
 void headerLines(const PageStart& page, const Header& h) {
   DocumentSink& doc = page.doc;
-  doc.put("/Times-Bold findfont ");
+  doc.put("/Times-Bold-Straight findfont ");
   doc.putInt(h.fontSize);
   doc.put(" scalefont setfont\n");
   doc.put("0 uppos moveto (");
@@ -117,8 +115,8 @@ void bodyOpening(const PageStart& page, const Header* insideHeader) {
   writeScaledSave(doc, gridOf(page.style.format).scaleDivisor);
   if (insideHeader != nullptr && page.style.header) headerLines(page, *insideHeader);
   doc.put('/');
-  doc.put(kCourierFontNames[static_cast<int>(page.style.bodyFont)]);
-  doc.put(" findfont 10 scalefont setfont\n");
+  doc.put(courierFontName(page.style.bodyFont));
+  doc.put("-Straight findfont 10 scalefont setfont\n");
   doc.put("NextLine( ) show\nNextLine( ) show\nNextLine( ) show\n0 uppos moveto\n");
 }
 

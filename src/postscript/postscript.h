@@ -14,6 +14,12 @@ namespace tavox {
 enum class CourierFont { Regular, Bold, Oblique, BoldOblique };
 enum class TimesFont { Roman, Italic, Bold, BoldItalic };
 
+// The standard font's name for a body font: "Courier", "Courier-Bold", ...
+// The prologue defines "<name>-Straight", the face the pages use, and
+// "Times-Bold-Straight" for the page header: both show 0x27 and 0x60 as the
+// straight quote and the grave accent.
+const char* courierFontName(CourierFont font);
+
 // An X BitMap logo: rows top to bottom, (width + 7) / 8 bytes each, the
 // leftmost pixel in bit 0.
 struct Bitmap {

@@ -128,8 +128,9 @@ std::string ghostscriptError(const std::string& output) {
     // No error of the interpreter's: its last words, whatever they are.
     std::size_t end = output.find_last_not_of(" \n");
     if (end == std::string::npos) return "no message";
-    std::size_t start = output.rfind('\n', end);
-    return output.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    std::size_t newline = output.rfind('\n', end);
+    std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+    return output.substr(start, end - start + 1);
   }
   std::size_t end = output.find('\n', at);
   return output.substr(at, end == std::string::npos ? std::string::npos : end - at);

@@ -98,7 +98,11 @@ TEST(DisplayLine, Cases) {
       // Line ends and other bytes.
       {"carriage return before line feed is taken by the stream", kSjis, 80, 8, "ab\r\ncd\n",
        {{"ab", "", 1}, {"cd", "", 1}}},
-      {"a carriage return reaching the reader stays in the line", kSjis, 80, 8, "ab\r\r\n", {{"ab\r", "", 1}}},
+      {"a carriage return reaching the reader is a blank", kSjis, 80, 8, "ab\r\r\n", {{"ab ", "", 1}}},
+      {"control bytes are blanks in their columns", kSjis, 80, 8, "a\bb\x1b\x7f\x01\x1f" "c\n", {{"a b    c", "", 1}}},
+      {"an escape before a line end keeps the line end", kSjis, 80, 8, "a\x1b\nb\x1b$\nc\x1b(\r\n",
+       {{"a ", "", 1}, {"b $", "", 1}, {"c (", "", 1}}},
+      {"an escape that begins no sequence, in EUC", kEuc, 80, 8, "a\x1b[1mb\n", {{"a [1mb", "", 1}}},
       {"form feed is an ordinary byte", kSjis, 80, 8, "a\fb\n", {{"a\fb", "", 1}}},
 
       // 7-bit JIS on both paths.

@@ -58,8 +58,9 @@ TEST(Utf8Line, Characters) {
   const std::vector<CharCase> cases = {
       // ASCII, control bytes included, as it is.
       {"ASCII", "int x = 1;", {"int x = 1;", "", 1}},
-      {"escape sequences stay text", "\x1B$B\x46\x7C\x1B(B", {"\x1B$B\x46\x7C\x1B(B", "", 1}},
-      {"form feed and DEL are ordinary bytes", "a\fb\x7F", {"a\fb\x7F", "", 1}},
+      {"escape sequences are text, the ESC a blank", "\x1B$B\x46\x7C\x1B(B", {" $B\x46\x7C (B", "", 1}},
+      {"form feed is an ordinary byte, DEL a blank", "a\fb\x7F", {"a\fb ", "", 1}},
+      {"control bytes are blanks", "a\b\x01\x1f" "b", {"a   b", "", 1}},
       {"NUL becomes a blank", "a\0b"s, {"a b", "", 1}},
 
       // JIS X 0208 from two- and three-byte sequences.
@@ -185,7 +186,8 @@ TEST(Utf8Line, Sources) {
   const std::vector<LineCase> cases = {
       {"empty source", 80, 8, "", {}},
       {"empty source line", 80, 8, "\n", {{"", "", 1}}},
-      {"CR LF ends the line, a lone CR stays", 80, 8, "日\r\na\rb\n", {{"\xC6\xFC", "", 1}, {"a\rb", "", 1}}},
+      {"CR LF ends the line, a lone CR is a blank", 80, 8, "日\r\na\rb\n", {{"\xC6\xFC", "", 1}, {"a b", "", 1}}},
+      {"an escape keeps its line end", 80, 8, "a\x1b\nb\n", {{"a ", "", 1}, {"b", "", 1}}},
       {"last line without line feed", 80, 8, "a\n日", {{"a", "", 1}, {"\xC6\xFC", "", 1}}},
 
       // A sequence cut by a line end or by the end of input.

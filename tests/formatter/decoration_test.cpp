@@ -2,6 +2,7 @@
 // logo and page numbers: the pieces of the page joined by the page loop.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,51 @@ TEST(Decoration, JapaneseRuledLinesSeparatorsLogoAndPageNumbers) {
     test::expectGolden("formatter/" + c.golden, out.document);
     EXPECT_EQ(out.messages.rfind("jp.txt\t\t", 0), 0u) << out.messages;
   }
+}
+
+// The columns of everything set over the text: runs, ruled lines and
+// form-feed separators all place themselves by "5 COLUMN mul 1.2 mul".
+std::vector<int> placedColumns(const std::string& document) {
+  static const std::regex kPlace("5 ([0-9]+) mul 1\\.2 mul");
+  std::vector<int> columns;
+  for (std::sregex_iterator m(document.begin(), document.end(), kPlace), end; m != end; ++m)
+    columns.push_back(std::stoi((*m)[1]));
+  return columns;
+}
+
+// From line 10,000 the number takes a sixth column and from 100,000 a
+// seventh; what is set over such a line moves right with its text.
+TEST(Decoration, WhatIsSetOverALineMovesWithAWiderNumber) {
+  struct Case {
+    int firstLine;  // of the Japanese text; lines of "x" before it
+    int shift;
+  };
+  const std::vector<Case> cases = {{1, 0}, {9996, 0}, {10000, 1}, {100000, 2}};
+  test::TempDir dir;
+  std::vector<int> atStart;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    std::string text;
+    for (int n = 1; n < c.firstLine; ++n) text += "x\n";
+    const std::string file = dir.write("jp.txt", text + kJapanese, kPinnedTime);
+    const auto out = test::runFormatter({"tavox", "-k", "-c80", file});
+    std::vector<int> columns = placedColumns(out.document);
+    if (c.firstLine == 1) atStart = columns;
+    ASSERT_EQ(columns.size(), atStart.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i], atStart[i] + c.shift) << i;
+  }
+  EXPECT_GE(atStart.size(), 6u);  // kanji, katakana, separator, rules
+}
+
+// A continuation line keeps the five-column field whatever the line number.
+TEST(Decoration, AContinuationPastLine10000KeepsTheUsualField) {
+  test::TempDir dir;
+  std::string text;
+  for (int n = 1; n < 10000; ++n) text += "x\n";
+  const std::string file = dir.write("w.txt", text + std::string(80, 'w') + "\x8a\xbf\n", kPinnedTime);
+  const auto out = test::runFormatter({"tavox", "-c80", file});
+  EXPECT_NE(out.document.find("NextLine (10000 ) show (" + std::string(80, 'w') + ") show\n"), std::string::npos);
+  EXPECT_EQ(placedColumns(out.document), std::vector<int>{5});
 }
 
 // The same text in EUC and in 7-bit JIS gives the Shift-JIS document.

@@ -39,16 +39,23 @@ TEST(Document, WorkedExampleOfOneRun) {
       "DefPitch\n"
       "/NextLine {height linePitch sub /height exch def\n"
       " 0 height moveto} def\n"
+      "/StraightQuotes {findfont dup length dict begin\n"
+      "\t{1 index /FID ne {def} {pop pop} ifelse} forall\n"
+      "\t/Encoding Encoding 256 array copy\n"
+      "\tdup 39 /quotesingle put dup 96 /grave put def\n"
+      "\tcurrentdict end definefont pop} def\n"
+      "/Courier-Straight /Courier StraightQuotes\n"
+      "/Times-Bold-Straight /Times-Bold StraightQuotes\n"
       "%%Page: 1 1\n"
       "72 0 translate\n"
-      "/Times-Bold findfont 8 scalefont setfont\n"
+      "/Times-Bold-Straight findfont 8 scalefont setfont\n"
       "0 uppos moveto (Sun Jun 10 09:30:00 2001) show\n"
       "200 uppos moveto (a.txt) show\n"
       "450 uppos moveto (page 1) show\n"
       "save\n"
       "4 6 div 4 6 div scale\n"
       "DefPitch\n"
-      "/Courier findfont 10 scalefont setfont\n"
+      "/Courier-Straight findfont 10 scalefont setfont\n"
       "NextLine( ) show\n"
       "NextLine( ) show\n"
       "NextLine( ) show\n"
@@ -61,7 +68,7 @@ TEST(Document, WorkedExampleOfOneRun) {
       "%%Pages: 1\n"
       "original_state restore\n";
   EXPECT_EQ(out.document, expected);
-  EXPECT_EQ(test::countLines(out.document), 38);
+  EXPECT_EQ(test::countLines(out.document), 45);
   EXPECT_EQ(out.messages, "a.txt\t\t1 page\n");
 }
 

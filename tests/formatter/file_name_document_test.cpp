@@ -20,7 +20,7 @@ const std::string kSjisName = "\x93\xFA\x96\x7B.txt";
 const std::string kHeaderName =
     "200 uppos moveto /Ryumin-Light-UniJIS-UCS2-H findfont 8 scalefont setfont\n"
     "<65e5672c> show\n"
-    "/Times-Bold findfont 8 scalefont setfont\n"
+    "/Times-Bold-Straight findfont 8 scalefont setfont\n"
     "(.txt) show\n"
     "450 uppos moveto (page 1) show\n";
 
@@ -40,7 +40,7 @@ TEST(FileNameDocument, NamesWithTheJapaneseFirstAndLastAndThroughout) {
     std::string line;  // what follows "200 uppos moveto "
   };
   const std::string japanese = "/Ryumin-Light-UniJIS-UCS2-H findfont 8 scalefont setfont\n";
-  const std::string back = "/Times-Bold findfont 8 scalefont setfont\n";
+  const std::string back = "/Times-Bold-Straight findfont 8 scalefont setfont\n";
   const std::vector<Case> cases = {
       {"a(1)①", "(a\\(1\\)) show\n" + japanese + "<2460> show\n" + back},
       {"髙", japanese + "<9ad9> show\n" + back},
@@ -84,8 +84,9 @@ TEST(FileNameDocument, AsciiNamesKeepTheirHeader) {
   test::TempDir dir;
   const std::string file = dir.write("a(1).txt", "text\n", kPinnedTime);
   const auto out = test::runFormatter({"tavox", file});
-  EXPECT_NE(out.document.find("/Times-Bold findfont 8 scalefont setfont\n0 uppos moveto (Sun Jun 10 09:30:00 2001) "
-                              "show\n200 uppos moveto (a\\(1\\).txt) show\n450 uppos moveto (page 1) show\n"),
+  EXPECT_NE(out.document.find("/Times-Bold-Straight findfont 8 scalefont setfont\n"
+                              "0 uppos moveto (Sun Jun 10 09:30:00 2001) show\n"
+                              "200 uppos moveto (a\\(1\\).txt) show\n450 uppos moveto (page 1) show\n"),
             std::string::npos);
   EXPECT_EQ(out.document.find("UniJIS"), std::string::npos);
 }

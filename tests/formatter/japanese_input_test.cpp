@@ -33,7 +33,9 @@ TEST(JapaneseInput, MalformedAndCutShort) {
   const std::vector<Case> cases = {
       {"lead byte at end of file", {}, "ab\x93", "(ab) show\n", 1},
       {"EUC first byte at end of file", {"-euc"}, "ab\xc6", "(ab) show\n", 1},
-      {"escape cut by end of input", {}, "ab\x1b$", "(ab) show\n", 0},
+      {"escape cut by end of input", {}, "ab\x1b$", "(ab $) show\n", 1},
+      {"escape cut by a line end", {}, "ab\x1b\ncd\x1b(\nef\n", "(ab) show\nNextLine (   2 ) show (cd \\() show\n", 2},
+      {"control bytes", {"-euc"}, "a\rb\bc\x7f" "d\n", "(a b c d) show\n", 3},
       {"JIS pair cut by end of input", {}, "ab\x1b$B\x46", "(ab) show\n", 1},
       // The line feed is taken as the second byte, so the line goes on.
       {"lead byte before line end", {}, "x\x93\nnext\n", "NextLine (   1 ) show (x  next) show\n", 1},

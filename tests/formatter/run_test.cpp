@@ -68,7 +68,8 @@ TEST(Run, EmptyFileGivesPrologueAndTrailer) {
   test::TempDir dir;
   std::string empty = dir.write("e.txt", "", test::kPinnedTime);
   auto out = test::runFormatter({"tavox", empty});
-  EXPECT_NE(out.document.find(" 0 height moveto} def\n%%Trailer\n%%Pages: 0\noriginal_state restore\n"),
+  EXPECT_NE(out.document.find("/Times-Bold-Straight /Times-Bold StraightQuotes\n"
+                              "%%Trailer\n%%Pages: 0\noriginal_state restore\n"),
             std::string::npos);
   EXPECT_EQ(out.messages, "");
 }
@@ -143,7 +144,7 @@ TEST(StandardInput, EmptyElementAmongFiles) {
   EXPECT_EQ(out.messages, "abcdefgh.txt\t1 page\n\t\t1 page\nTotal 2 page.\n");
 }
 
-// Text-mode reading: CR LF is a line end, a lone CR is a byte of the line,
+// Text-mode reading: CR LF is a line end, a lone CR is a blank in the line,
 // Ctrl-Z ends the input.
 TEST(BadInput, LineEndsAndControlBytes) {
   test::TempDir dir;
@@ -153,7 +154,7 @@ TEST(BadInput, LineEndsAndControlBytes) {
   };
   const std::vector<Case> cases = {
       {"a\r\nb\r\n", "NextLine (   1 ) show (a) show\nNextLine (   2 ) show (b) show\nrestore\n"},
-      {"a\rb\n", "NextLine (   1 ) show (a\rb) show\nrestore\n"},
+      {"a\rb\n", "NextLine (   1 ) show (a b) show\nrestore\n"},
       {"a\nb\x1a" "c\nd\n", "NextLine (   1 ) show (a) show\nNextLine (   2 ) show (b) show\nrestore\n"},
       {std::string("a\0b\n", 4), "NextLine (   1 ) show (a b) show\nrestore\n"},
       {std::string("\0\0\n", 3), "NextLine (   1 ) show \nrestore\n"},

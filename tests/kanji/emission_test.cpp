@@ -25,8 +25,8 @@ TEST(KanjiEmission, TwoByteAndHalfWidthRunsOfAPage) {
   test::KanjiPage t;
   Line line0 = lineOf("ab\xC6\xFC\xCB\xDC");
   Line half1 = lineOf("\xB1\xB2");
-  ASSERT_EQ(addKanjiRun(t.runs, 0, line0.data(), 2), 4);
-  ASSERT_EQ(addHalfWidthRun(t.runs, 1, half1.data(), 0), 2);
+  ASSERT_EQ(addKanjiRun(t.runs, {0}, line0.data(), 2), 4);
+  ASSERT_EQ(addHalfWidthRun(t.runs, {1}, half1.data(), 0), 2);
   writePage(t);
   EXPECT_EQ(t.text(),
             "save\n"
@@ -53,9 +53,9 @@ TEST(KanjiEmission, APageWithoutRunsWritesNothing) {
   // Blocks left over from an earlier page, emptied by the page reset.
   Line line = lineOf("\xC6\xFC");
   Line half = lineOf("\xB1");
-  addKanjiRun(t.runs, 0, line.data(), 0);
-  addHalfWidthRun(t.runs, 0, half.data(), 0);
-  addExtraRun(t.runs, 0, 3, 0x2460);
+  addKanjiRun(t.runs, {0}, line.data(), 0);
+  addHalfWidthRun(t.runs, {0}, half.data(), 0);
+  addExtraRun(t.runs, {0}, 3, 0x2460);
   t.runs.resetPage();
   writePage(t);
   EXPECT_EQ(t.text(), "");
@@ -65,9 +65,9 @@ TEST(KanjiEmission, APageWithoutRunsWritesNothing) {
 // Unicode font by their UCS-2 codes.
 TEST(KanjiEmission, CharactersBeyondJisEachAtItsPlace) {
   test::KanjiPage t;
-  ASSERT_TRUE(addExtraRun(t.runs, 0, 2, 0x2460));
-  ASSERT_TRUE(addExtraRun(t.runs, 0, 4, 0x00E9));
-  ASSERT_TRUE(addExtraRun(t.runs, 3, 0, 0xFA11));
+  ASSERT_TRUE(addExtraRun(t.runs, {0}, 2, 0x2460));
+  ASSERT_TRUE(addExtraRun(t.runs, {0}, 4, 0x00E9));
+  ASSERT_TRUE(addExtraRun(t.runs, {3}, 0, 0xFA11));
   writePage(t);
   EXPECT_EQ(t.text(),
             "save\n"
@@ -83,7 +83,7 @@ TEST(KanjiEmission, CharactersBeyondJisEachAtItsPlace) {
 TEST(KanjiEmission, ExtrasWithoutStorageAreNotRecorded) {
   test::KanjiPage t;
   t.runs.blockBudget = 0;
-  EXPECT_FALSE(addExtraRun(t.runs, 0, 0, 0x2460));
+  EXPECT_FALSE(addExtraRun(t.runs, {0}, 0, 0x2460));
   writePage(t);
   EXPECT_EQ(t.text(), "");
 }
@@ -91,7 +91,7 @@ TEST(KanjiEmission, ExtrasWithoutStorageAreNotRecorded) {
 TEST(KanjiEmission, OnlyHalfWidthRuns) {
   test::KanjiPage t;
   Line half = lineOf("\xDF");
-  addHalfWidthRun(t.runs, 4, half.data(), 0);
+  addHalfWidthRun(t.runs, {4}, half.data(), 0);
   writePage(t);
   EXPECT_EQ(t.text().find("Ryumin-Light-H"), std::string::npos);
   EXPECT_NE(t.text().find("1 0 <df> ashow\n"), std::string::npos);
@@ -102,7 +102,7 @@ TEST(KanjiEmission, PositionWithoutLineNumbersAndOtherScale) {
   t.placement.lineNumberWidth = 0;
   t.placement.scaleDivisor = 8;
   Line line = lineOf("ab\xA4\xA2");
-  addKanjiRun(t.runs, 7, line.data(), 2);
+  addKanjiRun(t.runs, {7}, line.data(), 2);
   writeKanjiRuns(t.runs, t.doc, t.placement);
   EXPECT_EQ(t.text(),
             "save\n"
@@ -118,7 +118,7 @@ TEST(KanjiEmission, RunsOfTheSecondBlockFollowTheFirst) {
   test::KanjiPage t;
   for (int i = 0; i < 201; ++i) {
     Line line = lineOf("\xC6\xFC");
-    ASSERT_EQ(addKanjiRun(t.runs, i, line.data(), 0), 2);
+    ASSERT_EQ(addKanjiRun(t.runs, {i}, line.data(), 0), 2);
   }
   writeKanjiRuns(t.runs, t.doc, t.placement);
   const std::string& doc = t.text();
@@ -135,7 +135,7 @@ TEST(KanjiEmission, RuledLinesComeBeforeTheCharacters) {
   test::KanjiPage t;
   t.placement.joinRuledLines = true;
   Line line = lineOf("\xA8\xA3\xA8\xA1\xA8\xA1\xA8\xA4");  // ┌──┐
-  ASSERT_EQ(addKanjiRun(t.runs, 0, line.data(), 0), 8);
+  ASSERT_EQ(addKanjiRun(t.runs, {0}, line.data(), 0), 8);
   writeKanjiRuns(t.runs, t.doc, t.placement);
   EXPECT_EQ(t.text(),
             "save\n"
@@ -156,8 +156,8 @@ TEST(KanjiEmission, ABreakInASequenceMakesTwoStrokes) {
   test::KanjiPage t;
   t.placement.joinRuledLines = true;
   Line line = lineOf("\xA8\xA1\xA8\xA1x\xA8\xA1\xA8\xA1");
-  ASSERT_EQ(addKanjiRun(t.runs, 2, line.data(), 0), 4);
-  ASSERT_EQ(addKanjiRun(t.runs, 2, line.data(), 5), 4);
+  ASSERT_EQ(addKanjiRun(t.runs, {2}, line.data(), 0), 4);
+  ASSERT_EQ(addKanjiRun(t.runs, {2}, line.data(), 5), 4);
   writeKanjiRuns(t.runs, t.doc, t.placement);
   EXPECT_EQ(t.text(),
             "save\n"
@@ -180,7 +180,7 @@ TEST(KanjiEmission, ABreakInASequenceMakesTwoStrokes) {
 TEST(KanjiEmission, WithoutConnectKeisenNoStrokesAndNoRewrite) {
   test::KanjiPage t;
   Line line = lineOf("\xA8\xA3\xA8\xA1\xA8\xA1\xA8\xA4");
-  addKanjiRun(t.runs, 0, line.data(), 0);
+  addKanjiRun(t.runs, {0}, line.data(), 0);
   writeKanjiRuns(t.runs, t.doc, t.placement);
   EXPECT_EQ(t.text().find("rlineto"), std::string::npos);
   EXPECT_NE(t.text().find("2 0 <2823282128212824> ashow\n"), std::string::npos);

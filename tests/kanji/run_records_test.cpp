@@ -26,7 +26,7 @@ std::string bytesAt(const Line& line, int from, int n) {
 TEST(KanjiRunRecords, RewritesTheRunToJisAndRecordsIt) {
   test::KanjiPage t;
   Line line = lineOf("ab\xC6\xFC\xCB\xDC" "c");
-  EXPECT_EQ(addKanjiRun(t.runs, 0, line.data(), 2), 4);
+  EXPECT_EQ(addKanjiRun(t.runs, {0}, line.data(), 2), 4);
   EXPECT_EQ(bytesAt(line, 0, 7), "ab\x46\x7C\x4B\x5C" "c");
   const RunBlock* head = t.runs.kanjiRuns.head;
   ASSERT_NE(head, nullptr);
@@ -79,7 +79,7 @@ TEST(KanjiRunRecords, RunBoundariesAndPairs) {
     SCOPED_TRACE(c.name);
     test::KanjiPage t;
     Line line = lineOf(c.line);
-    EXPECT_EQ(addKanjiRun(t.runs, 3, line.data(), c.column), c.covered);
+    EXPECT_EQ(addKanjiRun(t.runs, {3}, line.data(), c.column), c.covered);
     EXPECT_EQ(bytesAt(line, 0, static_cast<int>(c.line.size()) + 1), c.lineAfter + '\0');
     const RunBlock* head = t.runs.kanjiRuns.head;
     if (c.recorded.empty()) {
@@ -100,7 +100,7 @@ TEST(KanjiRunRecords, Row12MapCoversEveryRow8BoxCharacter) {
   for (int second = 0xA1; second <= 0xFE; ++second) {
     test::KanjiPage t;
     Line line = lineOf(std::string{'\xAC', static_cast<char>(second)});
-    ASSERT_EQ(addKanjiRun(t.runs, 0, line.data(), 0), 2);
+    ASSERT_EQ(addKanjiRun(t.runs, {0}, line.data(), 0), 2);
     if (line[0] == 0x28) {
       ++mapped;
       row8.insert(line[1]);
@@ -119,8 +119,8 @@ TEST(KanjiRunRecords, TwoByteRunsSeparatedByBlanks) {
   // A half-width katakana stands as a blank in the text, so it separates too.
   test::KanjiPage t;
   Line line = lineOf("\xC6\xFC \xCB\xDC");
-  EXPECT_EQ(addKanjiRun(t.runs, 0, line.data(), 0), 2);
-  EXPECT_EQ(addKanjiRun(t.runs, 0, line.data(), 3), 2);
+  EXPECT_EQ(addKanjiRun(t.runs, {0}, line.data(), 0), 2);
+  EXPECT_EQ(addKanjiRun(t.runs, {0}, line.data(), 3), 2);
   const RunBlock* head = t.runs.kanjiRuns.head;
   ASSERT_EQ(head->count, 2);
   EXPECT_EQ(head->entries[1].column, 3);
@@ -130,8 +130,8 @@ TEST(KanjiRunRecords, TwoByteRunsSeparatedByBlanks) {
 TEST(KanjiRunRecords, HalfWidthRunsEndAtBlanks) {
   test::KanjiPage t;
   Line half = lineOf("\xB1\xB2 \xB3");
-  EXPECT_EQ(addHalfWidthRun(t.runs, 1, half.data(), 0), 2);
-  EXPECT_EQ(addHalfWidthRun(t.runs, 1, half.data(), 3), 1);
+  EXPECT_EQ(addHalfWidthRun(t.runs, {1}, half.data(), 0), 2);
+  EXPECT_EQ(addHalfWidthRun(t.runs, {1}, half.data(), 3), 1);
   const RunBlock* head = t.runs.halfWidthRuns.head;
   ASSERT_EQ(head->count, 2);
   EXPECT_EQ(head->entries[0].column, 0);
@@ -146,8 +146,8 @@ TEST(KanjiRunRecords, TextsOfBothChainsShareThePool) {
   test::KanjiPage t;
   Line line = lineOf("\xC6\xFC");
   Line half = lineOf("\xB1");
-  addKanjiRun(t.runs, 0, line.data(), 0);
-  addHalfWidthRun(t.runs, 0, half.data(), 0);
+  addKanjiRun(t.runs, {0}, line.data(), 0);
+  addHalfWidthRun(t.runs, {0}, half.data(), 0);
   const TextBlock* pool = t.runs.textPool.head;
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->used, 5);
@@ -158,7 +158,7 @@ TEST(KanjiRunRecords, TextsOfBothChainsShareThePool) {
 void addRuns(test::KanjiPage& t, int count) {
   for (int i = 0; i < count; ++i) {
     Line line = lineOf("\xC6\xFC");
-    ASSERT_EQ(addKanjiRun(t.runs, i, line.data(), 0), 2) << "run " << i;
+    ASSERT_EQ(addKanjiRun(t.runs, {i}, line.data(), 0), 2) << "run " << i;
   }
 }
 
@@ -198,7 +198,7 @@ TEST(KanjiRunStorage, NoSecondBlockLeavesTheFirstFull) {
   store.blockBudget = 2;  // one text block, one run block
   addRuns(t, 200);
   Line line = lineOf("\xC6\xFC");
-  EXPECT_EQ(addKanjiRun(t.runs, 200, line.data(), 0), 0);
+  EXPECT_EQ(addKanjiRun(t.runs, {200}, line.data(), 0), 0);
   EXPECT_EQ(bytesAt(line, 0, 2), "\x46\x7C");  // already 7-bit for the page loop
   EXPECT_EQ(store.kanjiRuns.current, store.kanjiRuns.head);
   EXPECT_EQ(store.kanjiRuns.head->count, 200);
@@ -210,9 +210,9 @@ TEST(KanjiRunStorage, NoStorageAtAll) {
   t.runs.blockBudget = 0;
   Line line = lineOf("\xC6\xFC\xCB\xDC");
   Line half = lineOf("\xB1\xB2");
-  EXPECT_EQ(addKanjiRun(t.runs, 0, line.data(), 0), 0);
+  EXPECT_EQ(addKanjiRun(t.runs, {0}, line.data(), 0), 0);
   EXPECT_EQ(bytesAt(line, 0, 4), "\x46\x7C\x4B\x5C");
-  EXPECT_EQ(addHalfWidthRun(t.runs, 0, half.data(), 0), 0);
+  EXPECT_EQ(addHalfWidthRun(t.runs, {0}, half.data(), 0), 0);
   EXPECT_EQ(t.runs.kanjiRuns.head, nullptr);
   EXPECT_EQ(t.runs.halfWidthRuns.head, nullptr);
   EXPECT_EQ(t.runs.textPool.head, nullptr);
@@ -224,10 +224,10 @@ TEST(KanjiRunStorage, ATextNeverStraddlesTwoBlocks) {
   // 45 runs of 180 bytes and their terminators use 8145 bytes; the 46th
   // (181 more) does not fit and goes whole into a second block.
   Line half = lineOf(std::string(180, '\xB1'));
-  for (int i = 0; i < 45; ++i) ASSERT_EQ(addHalfWidthRun(t.runs, i, half.data(), 0), 180);
+  for (int i = 0; i < 45; ++i) ASSERT_EQ(addHalfWidthRun(t.runs, {i}, half.data(), 0), 180);
   TextBlock* first = store.textPool.head;
   EXPECT_EQ(first->used, 8145);
-  ASSERT_EQ(addHalfWidthRun(t.runs, 45, half.data(), 0), 180);
+  ASSERT_EQ(addHalfWidthRun(t.runs, {45}, half.data(), 0), 180);
   TextBlock* second = first->next;
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->used, 8145);

@@ -11,6 +11,7 @@
 
 #include "render/cmap_tables.h"
 #include "render/font_prolog.h"
+#include "render/ghostscript_run.h"
 #include "render/render.h"
 #include "support/test_support.h"
 
@@ -89,6 +90,21 @@ TEST_F(RenderTest, GhostscriptErrorsInWordsAndNoPdf) {
   EXPECT_NE(outcome.error.find("Ghostscript could not render the document"), std::string::npos) << outcome.error;
   EXPECT_NE(outcome.error.find("/undefined in nosuchoperator"), std::string::npos) << outcome.error;
   EXPECT_EQ(entries(out.path()), std::vector<std::string>{"bad.ps"});
+}
+
+TEST(GhostscriptErrorTest, TheInterpretersWordsOrItsLastLine) {
+  struct Case {
+    const char* output;
+    const char* error;
+  } cases[] = {
+      {"Error: /undefined in foo\nOperand stack:\n  x\n", "Error: /undefined in foo"},
+      {"   **** Warning: something\nError: /ioerror in --showpage--", "Error: /ioerror in --showpage--"},
+      {"first line\nUnrecoverable error, exit code 1\n\n", "Unrecoverable error, exit code 1"},
+      {"only line", "only line"},
+      {"", "no message"},
+      {" \n\n", "no message"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render::ghostscriptError(c.output), c.error) << c.output;
 }
 
 TEST_F(RenderTest, UnreadableDocumentAndUnwritableTarget) {

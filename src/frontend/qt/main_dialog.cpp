@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "base/utf8_cut.h"
@@ -42,10 +43,12 @@ namespace tavox::gui {
 
 namespace {
 
-// The job reads the file-name field up to 12799 bytes and the option field
-// up to 127; a longer text is cut before a character, never inside one.
-constexpr int kFileTextMax = 12799;
+// The job reads the option field up to 127 bytes; a longer text is cut
+// before a character, never inside one. The file-name field has no limit of
+// its own (Qt's default would cut it at 32767 characters): any number of
+// files prints.
 constexpr int kOptionTextMax = kOptionBytes - 1;
+constexpr int kFileTextMax = std::numeric_limits<int>::max();
 
 std::string utf8Limited(const QString& text, int maxBytes) {
   std::string bytes = text.toStdString();
@@ -328,7 +331,7 @@ std::string MainDialog::layoutOptionFromRadios() const {
 
 PrintJobRequest MainDialog::request() const {
   PrintJobRequest request;
-  request.fileText = utf8Limited(fileName_->text(), kFileTextMax);
+  request.fileText = fileName_->text().toStdString();
   // A field of blanks names no file either.
   if (request.fileText.find_first_not_of(' ') == std::string::npos) request.fileText.clear();
   request.layoutOption = layoutOptionFromRadios();

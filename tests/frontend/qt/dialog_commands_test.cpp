@@ -169,6 +169,30 @@ class DialogCommandsTest : public QObject {
     QVERIFY2(lines.last().startsWith("Total "), qPrintable(lines.last()));
   }
 
+  // Any number of files prints: two thousand names, 64,889 characters, past
+  // both the old cut at 12,799 and Qt's default field limit of 32,767,
+  // reach the job whole.
+  void aFieldOfTwoThousandNamesPrintsEveryFile() {
+    std::vector<std::string> expectedArgs = {"tavox", "-c120"};
+    QString names;
+    for (int i = 0; i < 2000; ++i) {
+      const std::string name = "file-with-a-longer-name-" + std::to_string(i) + ".txt";
+      files_->write(name, "line " + std::to_string(i) + "\n", test::kPinnedTime);
+      expectedArgs.push_back(files_->path() + "/" + name);
+      if (i > 0) names += ' ';
+      names += text(name);
+    }
+    field(*dialog_, gui::kFileNameId)->setText(names);
+    QVERIFY(names.size() > 32767);
+    QCOMPARE(field(*dialog_, gui::kFileNameId)->text().size(), names.size());
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
+    QVERIFY(boxes_->boxes.empty());
+    test::FormatterOutput expected = test::runFormatter(expectedArgs);
+    QVERIFY(spooler_.bytes == expected.document);
+    QVERIFY2(logLines(*dialog_).last().startsWith("Total 2000 page"), qPrintable(logLines(*dialog_).last()));
+  }
+
   // Exit while a job is being sent: the dialog goes at once, the job's
   // window stays, and the dialog ends when the job has gone out whole.
   void exitWhilePrintingLetsTheJobFinish() {
