@@ -40,7 +40,7 @@ sizes=("$@")
 
 pairs() { python3 bench/pairs.py --pairs "$PAIRS" --work "$WORKDIR" "$@"; }
 
-printf 'tavox %s against %s and paps %s; %d pairs each\n' "$("$TAVOX" -x 2>&1 | head -1)" \
+printf '%s against %s and paps %s; %d pairs each\n' "$("$TAVOX" --version | head -1)" \
   "$(enscript --version | head -1)" "$(dpkg-query -W -f='${Version}' paps 2>/dev/null || true)" "$PAIRS"
 echo "Time B/A above 1 means A is the faster."
 for mb in "${sizes[@]}"; do
