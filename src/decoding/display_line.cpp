@@ -190,10 +190,14 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
           reader.pendingByte = next;
         } else if (next == jis::kEscape) {
           // An escape that a line end cut short: the bytes after it wait in
-          // the pending slot and the stream, so it takes its blank now (past
-          // a full line it becomes the next line's first blank).
-          text[i++] = kBlank;
+          // the pending slot and the stream, so it takes its blank now, or
+          // on a full line the next line's first column.
           ++notPrintable;
+          if (i < width) {
+            text[i++] = kBlank;
+          } else {
+            ++owed;
+          }
         } else if (i < width) {
           // `next` opened a 7-bit JIS pair whose second byte is pending:
           // read again it would be a lead byte, so it is taken as one now.
