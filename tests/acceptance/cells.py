@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-# cells.py BBOX PGM EXPECTED XORIGIN DIVISOR LINES NUMBERWIDTH RES RULEROWS RULED
-# Checks one rendered A4 page against the text it must show.
+# cells.py BBOX PGM EXPECTED XORIGIN DIVISOR LINES NUMBERWIDTH RES RULEROWS RULED [FIRSTLINE]
+# Checks one rendered A4 page against the text it must show; EXPECTED holds
+# the page's lines, the first of them numbered FIRSTLINE (1 unless given).
 import html, re, sys
 
-bbox, pgm, expected, xorig, div, lines, lnw, res, rule_rows, ruled = sys.argv[1:]
+bbox, pgm, expected, xorig, div, lines, lnw, res, rule_rows, ruled = sys.argv[1:11]
+first_line = int(sys.argv[11]) if len(sys.argv) > 11 else 1
 xorig, div, lines, lnw, res = float(xorig), int(div), int(lines), int(lnw), int(res)
 rule_rows = {int(n) for n in rule_rows.split(",") if n}
 ruled = ruled == "1"
@@ -37,7 +39,7 @@ def width(ch):
 # The expected grid: line -> {column: character}; "　" and " " are blank.
 grid = {}
 for n, text in enumerate(open(expected, encoding="utf-8").read().splitlines()):
-    row = ("%4d " % (n + 1) if lnw else "") + text
+    row = ("%4d " % (first_line + n) if lnw else "") + text
     cells, c = {}, 0
     for ch in row:
         cells[c] = same(ch)
