@@ -65,10 +65,11 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
 constexpr int kScanWidth = 16;
 inline int nextAttention(const std::uint8_t* bytes) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // "(" and ")" differ only in the lowest bit: one comparison finds both.
+  const __m128i parenthesis = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8('('));
   const __m128i special =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')), _mm_cmpeq_epi8(v, _mm_set1_epi8(')'))),
-                   _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\f'))),
-                                _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+      _mm_or_si128(_mm_or_si128(parenthesis, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\f')), _mm_cmpeq_epi8(v, _mm_setzero_si128())));
   // movemask takes the top bit of every byte: the special ones, and every byte of 0x80 and above.
   const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, v)));
   return mask == 0 ? kScanWidth : std::countr_zero(mask);
