@@ -69,21 +69,22 @@ TEST(Decoration, WhatIsSetOverALineMovesWithAWiderNumber) {
     int firstLine;  // of the Japanese text; lines of "x" before it
     int shift;
   };
-  const std::vector<Case> cases = {{1, 0}, {9996, 0}, {10000, 1}, {100000, 2}};
+  const std::vector<Case> cases = {{1, 0}, {9995, 0}, {10000, 1}, {100000, 2}};
   test::TempDir dir;
   std::vector<int> atStart;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstLine);
     std::string text;
     for (int n = 1; n < c.firstLine; ++n) text += "x\n";
-    const std::string file = dir.write("jp.txt", text + kJapanese, kPinnedTime);
+    // With a CP932 circled digit, set by its own code in the Unicode font.
+    const std::string file = dir.write("jp.txt", text + kJapanese + "x\x87\x40\n", kPinnedTime);
     const auto out = test::runFormatter({"tavox", "-k", "-c80", file});
     std::vector<int> columns = placedColumns(out.document);
     if (c.firstLine == 1) atStart = columns;
     ASSERT_EQ(columns.size(), atStart.size());
     for (std::size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i], atStart[i] + c.shift) << i;
   }
-  EXPECT_GE(atStart.size(), 6u);  // kanji, katakana, separator, rules
+  EXPECT_GE(atStart.size(), 7u);  // kanji, katakana, separator, rules, the circled digit
 }
 
 // A continuation line keeps the five-column field whatever the line number.
