@@ -236,22 +236,7 @@ def render(kinds, cp932, unicode_of_jis, cp932_of):
 
 
 def main(argv):
-    check = "--check" in argv
-    paths = [a for a in argv if a != "--check"]
-    path = paths[0] if paths else DEFAULT_OUTPUT
-    text = render(*build())
-    if check:
-        try:
-            with open(path, encoding="utf-8") as f:
-                same = f.read() == text
-        except OSError:
-            same = False
-        if not same:
-            print("%s is not what tools/gen_extra_tables.py writes" % path)
-        return 0 if same else 1
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-    return 0
+    return gen_jis0208_table.write_or_check(argv, DEFAULT_OUTPUT, render(*build()), "gen_extra_tables.py")
 
 
 if __name__ == "__main__":

@@ -190,11 +190,12 @@ def render(table):
     return "\n".join(out) + "\n"
 
 
-def main(argv):
+def write_or_check(argv, default_output, text, script):
+    """Writes `text` to the named file (or `default_output`); with --check,
+    only says whether the file already holds it. The exit status either way."""
     check = "--check" in argv
     paths = [a for a in argv if a != "--check"]
-    path = paths[0] if paths else DEFAULT_OUTPUT
-    text = render(build())
+    path = paths[0] if paths else default_output
     if check:
         try:
             with open(path, encoding="utf-8") as f:
@@ -202,11 +203,15 @@ def main(argv):
         except OSError:
             same = False
         if not same:
-            print("%s is not what tools/gen_jis0208_table.py writes" % path)
+            print("%s is not what tools/%s writes" % (path, script))
         return 0 if same else 1
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     return 0
+
+
+def main(argv):
+    return write_or_check(argv, DEFAULT_OUTPUT, render(build()), "gen_jis0208_table.py")
 
 
 if __name__ == "__main__":

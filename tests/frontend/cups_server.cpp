@@ -157,23 +157,31 @@ void endProcess(pid_t pid) {
   }
 }
 
+// In a forked child: standard input from /dev/null, standard output and
+// error to the given descriptors, `deathSignal` when the test goes, the
+// extra environment, then the program. Never returns.
+[[noreturn]] void execChild(const std::vector<std::string>& argv, int outFd, int errFd, int deathSignal,
+                            const std::vector<std::string>& extraEnv) {
+  int null = ::open("/dev/null", O_RDONLY);
+  ::dup2(null, 0);
+  ::dup2(outFd, 1);
+  ::dup2(errFd, 2);
+  ::prctl(PR_SET_PDEATHSIG, deathSignal);
+  for (const auto& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  ::_exit(127);
+}
+
 // Starts a helper program with its output in `log`; it dies with the test.
 pid_t startHelper(const std::vector<std::string>& argv, const std::string& log,
                   const std::vector<std::string>& extraEnv = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
     int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, 0);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    for (const auto& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
+    execChild(argv, out, out, SIGTERM, extraEnv);
   }
   return pid;
 }
@@ -370,19 +378,7 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   outPath_ = out;
   errPath_ = err;
   pid_ = ::fork();
-  if (pid_ == 0) {
-    int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, 0);
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (const auto& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
+  if (pid_ == 0) execChild(argv, outFd, errFd, SIGKILL, extraEnv);
   ::close(outFd);
   ::close(errFd);
 }
