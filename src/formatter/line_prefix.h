@@ -20,6 +20,12 @@ class LinePrefix {
     placeOpening();
   }
   void increment() {
+    // Nine lines in ten change only their last digit.
+    char& last = text_[kDigitsEnd - 1];
+    if (last != '9') {
+      ++last;
+      return;
+    }
     int i = kDigitsEnd - 1;
     while (i >= kDigitsEnd - length_ && text_[i] == '9') text_[i--] = '0';
     if (i >= kDigitsEnd - length_) {
@@ -38,6 +44,7 @@ class LinePrefix {
   // The length of the text once counted up, known before: a plain line's
   // text is placed after it before the line is known to be plain.
   int nextLength() const {
+    if (text_[kDigitsEnd - 1] != '9') return kTextEnd - openingStart();
     int i = kDigitsEnd - 1;
     while (i >= kDigitsEnd - length_ && text_[i] == '9') --i;
     const int digits = i >= kDigitsEnd - length_ ? length_ : length_ + 1;

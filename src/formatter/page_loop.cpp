@@ -251,7 +251,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   const SheetArrangement arrangement = style.arrangement();
   const RunPlacement placement = runPlacement(options);
   writePrologue(run.doc, run.frame, style, displayLines);
-  const std::string_view fileName = displayName(name);
+  const PageHeaderText headerText = pageHeaderText(style, date, displayName(name));
 
   DisplayLine line = nextDisplayLine(run.lookAhead);
   if (line.endOfInput) return 0;
@@ -288,7 +288,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   // A failed write ends the file at the page it happened on: nobody reads the rest.
   while (!endOfInput && !run.doc.failed()) {
     const PageText page{style, {run.progress.totalPages, pageIndex}, formFeedEndsPage};
-    writePageHeader(run.doc, style, page.position, date, fileName);
+    writePageHeader(run.doc, style, page.position, headerText);
     bool lookAheadDone = false;
     for (int i = 0; i < displayLines; ++i) {
       // Plain source lines go out in one batch up to where the page may

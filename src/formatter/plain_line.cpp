@@ -19,9 +19,10 @@ namespace {
 // firstMarked gives the offset of the lowest mark, and clearing the lowest
 // mark (mask &= mask - 1) leaves the others exact.
 #if defined(__SSE2__)
-constexpr int kBlock = 16;
+// Two registers at a time: most lines end within one such block.
+constexpr int kBlock = 32;
 using Marks = unsigned;
-inline Marks attention(const std::uint8_t* bytes) {
+inline unsigned attention16(const std::uint8_t* bytes) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   // Signed: bytes of 0x80 and above are negative and fall below 0x20.
   const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
@@ -31,11 +32,15 @@ inline Marks attention(const std::uint8_t* bytes) {
   return (~static_cast<unsigned>(_mm_movemask_epi8(printable)) | static_cast<unsigned>(_mm_movemask_epi8(escaped))) &
          0xFFFFu;
 }
+inline Marks attention(const std::uint8_t* bytes) { return attention16(bytes) | attention16(bytes + 16) << 16; }
 inline int firstMarked(Marks marks) { return std::countr_zero(marks); }
 // Copies a block; the plain bytes of a stretch go out with it, and the rest
 // is overwritten by what follows them.
 inline void copyBlock(const std::uint8_t* from, char* to) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
 }
 #else
 constexpr int kBlock = 8;
@@ -72,48 +77,54 @@ constexpr std::size_t kLineRoom = 32 + 2 * kMaxDisplayWidth + 2 * kBlock + 32;
 // scratch.
 template <bool kWrite>
 inline std::size_t scanPlainLine(const std::uint8_t* bytes, std::size_t available, PlainLineShape shape, char*& out) {
+  // Byte k of the line lands at at + k and stands in column k + widened;
+  // escapes move `at` on, tabs both. A line must end before the byte
+  // `limit` that would reach the width.
+  char* at = out;
+  int widened = 0;
+  std::size_t limit = static_cast<std::size_t>(shape.width);
   std::size_t k = 0;
-  int column = 0;
   for (;;) {
     // A line that may go on past the buffer is left to the reader, which
     // refills it. A stretch copies a whole block from anywhere in the
     // block, so two blocks must be there.
     if (k + 2 * kBlock > available) return 0;
-    const std::size_t blockEnd = k + kBlock;
+    const std::size_t blockStart = k;
     for (Marks marks = attention(bytes + k);; marks &= marks - 1) {
-      const std::size_t next = marks == 0 ? blockEnd : blockEnd - kBlock + static_cast<std::size_t>(firstMarked(marks));
-      if constexpr (kWrite) {
-        copyBlock(bytes + k, out);
-        out += next - k;
-      }
-      column += static_cast<int>(next - k);
+      const std::size_t next = blockStart + (marks == 0 ? kBlock : static_cast<std::size_t>(firstMarked(marks)));
+      if constexpr (kWrite) copyBlock(bytes + k, at + k);
       k = next;
       // A line that reaches the width wraps, or leaves an empty continuation.
-      if (column >= shape.width) return 0;
+      if (k >= limit) return 0;
       if (marks == 0) break;
       const std::uint8_t c = bytes[k];
       if (c == '\\' || c == '(' || c == ')') {
         if constexpr (kWrite) {
-          out[0] = '\\';
-          out[1] = static_cast<char>(c);
-          out += 2;
+          at[k] = '\\';
+          at[k + 1] = static_cast<char>(c);
         }
-        ++column;
+        ++at;
       } else if (c == '\t') {
         // Blanks up to the next tab stop; a power of two needs no division.
+        const int column = static_cast<int>(k) + widened;
         const int tabWidth = shape.tabWidth;
         const int stop = (tabWidth & (tabWidth - 1)) == 0 ? (column | (tabWidth - 1)) + 1
                                                           : column + tabWidth - column % tabWidth;
         if (stop >= shape.width) return 0;
+        const int blanks = stop - column;
         if constexpr (kWrite) {
-          std::memcpy(out, &kSixteenBlanks, 16);
-          for (int j = 16; j < stop - column; j += 8) std::memcpy(out + j, &kSixteenBlanks, 8);
-          out += stop - column;
+          std::memcpy(at + k, &kSixteenBlanks, 16);
+          for (int j = 16; j < blanks; j += 8) std::memcpy(at + k + j, &kSixteenBlanks, 8);
         }
-        column = stop;
+        // The tab's own byte counts once in k.
+        widened += blanks - 1;
+        at += blanks - 1;
+        limit -= static_cast<std::size_t>(blanks - 1);
       } else if (c == '\n') {
+        out = at + k;
         return k + 1;
       } else if (c == '\r' && bytes[k + 1] == '\n') {
+        out = at + k;
         return k + 2;
       } else {
         return 0;
