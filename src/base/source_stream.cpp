@@ -33,13 +33,7 @@ void SourceStream::preload(const std::uint8_t* data, std::size_t size) {
 }
 
 std::size_t SourceStream::fillStart(const std::uint8_t** bytes, bool* whole) {
-  while (size_ < kCapacity && !descriptorEnded_) {
-    ssize_t n = ::read(fd_, buffer_.get() + size_, kCapacity - size_);
-    if (n > 0) {
-      size_ += static_cast<std::size_t>(n);
-    } else if (!(n < 0 && errno == EINTR)) {
-      descriptorEnded_ = true;  // end of input, or a read error: both end the source
-    }
+  while (size_ < kCapacity && readMore()) {
   }
   *bytes = buffer_.get() + pos_;
   *whole = descriptorEnded_;
@@ -49,15 +43,21 @@ std::size_t SourceStream::fillStart(const std::uint8_t** bytes, bool* whole) {
 bool SourceStream::refill() {
   pos_ = 0;
   size_ = 0;
+  return readMore();
+}
+
+bool SourceStream::readMore() {
   if (descriptorEnded_) return false;
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.get(), kCapacity);
+    ssize_t n = ::read(fd_, buffer_.get() + size_, kCapacity - size_);
     if (n > 0) {
-      size_ = static_cast<std::size_t>(n);
+      size_ += static_cast<std::size_t>(n);
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
-    return false;  // end of input, or a read error: both end the source
+    if (n < 0) readError_ = errno;
+    descriptorEnded_ = true;
+    return false;
   }
 }
 

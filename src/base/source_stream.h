@@ -1,6 +1,8 @@
 // A source read as text: CR LF arrives as LF, a lone CR stays, and a byte 26
 // (Ctrl-Z) ends the input, for files and standard input alike, so that text
 // written on DOS or Windows prints the same. One byte can be pushed back.
+// A read that fails ends the input too, and the stream keeps its reason, so
+// that what came before still prints and the failure is still said.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +68,10 @@ class SourceStream {
 
   int fd() const { return fd_; }
 
+  // The errno of the read that failed and ended the input; 0 when the input
+  // came to its end or has not yet.
+  int readError() const { return readError_; }
+
   // Bytes already read from the descriptor (a peek) that the stream delivers
   // first, with the same text-mode treatment. Only before the first get().
   void preload(const std::uint8_t* data, std::size_t size);
@@ -78,6 +84,9 @@ class SourceStream {
 
  private:
   bool refill();
+  // Reads into the buffer after its first `size_` bytes; false at the end
+  // of the source or when the read failed.
+  bool readMore();
   int endInput() {
     ended_ = true;
     return kEnd;
@@ -87,7 +96,8 @@ class SourceStream {
   int fd_;
   bool ownsFd_;
   bool ended_ = false;
-  bool descriptorEnded_ = false;  // a read gave the end: no further read
+  bool descriptorEnded_ = false;  // a read gave the end or failed: no further read
+  int readError_ = 0;
   int pushedBack_ = -1;
   std::size_t pos_ = 0;
   std::size_t size_ = 0;

@@ -1,4 +1,5 @@
 // The UTF-8 path of the display line reader.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -77,6 +78,74 @@ constexpr Utf8FastTable makeUtf8FastTable() {
 }
 constexpr Utf8FastTable kUtf8Fast = makeUtf8FastTable();
 
+// Stores a two-byte character at column i as its EUC pair.
+inline void putEucPair(std::uint8_t* text, std::size_t i, std::uint16_t code) {
+  const std::uint16_t pair = code | 0x8080u;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint16_t inOrder = static_cast<std::uint16_t>(pair >> 8 | pair << 8);
+    std::memcpy(text + i, &inOrder, 2);
+  } else {
+    std::memcpy(text + i, &pair, 2);
+  }
+}
+
+// Stores a character of the table at column i: a two-byte character as its
+// EUC pair, a half-width katakana as a blank with its byte in the half-width
+// buffer (which holds blanks elsewhere). Returns the new column.
+inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint16_t code, int& h) {
+  if (code > 0xFF) {
+    putEucPair(text, static_cast<std::size_t>(i), code);
+    return i + 2;
+  }
+  text[i] = kBlank;
+  halfWidth[i] = static_cast<std::uint8_t>(code);
+  h = i + 1;
+  return h;
+}
+
+// The four bytes at p as one number, the first one lowest.
+inline std::uint32_t fourBytes(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  } else {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  }
+}
+
+// Takes three-byte sequences of characters of the table, one after another
+// (the usual Japanese text), from the k-th of the n bytes at `bytes`, from
+// column i up to the width. Each is checked with one comparison on its
+// bytes taken as one number: a lead E0..EF and two continuations. Stops at
+// anything else and where fewer than four bytes are left; returns the new
+// column and moves k past what it took.
+inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_t& k, std::uint8_t* text,
+                            std::uint8_t* halfWidth, int i, int width, int& h) {
+  if (n < 4) return i;
+  const std::uint8_t* p = bytes + k;
+  const std::uint8_t* const last = bytes + (n - 4);
+  for (; i < width && p <= last; p += 3) {
+    const std::uint32_t w = fourBytes(p);
+    if ((w & 0xC0C0F0u) != 0x8080E0u) break;
+    // E0 with a continuation below A0 is an overlong form, left to the
+    // slow path, which rejects it.
+    if ((w & 0x200Fu) == 0) break;
+    // The code point's upper eight bits (lead's four, first continuation's
+    // upper four) choose the block, its lower eight the entry.
+    const std::uint32_t block = (w & 0x0Fu) << 4 | (w >> 10 & 0x0Fu);
+    const std::uint32_t entry = (w >> 2 & 0xC0u) | (w >> 16 & 0x3Fu);
+    // Surrogates have no entry: they fall to the slow path with every
+    // character the table lacks.
+    const std::uint16_t code = utf8::kJisBlocks[utf8::kJisBlockOf[block]][entry];
+    if (code == 0) break;
+    i = putJis(text, halfWidth, i, code, h);
+  }
+  k = static_cast<std::size_t>(p - bytes);
+  return i;
+}
+
 // Takes plain bytes and whole two- and three-byte sequences of JIS X 0208
 // characters and half-width katakana straight from the stream's buffer,
 // from column i up to the width (a two-byte character begun on the last
@@ -101,6 +170,11 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
       }
       continue;
     }
+    if (c == Utf8Fast::Lead3) {
+      const std::size_t before = k;
+      i = copyThreeByteRun(bytes, n, k, text, halfWidth, i, width, h);
+      if (k != before) continue;
+    }
     std::uint32_t codePoint = 0;
     std::size_t length = 0;
     if (c == Utf8Fast::Lead3) {
@@ -116,20 +190,9 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
       }
     }
     if (length == 0) break;
-    // Surrogates have no entry: they fall to the slow path with every
-    // character the table lacks.
     const std::uint16_t code = utf8::jisOf(codePoint);
     if (code == 0) break;
-    // Kanji and katakana mix freely in Japanese text, so both are stored
-    // without a branch: a two-byte character as its EUC pair, a katakana as
-    // a blank with its byte in the half-width buffer. The byte after a
-    // katakana is overwritten by whatever follows it, or by the terminator.
-    const bool wide = code > 0xFF;
-    text[i] = wide ? static_cast<std::uint8_t>(code >> 8 | 0x80) : kBlank;
-    text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
-    halfWidth[i] = wide ? kBlank : static_cast<std::uint8_t>(code);
-    i += wide ? 2 : 1;
-    h = wide ? h : i;
+    i = putJis(text, halfWidth, i, code, h);
     k += length;
   }
   stream.consume(k);

@@ -77,7 +77,9 @@ int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions) {
   // source needs no name.
   if (::lseek(::fileno(file), 0, SEEK_SET) != 0) return 0;
   SourceStream stream(::fileno(file), false);
-  return formatSource(run, contentsOptions, "", stream);
+  const int pages = formatSource(run, contentsOptions, "", stream);
+  if (stream.readError() != 0) reportReadError(run, "temp file", stream.readError());
+  return pages;
 }
 
 }  // namespace tavox

@@ -88,13 +88,15 @@ bool isPostScriptStream(RunContext& run) {
   return readOne() && (peek[1] == '%' || peek[1] == '!');
 }
 
-// Copies standard input unchanged to the document: the peeked bytes, then the rest.
+// Copies standard input unchanged to the document: the peeked bytes, then
+// the rest, up to its end or a read that fails.
 void passThroughStandardInput(RunContext& run) {
   run.doc.put(run.standardInputPeek);
   char buffer[1 << 16];
   while (!run.doc.failed()) {
     ssize_t n = ::read(run.standardInputFd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) reportReadError(run, "standard input", errno);
     if (n <= 0) break;
     run.doc.put(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
@@ -137,6 +139,12 @@ FormatterResult usage(RunContext& run, const char* optionNotUnderstood) {
 
 }  // namespace
 
+void reportReadError(RunContext& run, const char* what, int error) {
+  char words[256];
+  run.msg.diagnostic("tavox: %s read error: %s\n", what, ::strerror_r(error, words, sizeof words));
+  run.progress.sourceFailed = true;
+}
+
 int exitStatus(FormatterResult result) {
   switch (result) {
     case FormatterResult::complete: return 0;
@@ -178,7 +186,8 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
     if (::isatty(run.standardInputFd)) return usage(run, nullptr);
     if (!options.formatPostScript && isPostScriptStream(run)) {
       passThroughStandardInput(run);
-      return run.doc.failed() ? writeFailed(run) : FormatterResult::complete;
+      if (run.doc.failed()) return writeFailed(run);
+      return progress.sourceFailed ? FormatterResult::fileNotFormatted : FormatterResult::complete;
     }
     const int pages = formatFile(run, options, "");
     if (run.doc.failed()) return writeFailed(run);

@@ -225,7 +225,9 @@ int formatFile(RunContext& run, const FormatterOptions& options, const char* nam
     run.progress.sourceFailed = true;
     return 0;
   }
-  return formatSource(run, options, name, *stream);
+  const int pages = formatSource(run, options, name, *stream);
+  if (stream->readError() != 0) reportReadError(run, name[0] != '\0' ? name : "standard input", stream->readError());
+  return pages;
 }
 
 int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream) {

@@ -16,6 +16,10 @@ int formatFile(RunContext& run, const FormatterOptions& options, const char* nam
 // Formats a source already open; `name` is what the page headers show.
 int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream);
 
+// Says that reading a source failed, naming it (`what`) and the reason, and
+// marks the run failed; the pages of what was read before it stay.
+void reportReadError(RunContext& run, const char* what, int error);
+
 // Table of contents: one entry per formatted file, naming the number its
 // first page printed as; then the collected entries formatted as pages of
 // their own under the contents pass's options. Returns the contents pages.

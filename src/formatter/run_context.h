@@ -35,7 +35,8 @@ struct ContentsFile {
 struct RunProgress {
   int totalPages = 0;  // pages (or sheets, where the count is of sheets) of the files so far
   // A source could not be formatted: a named file that did not open or
-  // could not be read into the look-ahead, or a contents file not written.
+  // could not be read into the look-ahead, a source whose reading failed
+  // before its end, or a contents file not written or read back.
   bool sourceFailed = false;
 };
 

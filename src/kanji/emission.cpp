@@ -2,8 +2,12 @@
 // two-byte characters in Ryumin-Light-H, half-width katakana in
 // Ryumin-Light.Hankaku, each at the place of its first column; characters
 // beyond JIS X 0208 in Ryumin-Light-UniJIS-UCS2-H, by their UCS-2 codes.
+#include <bit>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kanji/kanji.h"
 
@@ -19,6 +23,7 @@ void forEachRun(BlockChain<RunBlock>& chain, Visit visit) {
   }
 }
 
+#if !defined(__SSE2__)
 // Every byte value as the two lower-case hexadecimal digits "%02x" gives.
 struct HexPairs {
   char of[256][2];
@@ -33,6 +38,35 @@ constexpr HexPairs makeHexPairs() {
   return table;
 }
 constexpr HexPairs kHexPairs = makeHexPairs();
+#endif
+
+// The decimal text of every number below 1000, as "%d" writes it, and its
+// length in the last byte: the columns and lines of a page, written with
+// one copy of fixed size.
+constexpr int kSmallDecimalEnd = 1000;
+struct SmallDecimals {
+  char of[kSmallDecimalEnd][4];
+};
+constexpr SmallDecimals makeSmallDecimals() {
+  SmallDecimals table{};
+  for (int v = 0; v < kSmallDecimalEnd; ++v) {
+    char* d = table.of[v];
+    const int length = v < 10 ? 1 : v < 100 ? 2 : 3;
+    for (int k = length - 1, rest = v; k >= 0; --k, rest /= 10) d[k] = static_cast<char>('0' + rest % 10);
+    d[3] = static_cast<char>(length);
+  }
+  return table;
+}
+constexpr SmallDecimals kSmallDecimals = makeSmallDecimals();
+
+// Writes value as "%d" does at p, which has room for kMaxDecimalBytes; the
+// byte after a small number's digits is overwritten by what follows.
+char* putDecimal(char* p, int value) {
+  if (static_cast<unsigned>(value) >= static_cast<unsigned>(kSmallDecimalEnd)) return writeDecimal(p, value);
+  const char* digits = kSmallDecimals.of[value];
+  std::memcpy(p, digits, 4);
+  return p + digits[3];
+}
 
 // The place of a run's first column.
 void writePosition(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r) {
@@ -47,11 +81,43 @@ void writePosition(DocumentSink& doc, const RunPlacement& placement, const Kanji
     p += text.size();
   };
   append(kStart);
-  p = writeDecimal(p, placement.lineNumberWidth + r.column);
+  p = putDecimal(p, placement.lineNumberWidth + r.column);
   append(kMiddle);
-  p = writeDecimal(p, r.line);
+  p = putDecimal(p, r.line);
   append(kEnd);
   doc.commit(static_cast<std::size_t>(p - start));
+}
+
+// Writes the first `length` bytes of `text` as lower-case hexadecimal pairs
+// at p, stopping early at a NUL; returns the end of what it wrote. Sixteen
+// bytes are read and 32 digits written at a time: a pool text has slack
+// after it, and the document's room is ample.
+char* putHex(char* p, const std::uint8_t* text, int length) {
+#if defined(__SSE2__)
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i zeroDigit = _mm_set1_epi8('0');
+  const __m128i letterGap = _mm_set1_epi8('a' - '0' - 10);
+  auto digits = [&](__m128i n) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(n, nine), letterGap);
+    return _mm_add_epi8(_mm_add_epi8(n, zeroDigit), letters);
+  };
+  for (int i = 0; i < length; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+    const __m128i low = _mm_and_si128(v, nibble);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i), digits(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i + 16), digits(_mm_unpackhi_epi8(high, low)));
+    const int rest = length - i;
+    const unsigned inRun = rest >= 16 ? 0xFFFFu : (1u << rest) - 1;
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) & inRun;
+    if (nul != 0) return p + 2 * (i + std::countr_zero(nul));
+  }
+  return p + 2 * length;
+#else
+  for (int i = 0; i < length && text[i] != 0; ++i, p += 2) std::memcpy(p, kHexPairs.of[text[i]], 2);
+  return p;
+#endif
 }
 
 // One run: its position, then its bytes as a hexadecimal string. The
@@ -59,18 +125,18 @@ void writePosition(DocumentSink& doc, const RunPlacement& placement, const Kanji
 // (two columns) and half-width ones 6 (one column).
 void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r, std::string_view offset) {
   writePosition(doc, placement, r);
-  // The text ends at its first NUL: a pair made 7-bit may hold one.
-  const std::size_t length = std::strlen(reinterpret_cast<const char*>(r.text));
   constexpr std::string_view kClose = "> ashow\n";
-  const std::size_t size = offset.size() + 1 + 2 * length + kClose.size();
-  static_assert(2 * kTextBlockBytes + 16 <= DocumentSink::kCapacity, "a run's string fits one reserve");
-  char* p = doc.reserve(size);
+  static_assert(2 * (kTextBlockBytes + kTextBlockSlack) + 16 <= DocumentSink::kCapacity,
+                "a run's string fits one reserve");
+  char* const start = doc.reserve(offset.size() + 1 + 2 * static_cast<std::size_t>(r.length) + kClose.size());
+  char* p = start;
   std::memcpy(p, offset.data(), offset.size());
   p += offset.size();
   *p++ = '<';
-  for (std::size_t i = 0; i < length; ++i, p += 2) std::memcpy(p, kHexPairs.of[r.text[i]], 2);
+  // The text ends at its first NUL: a pair made 7-bit may hold one.
+  p = putHex(p, r.text, r.length);
   std::memcpy(p, kClose.data(), kClose.size());
-  doc.commit(size);
+  doc.commit(static_cast<std::size_t>(p + kClose.size() - start));
 }
 
 bool hasRuns(const BlockChain<RunBlock>& chain) {

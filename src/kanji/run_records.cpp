@@ -58,6 +58,20 @@ std::uint8_t* storeText(KanjiRunStore& store, const std::uint8_t* bytes, int n) 
   return text;
 }
 
+// Records n bytes as a run of `chain` at `column` of the line. False when
+// no storage was available.
+bool recordRun(KanjiRunStore& store, BlockChain<RunBlock>& chain, RunLine line, int column,
+               const std::uint8_t* bytes, int n) {
+  if (!reserveText(store, n)) return false;
+  KanjiRun* entry = store.takeRunSlot(chain);
+  if (entry == nullptr) return false;
+  entry->column = column + line.shift;
+  entry->line = line.index;
+  entry->text = storeText(store, bytes, n);
+  entry->length = n;
+  return true;
+}
+
 // Makes 7-bit the leading pairs of `text` that need nothing else, sixteen
 // bytes at a time, within the text before its terminator: every byte high
 // and no first byte of row 12. Returns the bytes done, a multiple of 16;
@@ -123,13 +137,7 @@ int addKanjiRun(KanjiRunStore& store, RunLine line, std::uint8_t* text, int colu
     text[column] &= 0x7F;
     return 0;
   }
-  if (!reserveText(store, n)) return 0;
-  KanjiRun* entry = store.takeRunSlot(store.kanjiRuns);
-  if (entry == nullptr) return 0;
-  entry->column = column + line.shift;
-  entry->line = line.index;
-  entry->text = storeText(store, text + column, n);
-  return n;
+  return recordRun(store, store.kanjiRuns, line, column, text + column, n) ? n : 0;
 }
 
 bool addExtraRun(KanjiRunStore& store, RunLine line, int column, std::uint16_t code) {
@@ -138,26 +146,14 @@ bool addExtraRun(KanjiRunStore& store, RunLine line, int column, std::uint16_t c
                                static_cast<std::uint8_t>(digits[code >> 8 & 15]),
                                static_cast<std::uint8_t>(digits[code >> 4 & 15]),
                                static_cast<std::uint8_t>(digits[code & 15])};
-  if (!reserveText(store, 4)) return false;
-  KanjiRun* entry = store.takeRunSlot(store.extraRuns);
-  if (entry == nullptr) return false;
-  entry->column = column + line.shift;
-  entry->line = line.index;
-  entry->text = storeText(store, hex, 4);
-  return true;
+  return recordRun(store, store.extraRuns, line, column, hex, 4);
 }
 
 int addHalfWidthRun(KanjiRunStore& store, RunLine line, const std::uint8_t* halfWidth, int column) {
   int n = 0;
   while (halfWidth[column + n] != ' ' && halfWidth[column + n] != 0) ++n;
   if (n == 0) return 0;
-  if (!reserveText(store, n)) return 0;
-  KanjiRun* entry = store.takeRunSlot(store.halfWidthRuns);
-  if (entry == nullptr) return 0;
-  entry->column = column + line.shift;
-  entry->line = line.index;
-  entry->text = storeText(store, halfWidth + column, n);
-  return n;
+  return recordRun(store, store.halfWidthRuns, line, column, halfWidth + column, n) ? n : 0;
 }
 
 }  // namespace tavox

@@ -11,6 +11,7 @@ struct KanjiRun {
   int column = 0;                   // first cell's column after the usual number field
   int line = 0;                     // display line index on the page
   std::uint8_t* text = nullptr;     // NUL-terminated, in the text pool
+  int length = 0;                   // bytes stored before the terminator (a NUL may stand earlier)
 };
 
 constexpr int kRunsPerBlock = 200;
@@ -22,10 +23,14 @@ struct RunBlock {
   KanjiRun entries[kRunsPerBlock];
 };
 
+// Bytes past a block's last text that a reader may load along with it, so
+// that a text is read sixteen bytes at a time wherever it stands.
+constexpr int kTextBlockSlack = 16;
+
 struct TextBlock {
   TextBlock* next = nullptr;
   int used = 0;
-  std::uint8_t bytes[kTextBlockBytes];
+  std::uint8_t bytes[kTextBlockBytes + kTextBlockSlack];
 };
 
 template <typename Block>

@@ -3,6 +3,7 @@
 // pipes, with preloaded bytes and with one byte pushed back.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -167,6 +168,44 @@ TEST(SourceStream, OpenRefusesDirectoriesAndMissingFiles) {
   auto stream = SourceStream::open(path.c_str());
   ASSERT_TRUE(stream != nullptr);
   EXPECT_EQ(drain(*stream), "one\ntwo");
+}
+
+// A read that fails ends the input where it failed: everything before it
+// is delivered (across the buffer's 64 KiB too), the failure is kept, and
+// the descriptor is not read again. The end of the input is no failure.
+TEST(SourceStream, AFailedReadEndsTheInputAndIsKept) {
+  const std::string longText = std::string((1 << 16) + 10, 'x') + "\r\ny";
+  for (const std::string& bytes : {"one\r\ntwo"s, longText, ""s}) {
+    test::FailingReads source(bytes);
+    SourceStream stream(source.fd(), false);
+    std::string expected = bytes;
+    if (const auto cr = expected.find('\r'); cr != std::string::npos) expected.erase(cr, 1);
+    EXPECT_EQ(drain(stream), expected);
+    EXPECT_EQ(stream.readError(), EIO);
+  }
+  auto whole = test::streamOf("one\n");
+  EXPECT_EQ(drain(*whole), "one\n");
+  EXPECT_EQ(whole->readError(), 0);
+}
+
+TEST(SourceStream, AFailedReadEndsTheStart) {
+  test::FailingReads source("abc");
+  SourceStream stream(source.fd(), false);
+  const std::uint8_t* bytes = nullptr;
+  bool whole = false;
+  ASSERT_EQ(stream.fillStart(&bytes, &whole), 3u);
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 3), "abc");
+  EXPECT_EQ(stream.readError(), EIO);
+  EXPECT_EQ(drain(stream), "abc");
+}
+
+// A directory given as a descriptor (standard input, say) opens; its first read fails.
+TEST(SourceStream, ADirectoryFailsItsFirstRead) {
+  test::TempDir dir;
+  SourceStream stream(::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC), true);
+  EXPECT_EQ(drain(stream), "");
+  EXPECT_EQ(stream.readError(), EISDIR);
 }
 
 }  // namespace

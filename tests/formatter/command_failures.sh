@@ -19,6 +19,26 @@ ln -s loop "$WORK/loop"; ln -sf "$WORK/loop" "$WORK/loop"
 mkdir "$WORK/tmp"
 export TMPDIR="$WORK/tmp"
 
+# failing_input.py COMMAND...: runs the command with a standard input whose
+# reads deliver two lines and then fail with EIO. The descriptor reads this
+# script's own memory (/proc/self/mem), where the lines stand just below a
+# page that is not mapped.
+cat >"$WORK/failing_input.py" <<'EOF'
+import ctypes, os, subprocess, sys
+libc = ctypes.CDLL(None, use_errno=True)
+libc.mmap.restype = ctypes.c_void_p
+libc.mmap.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_long]
+libc.munmap.argtypes = [ctypes.c_void_p, ctypes.c_size_t]
+page = os.sysconf("SC_PAGESIZE")
+area = libc.mmap(None, 2 * page, 3, 0x22, -1, 0)  # PROT_READ|PROT_WRITE, MAP_PRIVATE|MAP_ANONYMOUS
+libc.munmap(area + page, page)
+text = b"line one\nline two\n"
+ctypes.memmove(area + page - len(text), text, len(text))
+fd = os.open("/proc/self/mem", os.O_RDONLY)
+os.lseek(fd, area + page - len(text), os.SEEK_SET)
+sys.exit(subprocess.call(sys.argv[1:], stdin=fd))
+EOF
+
 banner=$(cat <<'EOF'
 tavox for Windows95/NT Version 4.06, Jun-07-2001
 PostScript formatter for Ascii file with EUC|SJIS-kanji
@@ -75,6 +95,12 @@ row "others still printed" 1 "small.txt${T}1 page
 tavox : missing.txt open error.
 small.txt${T}1 page
 Total 2 page." '"$1" small.txt missing.txt small.txt'
+# A read that fails: the reason is said, what was read before still prints.
+row "directory as input"   1 "tavox: standard input read error: Is a directory" '"$1" <dir'
+row "read fails"           1 "tavox: /proc/self/mem read error: Input/output error
+small.txt${T}1 page" '"$1" /proc/self/mem small.txt'
+row "read fails midway"    1 "tavox: standard input read error: Input/output error
+Total 1 page." 'python3 failing_input.py "$1" >doc.ps; s=$?; grep -qx "NextLine (   2 ) show (line two) show" doc.ps || exit 9; exit $s'
 row "full device"          1 "$full" '"$1" big.txt >/dev/full'
 row "full at the end"      1 "$full" '"$1" small.txt >/dev/full'
 row "full, contents"       1 "$full" '"$1" -m big.txt big.txt >/dev/full'

@@ -119,6 +119,37 @@ TEST(StandardInput, PostScriptIsCopiedUnchanged) {
   EXPECT_NE(percent.document.find("(%x) show\n"), std::string::npos);
 }
 
+// A read that fails in the middle of a source: what was read before is
+// formatted (or copied) and counted, the failure is said with its reason,
+// and the run fails.
+TEST(ReadFailure, KeepsWhatWasReadAndFailsTheRun) {
+  const std::string error = "tavox: standard input read error: Input/output error\n";
+  {
+    test::FailingReads input("first line\nsecond");
+    auto out = test::runFormatterOn({"tavox", "-c80"}, input.fd());
+    EXPECT_NE(out.document.find("NextLine (   1 ) show (first line) show\n"
+                                "NextLine (   2 ) show (second) show\n"),
+              std::string::npos);
+    EXPECT_TRUE(endsWithTrailer(out.document));
+    EXPECT_EQ(out.messages, error + "Total 1 page.\n");
+    EXPECT_EQ(out.result, FormatterResult::fileNotFormatted);
+  }
+  {
+    const std::string postscript = "%!PS\n1 2 add\n";
+    test::FailingReads input(postscript);
+    auto out = test::runFormatterOn({"tavox"}, input.fd());
+    EXPECT_EQ(out.document, postscript);
+    EXPECT_EQ(out.messages, error);
+    EXPECT_EQ(out.result, FormatterResult::fileNotFormatted);
+  }
+  // A named file whose first read fails, before another that prints.
+  test::TempDir dir;
+  const std::string good = dir.write("good.txt", "x\n", test::kPinnedTime);
+  auto out = test::runFormatter({"tavox", "/proc/self/mem", good});
+  EXPECT_EQ(out.messages, "tavox: /proc/self/mem read error: Input/output error\ngood.txt\t1 page\n");
+  EXPECT_EQ(out.result, FormatterResult::fileNotFormatted);
+}
+
 TEST(StandardInput, TerminalGivesUsage) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);

@@ -114,6 +114,51 @@ TEST(KanjiEmission, PositionWithoutLineNumbersAndOtherScale) {
             "restore\n");
 }
 
+std::string repeated(int n, const std::string& text) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += text;
+  return all;
+}
+
+// The run's place and hexadecimal string for numbers of any size and texts
+// of any length; the string ends at a NUL that a pair made 7-bit holds.
+TEST(KanjiEmission, PlaceAndStringOfAnySize) {
+  struct Case {
+    const char* name;
+    int line;
+    int shift;
+    std::string text;
+    std::string written;  // the run's two lines
+  };
+  const Case cases[] = {
+      {"the smallest place", 0, -5, "\xC6\xFC", "5 0 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n2 0 <467c> ashow\n"},
+      {"two and three digits", 99, 95, "\xC6\xFC",
+       "5 100 mul 1.2 mul uppos linePitch 99 3 add mul sub moveto\n2 0 <467c> ashow\n"},
+      {"the largest small numbers", 999, 994, "\xC6\xFC",
+       "5 999 mul 1.2 mul uppos linePitch 999 3 add mul sub moveto\n2 0 <467c> ashow\n"},
+      {"four digits and more", 1000, 123456, "\xC6\xFC",
+       "5 123461 mul 1.2 mul uppos linePitch 1000 3 add mul sub moveto\n2 0 <467c> ashow\n"},
+      {"sixteen bytes", 1, 0, repeated(8, "\xB0\xA1"),
+       "5 5 mul 1.2 mul uppos linePitch 1 3 add mul sub moveto\n2 0 <" + repeated(8, "3021") + "> ashow\n"},
+      {"seventeen pairs", 1, 0, repeated(17, "\xFE\xDF"),
+       "5 5 mul 1.2 mul uppos linePitch 1 3 add mul sub moveto\n2 0 <" + repeated(17, "7e5f") + "> ashow\n"},
+      {"a NUL in the first block", 1, 0, "\xC6\xFC\x80\xDC\xC6\xFC",
+       "5 5 mul 1.2 mul uppos linePitch 1 3 add mul sub moveto\n2 0 <467c> ashow\n"},
+      {"a NUL in the second block", 1, 0, repeated(9, "\xC6\xFC") + "\xC6\x80",
+       "5 5 mul 1.2 mul uppos linePitch 1 3 add mul sub moveto\n2 0 <" + repeated(9, "467c") + "46> ashow\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::KanjiPage t;
+    Line line = lineOf(c.text);
+    ASSERT_EQ(addKanjiRun(t.runs, {c.line, c.shift}, line.data(), 0), static_cast<int>(c.text.size()));
+    writeKanjiRuns(t.runs, t.doc, t.placement);
+    EXPECT_EQ(t.text(),
+              "save\n4 6 div 4 6 div scale\nDefPitch\n/Ryumin-Light-H findfont 10 scalefont setfont\n" + c.written +
+                  "restore\n");
+  }
+}
+
 TEST(KanjiEmission, RunsOfTheSecondBlockFollowTheFirst) {
   test::KanjiPage t;
   for (int i = 0; i < 201; ++i) {

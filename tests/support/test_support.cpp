@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "formatter/formatter.h"
 
@@ -35,21 +37,58 @@ int memoryFile(const std::string& bytes) {
 
 }  // namespace
 
-FormatterOutput runFormatter(const std::vector<std::string>& args, const std::string& standardInput,
-                             std::function<std::time_t()> clock) {
+namespace {
+
+FormatterOutput runWithInput(const std::vector<std::string>& args, int inputFd, std::function<std::time_t()> clock) {
   StringDocument document;
   StringMessages messages;
-  int inputFd = memoryFile(standardInput);
   FormatterHost host{document, messages, inputFd, std::move(clock)};
   std::vector<const char*> vector;
   for (const auto& a : args) vector.push_back(a.c_str());
   FormatterResult result = formatterMain(static_cast<int>(vector.size()), vector.data(), host);
-  ::close(inputFd);
   return {document.text, messages.text, result};
+}
+
+}  // namespace
+
+FormatterOutput runFormatter(const std::vector<std::string>& args, const std::string& standardInput,
+                             std::function<std::time_t()> clock) {
+  int inputFd = memoryFile(standardInput);
+  FormatterOutput out = runWithInput(args, inputFd, std::move(clock));
+  ::close(inputFd);
+  return out;
+}
+
+FormatterOutput runFormatterOn(const std::vector<std::string>& args, int standardInputFd) {
+  return runWithInput(args, standardInputFd, {});
 }
 
 std::unique_ptr<SourceStream> streamOf(const std::string& bytes) {
   return std::make_unique<SourceStream>(memoryFile(bytes), true);
+}
+
+FailingReads::FailingReads(const std::string& bytes) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t dataPages = (bytes.size() + page - 1) / page;
+  mappedSize_ = (dataPages + 1) * page;
+  void* area = ::mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) throw std::runtime_error("mmap failed");
+  mapped_ = area;
+  // The last page goes: a read that reaches it fails.
+  char* end = static_cast<char*>(area) + dataPages * page;
+  ::munmap(end, page);
+  mappedSize_ -= page;
+  char* start = end - bytes.size();
+  std::copy(bytes.begin(), bytes.end(), start);
+  fd_ = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw std::runtime_error("/proc/self/mem does not open");
+  if (::lseek(fd_, static_cast<off_t>(reinterpret_cast<std::uintptr_t>(start)), SEEK_SET) < 0)
+    throw std::runtime_error("/proc/self/mem does not seek");
+}
+
+FailingReads::~FailingReads() {
+  if (fd_ >= 0) ::close(fd_);
+  if (mappedSize_ > 0) ::munmap(mapped_, mappedSize_);
 }
 
 TempDir::TempDir() {

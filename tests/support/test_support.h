@@ -28,8 +28,29 @@ FormatterOutput runFormatter(const std::vector<std::string>& args,
                              const std::string& standardInput = "",
                              std::function<std::time_t()> clock = {});
 
+// The same with standard input read from a descriptor the caller owns.
+FormatterOutput runFormatterOn(const std::vector<std::string>& args, int standardInputFd);
+
 // A source stream over the given bytes.
 std::unique_ptr<SourceStream> streamOf(const std::string& bytes);
+
+// A descriptor whose reads deliver `bytes` and then fail with EIO, as a
+// failing disk or a hung-up terminal would: it reads this process's memory
+// through /proc/self/mem, where the bytes stand just below a page that is
+// not mapped.
+class FailingReads {
+ public:
+  explicit FailingReads(const std::string& bytes);
+  ~FailingReads();
+  FailingReads(const FailingReads&) = delete;
+  FailingReads& operator=(const FailingReads&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  void* mapped_ = nullptr;
+  std::size_t mappedSize_ = 0;
+};
 
 // A temporary directory removed with everything in it.
 class TempDir {
