@@ -59,6 +59,23 @@ DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& opti
 // Clears the decoders' carried state; called at the start of every source.
 void resetDecoders(DecoderState& state);
 
+// True when the decoders of `code` carry nothing into the next display line:
+// no owed blanks or marks, no two-byte mode, no byte pending, past the
+// source's first line (where a byte order mark may stand). The printable
+// ASCII bytes, tabs and line ends of that line then mean the same under
+// every code, and a line made of them alone can be taken without them.
+inline bool decodersAtRest(const DecoderState& state, InputCode code) {
+  switch (code) {
+    case InputCode::Utf8:
+      return !state.utf8.atSourceStart && state.utf8.owedMarks == 0 && state.utf8PendingBlanks == 0;
+    case InputCode::ShiftJis:
+      return !state.sjis.jisMode && !state.sjis.pending && state.sjisPendingBlanks == 0;
+    case InputCode::Euc:
+      break;
+  }
+  return !state.euc.jisMode && !state.euc.pending && state.eucPendingBlanks == 0;
+}
+
 // Character readers: escape sequences removed, 7-bit JIS delivered as an EUC
 // (readEucChar) or Shift-JIS (readSjisChar) pair over two calls; -1 at end.
 int readEucChar(JisReaderState& state, SourceStream& stream);

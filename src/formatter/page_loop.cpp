@@ -15,6 +15,8 @@
 #include "decoding/decoding.h"
 #include "decoding/utf8_detection.h"
 #include "formatter/date_text.h"
+#include "formatter/line_prefix.h"
+#include "formatter/plain_line.h"
 #include "formatter/run.h"
 #include "kanji/kanji.h"
 #include "postscript/postscript.h"
@@ -198,61 +200,11 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, Run
   return formFeedBreak;
 }
 
-// "NextLine (%4d ) show ": the start of a line that begins a source line,
-// kept as text and counted up in place, so that each line costs one copy of
-// fixed size instead of a conversion of the number.
-class NumberedLinePrefix {
- public:
-  NumberedLinePrefix() {
-    std::memset(text_, ' ', sizeof text_);
-    std::memcpy(text_ + kDigitsEnd, kShow.data(), kShow.size());
-    text_[kDigitsEnd - 1] = '0';
-    placeOpening();
-  }
-  void increment() {
-    int i = kDigitsEnd - 1;
-    while (i >= kDigitsEnd - length_ && text_[i] == '9') text_[i--] = '0';
-    if (i >= kDigitsEnd - length_) {
-      ++text_[i];
-      return;
-    }
-    text_[i] = '1';
-    ++length_;
-    if (length_ > kFieldWidth) placeOpening();
-  }
-  void write(DocumentSink& doc) const {
-    const int start = openingStart();
-    std::memcpy(doc.reserve(kCopy), text_ + start, kCopy);
-    doc.commit(static_cast<std::size_t>(kTextEnd - start));
-  }
-  // The columns the number takes beyond the field's four.
-  int overflow() const { return length_ > kFieldWidth ? length_ - kFieldWidth : 0; }
-
- private:
-  static constexpr std::string_view kOpening = "NextLine (";
-  static constexpr std::string_view kShow = " ) show ";
-  static constexpr int kFieldWidth = 4;
-  static constexpr int kMaxDigits = 12;
-  static constexpr int kDigitsEnd = static_cast<int>(kOpening.size()) + kMaxDigits;
-  static constexpr int kTextEnd = kDigitsEnd + static_cast<int>(kShow.size());
-  // Copied whole whatever the length: never shorter than the longest text.
-  static constexpr std::size_t kCopy = 32;
-  static_assert(kTextEnd <= static_cast<int>(kCopy));
-
-  int openingStart() const {
-    return kDigitsEnd - (length_ > kFieldWidth ? length_ : kFieldWidth) - static_cast<int>(kOpening.size());
-  }
-  void placeOpening() { std::memcpy(text_ + openingStart(), kOpening.data(), kOpening.size()); }
-
-  char text_[kTextEnd + kCopy];
-  int length_ = 1;  // "0"
-};
-
 // "NextLine " and the number part: the number for a line that starts a
 // source line, "(     ) show " for a continuation. Returns how many columns
 // further right than usual the line's text, and all that is set over it,
 // then stands: 1 from line 10,000, 2 from 100,000.
-int writeLinePrefix(DocumentSink& doc, bool numbered, const NumberedLinePrefix* number) {
+int writeLinePrefix(DocumentSink& doc, bool numbered, const LinePrefix* number) {
   if (!numbered) {
     doc.put("NextLine ");
   } else if (number == nullptr) {
@@ -301,17 +253,34 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   const SheetArrangement arrangement = style.arrangement();
   const RunPlacement placement = runPlacement(options);
   writePrologue(run.doc, run.frame, style, displayLines);
-  const std::string_view fileName = displayName(name);
+  const PageHeaderText headerText = pageHeaderText(style, date, displayName(name));
 
   DisplayLine line = nextDisplayLine(run.lookAhead);
   if (line.endOfInput) return 0;
+  // The next line may be left unread in the stream until it is written:
+  // most lines then go straight from the source's buffer into the document.
+  // Whatever needs the line's text reads it first.
+  bool lineUnread = false;
+  const PlainLineShape plainShape{run.lookAhead.width, decoding.tabWidth >= 1 ? decoding.tabWidth : 1};
+  auto advance = [&] {
+    lineUnread = run.lookAhead.buffered == 0 && plainLineAhead(stream, run.decoders, decoding.code);
+    if (lineUnread) {
+      line.endOfInput = false;
+    } else {
+      line = nextDisplayLine(run.lookAhead);
+    }
+  };
+  auto readUnread = [&] {
+    if (lineUnread) line = nextDisplayLine(run.lookAhead);
+    lineUnread = false;
+  };
 
   // Private copy of the pending line while the look-ahead reuses its slot.
   std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
   std::uint8_t pendingHalf[kHalfWidthBytes + 2] = {};
   ExtraChars pendingExtras;
   int sourceLineCount = 0;
-  NumberedLinePrefix lineNumber;
+  LinePrefix lineNumber;
   bool startsSourceLine = true;
   bool endOfInput = false;
   int pageIndex = 0;
@@ -321,30 +290,53 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   // A failed write ends the file at the page it happened on: nobody reads the rest.
   while (!endOfInput && !run.doc.failed()) {
     const PageText page{style, {run.progress.totalPages, pageIndex}, formFeedEndsPage};
-    writePageHeader(run.doc, style, page.position, date, fileName);
+    writePageHeader(run.doc, style, page.position, headerText);
     bool lookAheadDone = false;
     for (int i = 0; i < displayLines; ++i) {
-      if (startsSourceLine) {
-        ++sourceLineCount;
-        lineNumber.increment();
+      // Plain source lines go out in one batch up to where the page may
+      // have to look ahead; the lines after the batch's last go on below as
+      // after any line that ended its source line.
+      int plainLines = 0;
+      const int batch = (formFeedEndsPage ? displayLines : nominalLines - 1) - i;
+      const bool batchTried = lineUnread && startsSourceLine && batch > 0;
+      if (batchTried) plainLines = writePlainLines(stream, run.doc, plainShape, numbered ? &lineNumber : nullptr, batch);
+      bool formFeedBreak = false;
+      bool wasComplete = true;
+      if (plainLines > 0) {
+        sourceLineCount += plainLines;
+        i += plainLines - 1;
+      } else {
+        if (startsSourceLine) {
+          ++sourceLineCount;
+          lineNumber.increment();
+        }
+        const int shift = writeLinePrefix(run.doc, numbered, startsSourceLine ? &lineNumber : nullptr);
+        // A line the batch just turned down is not plain.
+        if (lineUnread && !batchTried && writePlainLine(stream, run.doc, plainShape)) {
+          lineUnread = false;
+        } else {
+          readUnread();
+          formFeedBreak = writeLineText(run, page, line, {i, shift});
+          wasComplete = line.endsSourceLine;
+        }
       }
-      const int shift = writeLinePrefix(run.doc, numbered, startsSourceLine ? &lineNumber : nullptr);
-      bool nextStartsSourceLine = line.endsSourceLine;
-      bool wasComplete = line.endsSourceLine;
-      bool formFeedBreak = writeLineText(run, page, line, {i, shift});
+      bool nextStartsSourceLine = wasComplete;
 
-      line = nextDisplayLine(run.lookAhead);
+      advance();
       if (line.endOfInput) {
         endOfInput = true;
         break;
       }
-      if (!wasComplete && line.text[0] == 0) {
-        // A source line that exactly filled the width leaves an empty continuation.
-        nextStartsSourceLine = true;
-        line = nextDisplayLine(run.lookAhead);
-        if (line.endOfInput) {
-          endOfInput = true;
-          break;
+      if (!wasComplete) {
+        readUnread();
+        if (line.text[0] == 0) {
+          // A source line that exactly filled the width leaves an empty continuation.
+          nextStartsSourceLine = true;
+          advance();
+          if (line.endOfInput) {
+            endOfInput = true;
+            break;
+          }
         }
       }
       startsSourceLine = nextStartsSourceLine;
@@ -356,6 +348,17 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
       // At a page's nominal end the lines to come are read ahead: when they
       // would not fit in the room that is left, the page ends here.
       if (i + 1 >= nominalLines && startsSourceLine && !lookAheadDone && sourceLineCount % nominalLines == 0) {
+        lookAheadDone = true;
+        const int room = std::min(displayLines - (i + 1), geometry.keepWindow);
+        // Plain lines are one display line each: when the pending line and
+        // the room's lines after it are all plain, they need not be read to
+        // know that they do not fit. Where the look-ahead could not hold
+        // them all it answers itself.
+        if (lineUnread && room - 1 < run.lookAhead.capacity &&
+            countPlainLines(stream, plainShape, room + 1) == room + 1) {
+          break;
+        }
+        readUnread();
         if (line.text != pendingText) {
           std::memcpy(pendingText, line.text, kDisplayTextBytes);
           std::memcpy(pendingHalf, line.halfWidth, kHalfWidthBytes);
@@ -366,8 +369,6 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
         line.text = pendingText;
         line.halfWidth = pendingHalf;
         line.extras = &pendingExtras;
-        lookAheadDone = true;
-        int room = std::min(displayLines - (i + 1), geometry.keepWindow);
         int n = fillLookAhead(run.lookAhead, room - 1);
         if (n > room - 1) break;
       }

@@ -2,6 +2,7 @@
 // on sheets.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decoding/file_name.h"
@@ -12,20 +13,34 @@ namespace tavox {
 
 namespace {
 
-// The header line above a page's body: date, file name and page number.
-struct Header {
-  int fontSize;     // portrait variants; the landscape ones use 10
-  int nameX;        // 200 or 300
-  int pageX;        // 450 or 675
-  int pageNumber;   // within the file
+// Where the header line above a page's body puts its date, file name and
+// page number, by the way pages stand on sheets.
+struct HeaderPlacement {
+  int fontSize;  // portrait variants; the landscape ones use 10
+  int nameX;     // 200 or 300
+  int pageX;     // 450 or 675
 };
 
-// What one page start writes: the style, the page's texts and the sink.
+HeaderPlacement headerPlacement(const PageStyle& style) {
+  switch (style.arrangement()) {
+    case SheetArrangement::Portrait:
+      return {10 - static_cast<int>(style.format), 200, 450};  // 0, 1, 2 for -c80, -c100, -c120
+    case SheetArrangement::LeftRight:
+      return {10, 200, 450};
+    case SheetArrangement::PortraitTwoUp:
+      return {7, 200, 450};
+    case SheetArrangement::LandscapeTwoUp:
+    case SheetArrangement::Wide:
+      break;
+  }
+  return {10, 300, 675};
+}
+
+// What one page start writes: the style, the source's header text and the sink.
 struct PageStart {
   DocumentSink& doc;
   const PageStyle& style;
-  std::string_view date;
-  std::string_view name;
+  const PageHeaderText& text;
 };
 
 // Every page writes these lines, so they are put together piece by piece
@@ -76,44 +91,49 @@ void putJapaneseName(DocumentSink& doc, std::string_view name, int fontSize) {
   }
 }
 
-void headerLines(const PageStart& page, const Header& h) {
-  DocumentSink& doc = page.doc;
+// The header lines up to the page number.
+void headerLinesBeforeNumber(DocumentSink& doc, const HeaderPlacement& h, std::string_view date,
+                             std::string_view name) {
   doc.put("/Times-Bold-Straight findfont ");
   doc.putInt(h.fontSize);
   doc.put(" scalefont setfont\n");
   doc.put("0 uppos moveto (");
-  putEscaped(doc, page.date);
+  putEscaped(doc, date);
   doc.put(") show\n");
   doc.putInt(h.nameX);
-  if (hasNonAscii(page.name)) {
+  if (hasNonAscii(name)) {
     doc.put(" uppos moveto ");
-    putJapaneseName(doc, page.name, h.fontSize);
+    putJapaneseName(doc, name, h.fontSize);
   } else {
     doc.put(" uppos moveto (");
-    putEscaped(doc, page.name);
+    putEscaped(doc, name);
     doc.put(") show\n");
   }
   doc.putInt(h.pageX);
   doc.put(" uppos moveto (page ");
-  doc.putInt(h.pageNumber);
-  doc.put(") show\n");
+}
+
+void headerLines(const PageStart& page, int pageNumber) {
+  page.doc.put(page.text.beforePageNumber);
+  page.doc.putInt(pageNumber);
+  page.doc.put(") show\n");
 }
 
 // The header lines, or the move that stands for them when headers are off.
-void header(const PageStart& page, const Header& h) {
+void header(const PageStart& page, int pageNumber) {
   if (page.style.header)
-    headerLines(page, h);
+    headerLines(page, pageNumber);
   else
     page.doc.put("0 uppos moveto\n");
 }
 
 // The opening of the page's body: its scale, the body font and the three
 // blank lines under the header. The left/right halves carry their header
-// lines inside it.
-void bodyOpening(const PageStart& page, const Header* insideHeader) {
+// lines inside it (a page number above 0 says so).
+void bodyOpening(const PageStart& page, int insideHeaderPageNumber) {
   DocumentSink& doc = page.doc;
   writeScaledSave(doc, gridOf(page.style.format).scaleDivisor);
-  if (insideHeader != nullptr && page.style.header) headerLines(page, *insideHeader);
+  if (insideHeaderPageNumber > 0 && page.style.header) headerLines(page, insideHeaderPageNumber);
   doc.put('/');
   doc.put(courierFontName(page.style.bodyFont));
   doc.put("-Straight findfont 10 scalefont setfont\n");
@@ -122,9 +142,20 @@ void bodyOpening(const PageStart& page, const Header* insideHeader) {
 
 }  // namespace
 
-void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition position, std::string_view date,
-                     std::string_view name) {
-  const PageStart page{doc, style, date, name};
+PageHeaderText pageHeaderText(const PageStyle& style, std::string_view dateText, std::string_view fileName) {
+  PageHeaderText text;
+  if (!style.header) return text;
+  StringDocumentDestination lines;
+  {
+    DocumentSink sink(lines);
+    headerLinesBeforeNumber(sink, headerPlacement(style), dateText, fileName);
+  }
+  text.beforePageNumber = std::move(lines.text);
+  return text;
+}
+
+void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition position, const PageHeaderText& text) {
+  const PageStart page{doc, style, text};
   const int before = position.before;
   const int pageIndex = position.pageIndex;
 
@@ -135,8 +166,8 @@ void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition po
       logoCall(page);
       pageNumberCall(page, before + pageIndex + 1);
       translation(doc, kPortraitLeftEdge[size]);
-      header(page, {10 - size, 200, 450, pageIndex + 1});
-      bodyOpening(page, nullptr);
+      header(page, pageIndex + 1);
+      bodyOpening(page, 0);
       return;
     }
     case SheetArrangement::LeftRight: {
@@ -150,8 +181,7 @@ void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition po
       if (style.pageNumbers) doc.printf("(%lld) Page%d\n", style.printedPageNumber(sheetPage + 1), half);
       translation(doc, kLandscapeHalves[half]);
       doc.put("0 uppos moveto\n");
-      const Header inside{10, 200, 450, pageIndex + 1};
-      bodyOpening(page, &inside);
+      bodyOpening(page, pageIndex + 1);
       return;
     }
     case SheetArrangement::PortraitTwoUp:
@@ -164,7 +194,7 @@ void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition po
   const int sheet = wide ? pageIndex : pageIndex / 2;  // within the file
   if (!wide && pageIndex % 2 == 1) {  // right half of a two-up sheet
     translation(doc, portraitTwoUp ? kPortraitTwoUpHalves[1] : kLandscapeHalves[1]);
-    bodyOpening(page, nullptr);
+    bodyOpening(page, 0);
     return;
   }
   sheetComment(doc, before + sheet + 1);
@@ -173,12 +203,11 @@ void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition po
   pageNumberCall(page, before + sheet + 1);
   if (portraitTwoUp) {
     translation(doc, kPortraitTwoUpHalves[0]);
-    header(page, {7, 200, 450, sheet + 1});
   } else {
     translation(doc, kLandscapeHalves[0]);
-    header(page, {10, 300, 675, sheet + 1});
   }
-  bodyOpening(page, nullptr);
+  header(page, sheet + 1);
+  bodyOpening(page, 0);
 }
 
 }  // namespace tavox

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,9 +64,16 @@ void writeShowpage(DocumentSink& doc);
 void writeLineCount(DocumentSink& doc, DocumentFrame& frame, int lineCount);
 void writeTrailer(DocumentSink& doc, const DocumentFrame& frame, SheetArrangement arrangement, int pages);
 
+// The header lines of one source's pages up to their page number: the
+// date and the file name are the same on every page, so they are escaped
+// (or set in the Japanese font) once per source. Empty without headers.
+struct PageHeaderText {
+  std::string beforePageNumber;
+};
+PageHeaderText pageHeaderText(const PageStyle& style, std::string_view dateText, std::string_view fileName);
+
 // The start of every logical page.
-void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition position, std::string_view dateText,
-                     std::string_view fileName);
+void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition position, const PageHeaderText& text);
 
 // The dashed line drawn at `column` for a form feed when form feeds do not
 // end pages; it steps across the form feed's cell when text follows it.

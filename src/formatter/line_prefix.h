@@ -1,0 +1,86 @@
+// The number part that begins each numbered line of the page.
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+#include "base/output.h"
+
+namespace tavox {
+
+// "NextLine (%4d ) show ": the start of a line that begins a source line,
+// kept as text and counted up in place, so that each line costs one copy of
+// fixed size instead of a conversion of the number.
+class LinePrefix {
+ public:
+  LinePrefix() {
+    std::memset(text_, ' ', sizeof text_);
+    std::memcpy(text_ + kDigitsEnd, kShow.data(), kShow.size());
+    text_[kDigitsEnd - 1] = '0';
+    placeOpening();
+  }
+  void increment() {
+    // Nine lines in ten change only their last digit.
+    char& last = text_[kDigitsEnd - 1];
+    if (last != '9') {
+      ++last;
+      return;
+    }
+    int i = kDigitsEnd - 1;
+    while (i >= kDigitsEnd - length_ && text_[i] == '9') text_[i--] = '0';
+    if (i >= kDigitsEnd - length_) {
+      ++text_[i];
+      return;
+    }
+    text_[i] = '1';
+    ++length_;
+    if (length_ > kFieldWidth) placeOpening();
+  }
+  void write(DocumentSink& doc) const {
+    const int start = openingStart();
+    std::memcpy(doc.reserve(kCopy), text_ + start, kCopy);
+    doc.commit(static_cast<std::size_t>(kTextEnd - start));
+  }
+  // The length of the text once counted up, known before: a plain line's
+  // text is placed after it before the line is known to be plain.
+  int nextLength() const {
+    if (text_[kDigitsEnd - 1] != '9') return kTextEnd - openingStart();
+    int i = kDigitsEnd - 1;
+    while (i >= kDigitsEnd - length_ && text_[i] == '9') --i;
+    const int digits = i >= kDigitsEnd - length_ ? length_ : length_ + 1;
+    return static_cast<int>(kOpening.size() + kShow.size()) + (digits > kFieldWidth ? digits : kFieldWidth);
+  }
+  // Counts up and copies the text, exactly nextLength() bytes, to `at`.
+  void incrementInto(char* at) {
+    increment();
+    const int start = openingStart();
+    const int length = kTextEnd - start;
+    static_assert(kMinLength >= 16, "two copies of sixteen cover every length");
+    std::memcpy(at, text_ + start, 16);
+    std::memcpy(at + length - 16, text_ + kTextEnd - 16, 16);
+  }
+  // The columns the number takes beyond the field's four.
+  int overflow() const { return length_ > kFieldWidth ? length_ - kFieldWidth : 0; }
+
+ private:
+  static constexpr std::string_view kOpening = "NextLine (";
+  static constexpr std::string_view kShow = " ) show ";
+  static constexpr int kFieldWidth = 4;
+  static constexpr int kMaxDigits = 12;
+  static constexpr int kDigitsEnd = static_cast<int>(kOpening.size()) + kMaxDigits;
+  static constexpr int kTextEnd = kDigitsEnd + static_cast<int>(kShow.size());
+  static constexpr int kMinLength = static_cast<int>(kOpening.size() + kShow.size()) + kFieldWidth;
+  // Copied whole whatever the length: never shorter than the longest text.
+  static constexpr std::size_t kCopy = 32;
+  static_assert(kTextEnd <= static_cast<int>(kCopy));
+
+  int openingStart() const {
+    return kDigitsEnd - (length_ > kFieldWidth ? length_ : kFieldWidth) - static_cast<int>(kOpening.size());
+  }
+  void placeOpening() { std::memcpy(text_ + openingStart(), kOpening.data(), kOpening.size()); }
+
+  char text_[kTextEnd + kCopy];
+  int length_ = 1;  // "0"
+};
+
+}  // namespace tavox

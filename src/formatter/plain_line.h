@@ -1,0 +1,50 @@
+// The usual line in one pass: printable ASCII and tabs, whole in the
+// source's buffer and narrower than the page, goes from that buffer straight
+// into the document, each byte copied once, with no display line between.
+// Every other line is left to the display line reader and the page loop's
+// general path, which give the same bytes for a plain line.
+#pragma once
+
+#include "base/output.h"
+#include "base/source_stream.h"
+#include "decoding/decoding.h"
+#include "formatter/line_prefix.h"
+
+namespace tavox {
+
+// What a plain line is measured against.
+struct PlainLineShape {
+  int width;     // display columns, 1..kMaxDisplayWidth
+  int tabWidth;  // at least 1
+};
+
+// True when a display line surely begins at the stream's position and may
+// be plain: the decoders are at rest and the next byte is printable ASCII,
+// a tab or a line feed. The line is then not read until it is written.
+inline bool plainLineAhead(const SourceStream& stream, const DecoderState& decoders, InputCode code) {
+  const std::uint8_t* bytes = nullptr;
+  if (stream.available(&bytes) == 0 || !decodersAtRest(decoders, code)) return false;
+  const std::uint8_t first = bytes[0];
+  return (first >= 0x20 && first < 0x7F) || first == '\t' || first == '\n';
+}
+
+// Writes the text part of the display line at the stream's position, "("
+// escaped text ") show\n" without trailing blanks, or "\n" for a line with
+// none but blanks, and consumes the line with its line end; true then. The
+// line must be printable ASCII and tabs, end in a line feed or CR LF within
+// the stream's buffer and take fewer columns than the width. For any other
+// line nothing is written or consumed and the result is false.
+bool writePlainLine(SourceStream& stream, DocumentSink& doc, PlainLineShape shape);
+
+// Writes up to maxLines plain lines one after another, each a source line
+// of its own after its prefix: the next number of `numbers`, or "NextLine "
+// where lines are not numbered (null). Stops before the first line that is
+// not plain, having written nothing of it; returns the lines written.
+int writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
+                    int maxLines);
+
+// How many plain lines, up to atMost, follow one another from the stream's
+// position, by the same measure; nothing is read.
+int countPlainLines(const SourceStream& stream, PlainLineShape shape, int atMost);
+
+}  // namespace tavox
