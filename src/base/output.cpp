@@ -105,6 +105,11 @@ void MessageSink::diagnostic(const char* format, ...) {
   va_end(args);
 }
 
+void MessageSink::readError(const char* what, int error) {
+  char words[256];
+  diagnostic("tavox: %s read error: %s\n", what, ::strerror_r(error, words, sizeof words));
+}
+
 int FdDocumentDestination::write(const char* data, std::size_t size) { return writeAllOrError(fd_, data, size); }
 
 // A message that cannot be written has nowhere else to go.

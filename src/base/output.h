@@ -128,6 +128,8 @@ class MessageSink {
   explicit MessageSink(MessageDestination& destination) : destination_(destination) {}
   // One message on the diagnostic stream.
   void diagnostic(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // "tavox: WHAT read error: REASON": a read of `what` failed with `error`.
+  void readError(const char* what, int error);
 
  private:
   MessageDestination& destination_;

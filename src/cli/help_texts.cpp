@@ -51,8 +51,8 @@ const std::string_view tavoxHelp =
     "line's, so that later ones win (TAVOX='-c80 -utf8').\n"
     "\n"
     "Exit status: 0 when every file was formatted and the document written,\n"
-    "1 when a file could not be opened or the document not written, 2 for\n"
-    "wrong options.\n"
+    "1 when a file could not be opened or read, the -b logo not loaded or the\n"
+    "document not written, 2 for wrong options.\n"
     "\n"
     "Example: tavox -c80 a.c | lp\n";
 
@@ -114,8 +114,8 @@ const std::string_view tavoxPdfHelp =
     "line's, as tavox reads them.\n"
     "\n"
     "Exit status: 0 when the PDF was written and every file formatted, 1 when\n"
-    "the PDF could not be made (it is then not written at all) or a file could\n"
-    "not be opened, 2 for wrong options.\n"
+    "the PDF could not be made (it is then not written at all), a file could\n"
+    "not be opened or read or the -b logo not loaded, 2 for wrong options.\n"
     "\n"
     "Example: tavox-pdf -utf8 -c80 notes.txt -o notes.pdf\n";
 

@@ -140,8 +140,7 @@ FormatterResult usage(RunContext& run, const char* optionNotUnderstood) {
 }  // namespace
 
 void reportReadError(RunContext& run, const char* what, int error) {
-  char words[256];
-  run.msg.diagnostic("tavox: %s read error: %s\n", what, ::strerror_r(error, words, sizeof words));
+  run.msg.readError(what, error);
   run.progress.sourceFailed = true;
 }
 
@@ -163,6 +162,8 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
   const FormatterOptions& options = parsed.options;
   const PageStyle style = pageStyle(options, run.logo);
   RunProgress& progress = run.progress;
+  // The run goes on without the picture that did not load, and fails.
+  if (parsed.logoFailed) progress.sourceFailed = true;
 
   int lastFileResult = 0;
   if (parsed.anyFileArgument) {

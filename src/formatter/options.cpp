@@ -61,12 +61,14 @@ namespace {
 bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // Returns false when the option asks for the usage banner.
-bool applyOption(FormatterOptions& options, const char* option, MessageSink& messages, Bitmap& logo) {
+bool applyOption(ParsedArguments& parsed, const char* option, MessageSink& messages, Bitmap& logo) {
+  FormatterOptions& options = parsed.options;
   const char* rest = option + 2;
   switch (std::tolower(static_cast<unsigned char>(option[1]))) {
     case 'b':
       if (*rest == '\0') return false;
       if (loadBitmap(rest, messages, logo)) options.logo = true;
+      else parsed.logoFailed = true;
       return true;
     case 'c': {
       // A format replaces an earlier one wholly.
@@ -188,7 +190,7 @@ ParsedArguments parseOptions(int count, const char* const* vector, MessageSink& 
       parsed.anyFileArgument = true;
       continue;
     }
-    if (!applyOption(parsed.options, element, messages, logo)) {
+    if (!applyOption(parsed, element, messages, logo)) {
       parsed.valid = false;
       parsed.optionNotUnderstood = element;
       return parsed;

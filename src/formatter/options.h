@@ -50,10 +50,12 @@ struct ParsedArguments {
   bool valid = true;                          // false: the run ends with the usage banner
   const char* optionNotUnderstood = nullptr;  // the element that made it invalid
   bool anyFileArgument = false;
+  bool logoFailed = false;                    // a -bFILE did not load (and said why)
 };
 
 // Applies the options of elements 1..count-1 in order. A -bFILE loads its
-// picture into `logo`; warnings and load failures go to `messages`.
+// picture into `logo`; warnings and load failures go to `messages`, and a
+// failed load is noted in the result.
 ParsedArguments parseOptions(int count, const char* const* vector, MessageSink& messages, Bitmap& logo);
 
 }  // namespace tavox

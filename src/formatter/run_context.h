@@ -36,7 +36,8 @@ struct RunProgress {
   int totalPages = 0;  // pages (or sheets, where the count is of sheets) of the files so far
   // A source could not be formatted: a named file that did not open or
   // could not be read into the look-ahead, a source whose reading failed
-  // before its end, or a contents file not written or read back.
+  // before its end, a -b picture that did not load, or a contents file not
+  // written or read back.
   bool sourceFailed = false;
 };
 

@@ -131,7 +131,9 @@ bool loadBitmap(const char* path, MessageSink& messages, Bitmap& logo) {
     }
   }
   if (!whole) {
-    messages.diagnostic("%s is not bitmapfile.\n", path);
+    // A read that failed says nothing of what the file holds.
+    if (reader.readError() != 0) messages.readError(path, reader.readError());
+    else messages.diagnostic("%s is not bitmapfile.\n", path);
     return false;
   }
   logo.width = static_cast<int>(width);

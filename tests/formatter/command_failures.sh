@@ -15,6 +15,7 @@ printf 'hello\n' >"$WORK/small.txt"
 seq 1 78 >"$WORK/t78.txt"               # 2 pages of -c80
 cp "$(dirname "$0")/data/nihongo.sjis.txt" "$WORK/ja.txt"
 mkdir "$WORK/dir"
+printf '#define logo_width 8\n#define logo_height 1\nstatic char logo_bits[] = {0x3c};\n' >"$WORK/logo.xbm"
 ln -s loop "$WORK/loop"; ln -sf "$WORK/loop" "$WORK/loop"
 mkdir "$WORK/tmp"
 export TMPDIR="$WORK/tmp"
@@ -101,6 +102,15 @@ row "read fails"           1 "tavox: /proc/self/mem read error: Input/output err
 small.txt${T}1 page" '"$1" /proc/self/mem small.txt'
 row "read fails midway"    1 "tavox: standard input read error: Input/output error
 Total 1 page." 'python3 failing_input.py "$1" >doc.ps; s=$?; grep -qx "NextLine (   2 ) show (line two) show" doc.ps || exit 9; exit $s'
+# A -b picture that does not load: said, the document made without it, status 1.
+hello='; s=$?; grep -qx "NextLine (   1 ) show (hello) show" doc.ps || exit 9; exit $s'
+row "logo"                 0 "small.txt${T}1 page" '"$1" -blogo.xbm small.txt >doc.ps; s=$?; grep -q "^/OutBitmap" doc.ps || exit 9; exit $s'
+row "logo missing"         1 "missing.xbm open error.
+small.txt${T}1 page" '"$1" -bmissing.xbm small.txt >doc.ps'"$hello"
+row "logo no bitmap"       1 "small.txt is not bitmapfile.
+small.txt${T}1 page" '"$1" -bsmall.txt small.txt >doc.ps'"$hello"
+row "logo unreadable"      1 "tavox: /proc/self/mem read error: Input/output error
+Total 1 page." '"$1" -b/proc/self/mem <small.txt >doc.ps'"$hello"
 row "full device"          1 "$full" '"$1" big.txt >/dev/full'
 row "full at the end"      1 "$full" '"$1" small.txt >/dev/full'
 row "full, contents"       1 "$full" '"$1" -m big.txt big.txt >/dev/full'

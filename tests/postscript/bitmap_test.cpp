@@ -169,6 +169,15 @@ TEST(BitmapLogo, UnopenableFile) {
   }
 }
 
+// A file that opens but whose reading fails is said to be unreadable, not
+// to be no bitmap: its contents were never seen.
+TEST(BitmapLogo, UnreadableFile) {
+  test::TestPage t;
+  EXPECT_EQ(load(t, "/proc/self/mem").result, 1);
+  EXPECT_EQ(t.messages.text, "tavox: /proc/self/mem read error: Input/output error\n");
+  EXPECT_TRUE(t.logo.bytes.empty());
+}
+
 TEST(BitmapLogo, AFailedSecondLoadKeepsTheFirstPictureWhole) {
   test::TempDir dir;
   std::string good = dir.write("good.xbm", xbm(10, 2, {1, 2, 128, 0}));
@@ -195,12 +204,21 @@ TEST(BitmapLogo, InTheDocument) {
   const std::string procedure =
       "/OutBitmap {10 2 1 [1 0 0 -1 0 2]\n\t{<\n\t7fbf\n\tfeff\n\t>} image}def\n";
 
-  auto out = test::runFormatter({"tavox", "-b" + good, "-b" + bad, text});
+  auto out = test::runFormatter({"tavox", "-b" + good, text});
   EXPECT_NE(out.document.find(procedure), std::string::npos);
-  EXPECT_NE(out.messages.find(bad + " is not bitmapfile.\n"), std::string::npos);
+  EXPECT_EQ(out.result, FormatterResult::complete);
+
+  // A -b that did not load is said, the document is made all the same, and
+  // the run fails.
+  out = test::runFormatter({"tavox", "-b" + good, "-b" + bad, text});
+  EXPECT_NE(out.document.find(procedure), std::string::npos);
+  EXPECT_EQ(out.messages, bad + " is not bitmapfile.\na.txt\t\t1 page\n");
+  EXPECT_EQ(out.result, FormatterResult::fileNotFormatted);
 
   out = test::runFormatter({"tavox", "-b" + bad, text});
   EXPECT_EQ(out.document.find("OutBitmap"), std::string::npos);
+  EXPECT_NE(out.document.find("(x) show\n"), std::string::npos);
+  EXPECT_EQ(out.result, FormatterResult::fileNotFormatted);
 }
 
 }  // namespace
