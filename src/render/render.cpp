@@ -205,7 +205,8 @@ RenderOutcome formatToPdf(int argc, const char* const* argv, const std::string& 
   AnonymousDocument document;
   if (!document.usable())
     return failed("cannot make a temporary file in " + render::temporaryDirectory() + ": " + document.error());
-  FormatterHost host{document, messages, 0};
+  // An option not understood is named before the banner, as the tavox command does.
+  FormatterHost host{.document = document, .messages = messages, .standardInputFd = 0, .nameBadOption = true};
   int status = exitStatus(formatterMain(argc, argv, host));
   RenderOutcome outcome;
   if (!document.usable()) {

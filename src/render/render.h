@@ -52,7 +52,8 @@ RenderOutcome renderPdf(const std::string& postscriptPath, const std::string& pd
 
 // One formatter job (argument vector as tavox takes it, argv[0] included)
 // straight to PDF: the formatter's document in a private temporary file,
-// then renderPdf. Formatter messages go to `messages`.
+// then renderPdf. Formatter messages go to `messages`, an option not
+// understood named on a line of its own before the usage banner.
 RenderOutcome formatToPdf(int argc, const char* const* argv, const std::string& pdfPath,
                           const RenderOptions& options, MessageDestination& messages,
                           RenderControl* control = nullptr);

@@ -112,14 +112,17 @@ if "$TAVOX_PDF" -paper a5 "$SAMPLE" -o "$WORK/a5.pdf" 2>"$WORK/a5.msg"; then fai
 grep -q 'unknown paper size "a5"' "$WORK/a5.msg" || fail "-paper a5: $(cat "$WORK/a5.msg")"
 
 # Exit statuses: a file that cannot be opened still lets the others make
-# their PDF (status 1); a wrong option makes none (status 2).
+# their PDF (status 1); a wrong option makes none (status 2), and is named
+# before the usage banner as tavox names it.
 status=0
 "$TAVOX_PDF" -utf8 "$SAMPLE" "$WORK/no-such-file.txt" -o "$WORK/partial.pdf" 2>/dev/null || status=$?
 [ "$status" = 1 ] || fail "a missing file among others: status $status, expected 1"
 pdfinfo "$WORK/partial.pdf" 2>/dev/null | grep -q 'Pages: *1$' || fail "a missing file among others: no PDF of the rest"
 status=0
-"$TAVOX_PDF" -q "$SAMPLE" -o "$WORK/wrong.pdf" 2>/dev/null || status=$?
+"$TAVOX_PDF" -q "$SAMPLE" -o "$WORK/wrong.pdf" 2>"$WORK/wrong.msg" || status=$?
 [ "$status" = 2 ] || fail "a wrong option: status $status, expected 2"
+[ "$(head -2 "$WORK/wrong.msg")" = "tavox: option not understood: -q
+tavox for Windows95/NT Version 4.06, Jun-07-2001" ] || fail "a wrong option: $(cat "$WORK/wrong.msg")"
 [ ! -e "$WORK/wrong.pdf" ] || fail "a wrong option left a PDF"
 
 # No Japanese font: a message in words, a failing status, no PDF; an ASCII

@@ -168,6 +168,18 @@ TEST_F(RenderTest, AJobWithoutADocumentMakesNoPdf) {
   EXPECT_EQ(entries(out.path()), std::vector<std::string>{});
 }
 
+TEST_F(RenderTest, AnOptionNotUnderstoodIsNamed) {
+  StringMessageDestination messages;
+  std::string text = out.write("a.txt", "a\n");
+  const char* argv[] = {"tavox", "-zz", text.c_str()};
+  RenderOutcome outcome = formatToPdf(3, argv, out.path() + "/a.pdf", {}, messages);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.formatterStatus, 2);
+  EXPECT_EQ(messages.text.rfind("tavox: option not understood: -zz\ntavox for Windows95/NT Version 4.06", 0), 0u)
+      << messages.text;
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{"a.txt"});
+}
+
 TEST_F(RenderTest, RendersRunAtTheSameTimeKeepToThemselves) {
   // The dialog may preview one job while it prints another.
   std::string ascii = out.write("two.ps", kTwoPages), japanese = out.write("ja.ps", kJapanese);
