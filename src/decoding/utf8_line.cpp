@@ -5,6 +5,7 @@
 
 #include "decoding/jis0208_table.h"
 #include "decoding/line_reader_parts.h"
+#include "decoding/utf8_words.h"
 
 namespace tavox::line_reader {
 
@@ -103,18 +104,6 @@ inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint1
   return h;
 }
 
-// The four bytes at p as one number, the first one lowest.
-inline std::uint32_t fourBytes(const std::uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-  } else {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-  }
-}
-
 // Takes three-byte sequences of characters of the table, one after another
 // (the usual Japanese text), from the k-th of the n bytes at `bytes`, from
 // column i up to the width. Each is checked with one comparison on its
@@ -127,8 +116,8 @@ inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_
   const std::uint8_t* p = bytes + k;
   const std::uint8_t* const last = bytes + (n - 4);
   for (; i < width && p <= last; p += 3) {
-    const std::uint32_t w = fourBytes(p);
-    if ((w & 0xC0C0F0u) != 0x8080E0u) break;
+    const std::uint32_t w = utf8::fourBytes(p);
+    if (!utf8::isThreeByteForm(w)) break;
     // E0 with a continuation below A0 is an overlong form, left to the
     // slow path, which rejects it.
     if ((w & 0x200Fu) == 0) break;
