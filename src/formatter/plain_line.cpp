@@ -284,9 +284,10 @@ PlainLines writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape sh
       if (start + kLineRoom > roomEnd) break;
       // The text goes after the prefix's room; the prefix is placed once
       // the line is known to be plain, so that a line that is not leaves
-      // the numbers as they were.
+      // the numbers as they were. Counting up lengthens the prefix only
+      // from 9999 to 10000 and so on; the text then moves over.
       const std::size_t prefixLength =
-          kNumbered ? static_cast<std::size_t>(numbers->nextLength()) : kPlainPrefix.size();
+          kNumbered ? static_cast<std::size_t>(numbers->length()) : kPlainPrefix.size();
       char* line = start + prefixLength;
       char* out = line + 1;
       int owed = 0;
@@ -309,7 +310,12 @@ PlainLines writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape sh
         break;
       }
       if constexpr (kNumbered) {
-        numbers->incrementInto(start);
+        if (numbers->increment()) {
+          std::memmove(start + prefixLength + 1, start + prefixLength,
+                       static_cast<std::size_t>(line - start) - prefixLength);
+          ++line;
+        }
+        numbers->copyTo(start);
       } else {
         std::memcpy(start, kPlainPrefix.data(), kPlainPrefix.size());
       }

@@ -110,7 +110,7 @@ TEST(PlainLine, BatchNumbersEachLineAndStopsBeforeOneThatIsNotPlain) {
             "NextLine (   3 ) show \n");
   EXPECT_EQ(stream->get(), 0x82);
   // The line turned down took no number.
-  EXPECT_EQ(numbers.nextLength(), 22);
+  EXPECT_EQ(numbers.length(), 22);
   test::StringDocument next;
   {
     DocumentSink doc(next);
