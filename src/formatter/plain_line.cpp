@@ -97,14 +97,9 @@ inline std::size_t scanPlainLine(const std::uint8_t* bytes, std::size_t availabl
       // A line that reaches the width wraps, or leaves an empty continuation.
       if (k >= limit) return 0;
       if (marks == 0) break;
+      // The usual marks first: tabs, then the line end, then escapes.
       const std::uint8_t c = bytes[k];
-      if (c == '\\' || c == '(' || c == ')') {
-        if constexpr (kWrite) {
-          at[k] = '\\';
-          at[k + 1] = static_cast<char>(c);
-        }
-        ++at;
-      } else if (c == '\t') {
+      if (c == '\t') {
         // Blanks up to the next tab stop; a power of two needs no division.
         const int column = static_cast<int>(k) + widened;
         const int tabWidth = shape.tabWidth;
@@ -120,6 +115,12 @@ inline std::size_t scanPlainLine(const std::uint8_t* bytes, std::size_t availabl
         widened += blanks - 1;
         at += blanks - 1;
         limit -= static_cast<std::size_t>(blanks - 1);
+      } else if (c == '\\' || c == '(' || c == ')') {
+        if constexpr (kWrite) {
+          at[k] = '\\';
+          at[k + 1] = static_cast<char>(c);
+        }
+        ++at;
       } else if (c == '\n') {
         out = at + k;
         return k + 1;
@@ -140,11 +141,14 @@ inline std::size_t scanPlainLine(const std::uint8_t* bytes, std::size_t availabl
 inline std::size_t finishText(char* line, char* out) {
   char* const text = line + 1;
   char* end = out;
-  for (std::uint64_t word; end - text >= 8; end -= 8) {
-    std::memcpy(&word, end - 8, 8);
-    if (word != kEightBlanks) break;
+  // Most lines end in a character that is not a blank.
+  if (end == text || end[-1] == ' ') {
+    for (std::uint64_t word; end - text >= 8; end -= 8) {
+      std::memcpy(&word, end - 8, 8);
+      if (word != kEightBlanks) break;
+    }
+    while (end > text && end[-1] == ' ') --end;
   }
-  while (end > text && end[-1] == ' ') --end;
   if (end == text) {
     line[0] = '\n';
     return 1;
@@ -170,32 +174,55 @@ bool writePlainLine(SourceStream& stream, DocumentSink& doc, PlainLineShape shap
   return true;
 }
 
-int writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
-                    int maxLines) {
+namespace {
+
+// The batch, with or without numbers. Lines go one after another into the
+// sink's room and are taken from the stream's buffer, both settled once
+// for all the lines that fit in a piece.
+template <bool kNumbered>
+int writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers, int maxLines) {
   int lines = 0;
-  while (lines < maxLines) {
+  bool stopped = false;
+  while (lines < maxLines && !stopped) {
     const std::uint8_t* bytes = nullptr;
-    const std::size_t available = stream.available(&bytes);
-    char* const start = doc.reserve(kLineRoom);
-    // The text goes after the prefix's room; the prefix is placed once the
-    // line is known to be plain, so that a line that is not leaves the
-    // numbers as they were.
-    const std::size_t prefixLength =
-        numbers != nullptr ? static_cast<std::size_t>(numbers->nextLength()) : kPlainPrefix.size();
-    char* const line = start + prefixLength;
-    char* out = line + 1;
-    const std::size_t taken = scanPlainLine<true>(bytes, available, shape, out);
-    if (taken == 0) break;
-    if (numbers != nullptr) {
-      numbers->incrementInto(start);
-    } else {
-      std::memcpy(start, kPlainPrefix.data(), kPlainPrefix.size());
+    std::size_t available = stream.available(&bytes);
+    char* const begin = doc.reserve(DocumentSink::kCapacity);
+    char* start = begin;
+    std::size_t taken = 0;
+    for (; lines < maxLines; ++lines) {
+      if (static_cast<std::size_t>(start - begin) + kLineRoom > DocumentSink::kCapacity) break;
+      // The text goes after the prefix's room; the prefix is placed once
+      // the line is known to be plain, so that a line that is not leaves
+      // the numbers as they were.
+      const std::size_t prefixLength =
+          kNumbered ? static_cast<std::size_t>(numbers->nextLength()) : kPlainPrefix.size();
+      char* const line = start + prefixLength;
+      char* out = line + 1;
+      const std::size_t length = scanPlainLine<true>(bytes + taken, available - taken, shape, out);
+      if (length == 0) {
+        stopped = true;
+        break;
+      }
+      if constexpr (kNumbered) {
+        numbers->incrementInto(start);
+      } else {
+        std::memcpy(start, kPlainPrefix.data(), kPlainPrefix.size());
+      }
+      start = line + finishText(line, out);
+      taken += length;
     }
-    doc.commit(prefixLength + finishText(line, out));
+    doc.commit(static_cast<std::size_t>(start - begin));
     stream.consume(taken);
-    ++lines;
   }
   return lines;
+}
+
+}  // namespace
+
+int writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
+                    int maxLines) {
+  return numbers != nullptr ? writeBatch<true>(stream, doc, shape, numbers, maxLines)
+                            : writeBatch<false>(stream, doc, shape, nullptr, maxLines);
 }
 
 int countPlainLines(const SourceStream& stream, PlainLineShape shape, int atMost) {
