@@ -21,6 +21,8 @@ enum class ByteClass : std::uint8_t { Plain, Nul, Control, LineEnd, Tab, Lead, H
 constexpr bool isSjisLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool isSjisTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 constexpr bool isEucHalfWidth(int v) { return v > 0xA0 && v < 0xE0; }
+// An EUC 0x8E before anything but a half-width katakana, as the text holds it.
+constexpr std::uint8_t kSingleShiftAlone = 0x8E & 0x7F;
 
 using ClassTable = ClassTableOf<ByteClass>;
 
@@ -184,7 +186,10 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
         // 0x8E stays a one-byte character and `next` is read again as the
         // next character. It goes back through the reader's pending slot,
         // as it was already decoded (escape sequences and two-byte mode done).
-        text[i++] = 0x8E;
+        // The text holds it 7-bit (0x0E), as the page loop shows a high
+        // byte that begins no pair: kept at 0x8E it would be taken as the
+        // first byte of a pair and swallow the byte after it.
+        text[i++] = kSingleShiftAlone;
         if (!reader.pending) {
           reader.pending = true;
           reader.pendingByte = next;

@@ -26,10 +26,16 @@ struct RunLine {
   int shift = 0;
 };
 
+// Bytes after a display line's terminator that its buffer must hold for
+// addKanjiRun, which takes the line sixteen bytes at a time.
+constexpr int kRunLineSlack = 16;
+
 // Records the run of two-byte characters (EUC) starting at `column` of the
 // display line, rewriting its bytes in place to 7-bit JIS (row-12 box codes
 // become row 8). Returns the bytes covered (even, >= 2), or 0 when no
-// storage was available. Never reads past the line's terminator.
+// storage was available. Reads up to kRunLineSlack bytes past the line's
+// terminator and may store them back unchanged; it changes nothing after
+// the run.
 int addKanjiRun(KanjiRunStore& store, RunLine line, std::uint8_t* text, int column);
 
 // Records the run of half-width katakana starting at `column` of the

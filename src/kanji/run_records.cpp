@@ -1,6 +1,7 @@
 // Recording the page's runs of two-byte characters and half-width katakana.
 // The Courier text leaves blanks under them; the runs are set over those
 // blanks in the Japanese fonts when the page ends.
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,50 +49,90 @@ void mapRow12(std::uint8_t* pair) {
   }
 }
 
-// Copies n bytes and a terminator into the room reserveText made.
-std::uint8_t* storeText(KanjiRunStore& store, const std::uint8_t* bytes, int n) {
+// The entry and the room in the text pool for a run of n bytes of `chain`
+// at `column` of the line; the caller fills in the text and its
+// terminator. Null when no storage was available.
+KanjiRun* newRun(KanjiRunStore& store, BlockChain<RunBlock>& chain, RunLine line, int column, int n) {
+  if (!reserveText(store, n)) return nullptr;
+  KanjiRun* entry = store.takeRunSlot(chain);
+  if (entry == nullptr) return nullptr;
   TextBlock* block = store.textPool.current;
-  std::uint8_t* text = block->bytes + block->used;
-  std::memcpy(text, bytes, static_cast<std::size_t>(n));
-  text[n] = 0;
+  entry->column = column + line.shift;
+  entry->line = line.index;
+  entry->text = block->bytes + block->used;
+  entry->length = n;
   block->used += n + 1;
-  return text;
+  return entry;
 }
 
 // Records n bytes as a run of `chain` at `column` of the line. False when
 // no storage was available.
 bool recordRun(KanjiRunStore& store, BlockChain<RunBlock>& chain, RunLine line, int column,
                const std::uint8_t* bytes, int n) {
-  if (!reserveText(store, n)) return false;
-  KanjiRun* entry = store.takeRunSlot(chain);
+  KanjiRun* entry = newRun(store, chain, line, column, n);
   if (entry == nullptr) return false;
-  entry->column = column + line.shift;
-  entry->line = line.index;
-  entry->text = storeText(store, bytes, n);
-  entry->length = n;
+  std::memcpy(entry->text, bytes, static_cast<std::size_t>(n));
+  entry->text[n] = 0;
   return true;
 }
 
-// Makes 7-bit the leading pairs of `text` that need nothing else, sixteen
-// bytes at a time, within the text before its terminator: every byte high
-// and no first byte of row 12. Returns the bytes done, a multiple of 16;
-// the caller takes the rest pair by pair.
-int takeWholePairs(std::uint8_t* text) {
-  int p = 0;
+// The pairs of a run of two-byte characters from `run`: each a high first
+// byte and a second byte before the terminator (the byte after a first byte
+// is always its second). A high byte that stands last, with only the
+// terminator after it, is no pair. Returns the bytes the pairs cover and
+// tells whether a first byte of row 12 stands among them.
 #if defined(__SSE2__)
-  const int length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
-  const __m128i row12 = _mm_set1_epi8(static_cast<char>(0xAC));
-  const __m128i low7 = _mm_set1_epi8(0x7F);
-  for (; p + 16 <= length; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+int scanPairs(const std::uint8_t* run, bool& row12) {
+  // Sixteen bytes at a time: the scan ends at the terminator's pair at the
+  // latest, so it reads at most kRunLineSlack bytes past the terminator.
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i row12First = _mm_set1_epi8(static_cast<char>(0xAC));
+  for (int p = 0;; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + p));
     const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const unsigned row12Firsts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, row12))) & 0x5555u;
-    if (high != 0xFFFFu || row12Firsts != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + p), _mm_and_si128(v, low7));
+    const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)));
+    const unsigned row12s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, row12First)));
+    // At each first byte's place: a first byte that is not high, or a
+    // second byte that is the terminator.
+    const unsigned ends = (~high | nuls >> 1) & 0x5555u;
+    const unsigned inRun = ends == 0 ? 0xFFFFu : (1u << std::countr_zero(ends)) - 1;
+    if ((row12s & 0x5555u & inRun) != 0) row12 = true;
+    if (ends != 0) return p + std::countr_zero(ends);
   }
-#endif
+}
+
+// Makes the n bytes at `run` 7-bit in place, the bytes after them left as
+// they are, and copies them to `copy` (room for n + 15 bytes) unless it is
+// null.
+void takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
+  // The mask of the last block: 0x7F for the run's bytes, 0xFF after them.
+  static constexpr std::uint8_t kEdge[32] = {
+      0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  for (int p = 0; p < n; p += 16) {
+    const int rest = n - p < 16 ? n - p : 16;
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kEdge + 16 - rest));
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + p)), mask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(run + p), v);
+    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + p), v);
+  }
+}
+#else
+int scanPairs(const std::uint8_t* run, bool& row12) {
+  int p = 0;
+  for (; run[p] >= 0x80 && run[p + 1] != 0; p += 2) {
+    if (run[p] == 0xAC) row12 = true;
+  }
   return p;
 }
+
+void takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
+  for (int p = 0; p < n; ++p) {
+    run[p] &= 0x7F;
+    if (copy != nullptr) copy[p] = run[p];
+  }
+}
+#endif
 
 }  // namespace
 
@@ -119,25 +160,25 @@ bool reserveText(KanjiRunStore& store, int n) {
 }
 
 int addKanjiRun(KanjiRunStore& store, RunLine line, std::uint8_t* text, int column) {
-  // Each character is a pair: the byte after a first byte is always its
-  // second byte. A high byte that stands last, with only the terminator
-  // after it, is no pair; the scan stops before it, so it never reaches
-  // past the line's end.
-  int p = column + takeWholePairs(text + column);
-  while (text[p] >= 0x80 && text[p + 1] != 0) {
-    mapRow12(text + p);
-    text[p] &= 0x7F;
-    text[p + 1] &= 0x7F;
-    p += 2;
-  }
-  const int n = p - column;
+  std::uint8_t* const run = text + column;
+  bool row12 = false;
+  const int n = scanPairs(run, row12);
   if (n == 0) {
     // The lone last byte: made 7-bit like any byte that could not be set in
     // the Japanese font, so the caller shows it as a one-byte character.
-    text[column] &= 0x7F;
+    run[0] &= 0x7F;
     return 0;
   }
-  return recordRun(store, store.kanjiRuns, line, column, text + column, n) ? n : 0;
+  if (row12) {
+    for (int p = 0; p < n; p += 2) mapRow12(run + p);
+  }
+  // Made 7-bit even without storage: the caller then shows the bytes as
+  // one-byte characters.
+  KanjiRun* entry = newRun(store, store.kanjiRuns, line, column, n);
+  takePairs(run, entry != nullptr ? entry->text : nullptr, n);
+  if (entry == nullptr) return 0;
+  entry->text[n] = 0;
+  return n;
 }
 
 bool addExtraRun(KanjiRunStore& store, RunLine line, int column, std::uint16_t code) {

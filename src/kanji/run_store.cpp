@@ -36,7 +36,7 @@ RunBlock* KanjiRunStore::obtainRunBlock() { return obtainBlock<RunBlock>(blockBu
 
 TextBlock* KanjiRunStore::obtainTextBlock() { return obtainBlock<TextBlock>(blockBudget); }
 
-KanjiRun* KanjiRunStore::takeRunSlot(BlockChain<RunBlock>& chain) {
+KanjiRun* KanjiRunStore::takeRunSlotInNextBlock(BlockChain<RunBlock>& chain) {
   if (chain.head == nullptr) {
     RunBlock* block = obtainRunBlock();
     if (block == nullptr) return nullptr;

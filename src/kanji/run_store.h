@@ -67,7 +67,15 @@ struct KanjiRunStore {
   // The entry slot for the next run of `chain`: continues in the current
   // block, moves on to a spare block, or links a new one. Null when no
   // block can be obtained; the chain is then unchanged.
-  KanjiRun* takeRunSlot(BlockChain<RunBlock>& chain);
+  KanjiRun* takeRunSlot(BlockChain<RunBlock>& chain) {
+    RunBlock* block = chain.current;
+    if (block != nullptr && block->count < kRunsPerBlock) return &block->entries[block->count++];
+    return takeRunSlotInNextBlock(chain);
+  }
+
+ private:
+  // takeRunSlot where the current block is full or there is none yet.
+  KanjiRun* takeRunSlotInNextBlock(BlockChain<RunBlock>& chain);
 };
 
 }  // namespace tavox

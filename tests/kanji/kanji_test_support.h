@@ -13,7 +13,9 @@
 
 namespace tavox::test {
 
-using Line = std::array<std::uint8_t, kDisplayTextBytes>;
+// A display line's buffer, with the room after the terminator that the
+// formatter's line buffers have.
+using Line = std::array<std::uint8_t, kDisplayTextBytes + kRunLineSlack>;
 
 inline Line lineOf(const std::string& bytes) {
   Line line{};

@@ -74,6 +74,13 @@ TEST(KanjiRunRecords, RunBoundariesAndPairs) {
       {"a low second byte inside a long run", times(4, "\xC6\xFC") + "\xC6" "A" + times(4, "\xC6\xFC"), 2, 16,
        "\xC6\xFC" + times(3, "\x46\x7C") + "\x46" "A" + times(4, "\x46\x7C"),
        times(3, "\x46\x7C") + "\x46" "A" + times(4, "\x46\x7C")},
+      {"a blank inside the first block, pairs after it untouched", times(2, "\xC6\xFC") + " " + times(5, "\xC6\xFC"), 0,
+       4, times(2, "\x46\x7C") + " " + times(5, "\xC6\xFC"), times(2, "\x46\x7C")},
+      {"a row 12 code among twenty pairs", times(10, "\xC6\xFC") + "\xAC\xA4" + times(9, "\xC6\xFC"), 0, 40,
+       times(10, "\x46\x7C") + "\x28\x21" + times(9, "\x46\x7C"),
+       times(10, "\x46\x7C") + "\x28\x21" + times(9, "\x46\x7C")},
+      {"seventeen pairs and a lone last byte", times(17, "\xC6\xFC") + "\xFD", 0, 34, times(17, "\x46\x7C") + "\xFD",
+       times(17, "\x46\x7C")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
