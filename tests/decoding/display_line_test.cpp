@@ -72,7 +72,9 @@ TEST(DisplayLine, Cases) {
       {"EUC lead byte takes the line feed as second byte", kEuc, 80, 8, "\xC6\nab\n", {{"\xC6\nab", "", 1}}},
       {"lead byte at the end of input: second byte 0xFF", kSjis, 80, 8, "ab\x93", {{"ab\x93\xFF", "", 1}}},
       {"Shift-JIS invalid second byte stays", kSjis, 80, 8, "\x93\x30x\n", {{"\x93\x30x", "", 1}}},
-      {"Shift-JIS one-byte high bytes", kSjis, 80, 8, "\x80\xFD\xFE\xFF\n", {{"\x80\xFD\xFE\xFF", "", 1}}},
+      // High bytes that begin no pair are held 7-bit (0x80 as a blank, like a NUL).
+      {"Shift-JIS one-byte high bytes", kSjis, 80, 8, "\x80\xFD\xFE\xFF\n", {{" }~\x7F", "", 1}}},
+      {"Shift-JIS one-byte high byte before a pair", kSjis, 80, 8, "a\xFD\x93\xFA" "b\n", {{"a}\xC6\xFC" "b", "", 1}}},
       {"row 12 box drawing", kSjis, 80, 8, "\x86\xA2\n", {{"\xAC\xA4", "", 1}}},
 
       // Half-width katakana.

@@ -40,6 +40,9 @@ TEST(JapaneseInput, MalformedAndCutShort) {
       // The line feed is taken as the second byte, so the line goes on.
       {"lead byte before line end", {}, "x\x93\nnext\n", "NextLine (   1 ) show (x  next) show\n", 1},
       {"lone high byte ends a line", {}, "tail\xfd\n", "(tail}) show\n", 1},
+      // Shown 7-bit in the middle of a line too, taking no byte after them.
+      {"lone high bytes before other bytes", {}, "a\xfd" "b\x80" "c\n", "(a}b c) show\n", 2},
+      {"lone high byte before a pair", {}, "a\xff\x82\xa0" "c\n", "(a\x7f  c) show\n", 1},
       {"half-width katakana at end of file", {}, "k\xb1", "1 0 <b1> ashow\n", 0},
   };
   test::TempDir dir;
