@@ -16,11 +16,17 @@ namespace {
 using namespace line_reader;
 
 // What a value read means to the display line, looked up per byte.
-enum class ByteClass : std::uint8_t { Plain, Nul, Control, LineEnd, Tab, Lead, HalfWidth, SingleShift };
+enum class ByteClass : std::uint8_t { Plain, Nul, Control, LineEnd, Tab, Lead, HalfWidth, SingleShift, HighAlone };
 
 constexpr bool isSjisLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool isSjisTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 constexpr bool isEucHalfWidth(int v) { return v > 0xA0 && v < 0xE0; }
+// A byte of 0x80 and above that begins no character (an EUC 0x8E before
+// anything but a half-width katakana; a Shift-JIS 0x80 or 0xFD..0xFF) as the
+// text holds it: 7-bit, as the page loop shows a high byte that has no byte
+// after it, and a NUL as a blank. Kept high, it would be taken for the first
+// byte of a pair and swallow the byte after it.
+inline std::uint8_t aloneForm(int value) { return storable(static_cast<std::uint8_t>(value & 0x7F)); }
 
 using ClassTable = ClassTableOf<ByteClass>;
 
@@ -39,6 +45,7 @@ constexpr ClassTable makeClassTable(bool sjis) {
     } else if (sjis) {
       if (v >= 0xA0 && v <= 0xDF) c = ByteClass::HalfWidth;
       else if (isSjisLead(v)) c = ByteClass::Lead;
+      else if (v >= 0x80) c = ByteClass::HighAlone;
     } else {
       if (v == 0x8E) c = ByteClass::SingleShift;
       else if (v >= 0x80) c = ByteClass::Lead;
@@ -147,8 +154,6 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
     const int value = readValue<kSjis>(reader, stream);
     const ByteClass c = classes.of[value + 1];
     if (c == ByteClass::Plain) {
-      // A plain byte of 0x80 and above begins no character of the code.
-      notPrintable += value >> 7;
       text[i++] = static_cast<std::uint8_t>(value);
       continue;
     }
@@ -175,6 +180,10 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
       case ByteClass::HalfWidth:
         putHalfWidth(value);
         break;
+      case ByteClass::HighAlone:
+        text[i++] = aloneForm(value);
+        ++notPrintable;
+        break;
       case ByteClass::SingleShift: {
         const int next = readValue<false>(reader, stream);
         if (isEucHalfWidth(next)) {
@@ -184,7 +193,7 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
         // 0x8E stays a one-byte character and `next` is read again as the
         // next character. It goes back through the reader's pending slot,
         // as it was already decoded (escape sequences and two-byte mode done).
-        text[i++] = 0x8E;
+        text[i++] = aloneForm(0x8E);
         if (!reader.pending) {
           reader.pending = true;
           reader.pendingByte = next;

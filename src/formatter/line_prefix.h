@@ -19,45 +19,40 @@ class LinePrefix {
     text_[kDigitsEnd - 1] = '0';
     placeOpening();
   }
-  void increment() {
+  // Counts up; true when the text got longer (from 9999 to 10000 and so on).
+  bool increment() {
     // Nine lines in ten change only their last digit.
     char& last = text_[kDigitsEnd - 1];
     if (last != '9') {
       ++last;
-      return;
+      return false;
     }
     int i = kDigitsEnd - 1;
     while (i >= kDigitsEnd - length_ && text_[i] == '9') text_[i--] = '0';
     if (i >= kDigitsEnd - length_) {
       ++text_[i];
-      return;
+      return false;
     }
     text_[i] = '1';
     ++length_;
-    if (length_ > kFieldWidth) placeOpening();
+    if (length_ <= kFieldWidth) return false;
+    placeOpening();
+    return true;
   }
   void write(DocumentSink& doc) const {
     const int start = openingStart();
     std::memcpy(doc.reserve(kCopy), text_ + start, kCopy);
     doc.commit(static_cast<std::size_t>(kTextEnd - start));
   }
-  // The length of the text once counted up, known before: a plain line's
-  // text is placed after it before the line is known to be plain.
-  int nextLength() const {
-    if (text_[kDigitsEnd - 1] != '9') return kTextEnd - openingStart();
-    int i = kDigitsEnd - 1;
-    while (i >= kDigitsEnd - length_ && text_[i] == '9') --i;
-    const int digits = i >= kDigitsEnd - length_ ? length_ : length_ + 1;
-    return static_cast<int>(kOpening.size() + kShow.size()) + (digits > kFieldWidth ? digits : kFieldWidth);
-  }
-  // Counts up and copies the text, exactly nextLength() bytes, to `at`.
-  void incrementInto(char* at) {
-    increment();
-    const int start = openingStart();
-    const int length = kTextEnd - start;
+  // The text's length: "NextLine (", the number in a field of at least
+  // four columns, " ) show ".
+  int length() const { return kTextEnd - openingStart(); }
+  // Copies the text, exactly length() bytes, to `at`.
+  void copyTo(char* at) const {
     static_assert(kMinLength >= 16, "two copies of sixteen cover every length");
+    const int start = openingStart();
     std::memcpy(at, text_ + start, 16);
-    std::memcpy(at + length - 16, text_ + kTextEnd - 16, 16);
+    std::memcpy(at + (kTextEnd - start) - 16, text_ + kTextEnd - 16, 16);
   }
   // The columns the number takes beyond the field's four.
   int overflow() const { return length_ > kFieldWidth ? length_ - kFieldWidth : 0; }

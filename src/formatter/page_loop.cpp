@@ -296,15 +296,15 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
       // Plain source lines go out in one batch up to where the page may
       // have to look ahead; the lines after the batch's last go on below as
       // after any line that ended its source line.
-      int plainLines = 0;
+      PlainLines plain;
       const int batch = (formFeedEndsPage ? displayLines : nominalLines - 1) - i;
       const bool batchTried = lineUnread && startsSourceLine && batch > 0;
-      if (batchTried) plainLines = writePlainLines(stream, run.doc, plainShape, numbered ? &lineNumber : nullptr, batch);
+      if (batchTried) plain = writePlainLines(stream, run.doc, plainShape, numbered ? &lineNumber : nullptr, batch);
       bool formFeedBreak = false;
       bool wasComplete = true;
-      if (plainLines > 0) {
-        sourceLineCount += plainLines;
-        i += plainLines - 1;
+      if (plain.displayLines > 0) {
+        sourceLineCount += plain.sourceLines;
+        i += plain.displayLines - 1;
       } else {
         if (startsSourceLine) {
           ++sourceLineCount;

@@ -70,46 +70,83 @@ constexpr char kSixteenBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '
 // past the width. The sink's room (a full piece) holds that many times over.
 constexpr std::size_t kLineRoom = 32 + 2 * kMaxDisplayWidth + 2 * kBlock + 32;
 
-// Measures the plain line at the start of the `available` bytes: returns
-// the bytes it takes with its line end, or 0 when it is not plain (or may go
-// on past them). With kWrite its text, escaped and with its tabs' blanks, is
-// also stored from `out` on, and `out` left after it; what lies beyond is
-// scratch.
-template <bool kWrite>
-inline std::size_t scanPlainLine(const std::uint8_t* bytes, std::size_t available, PlainLineShape shape, char*& out) {
+// How a display line of a plain source line ended.
+enum class PartEnd : std::uint8_t {
+  NotPlain,  // a byte that needs the reader, or a line that may go on past the buffer
+  Wrapped,   // at the width: the source line goes on in the next display line
+  Wide,      // at the width, where only whole lines are wanted
+  LineEnd,   // at the source line's end, which it took
+};
+struct Part {
+  PartEnd end;
+  std::size_t taken;  // bytes of the source it took
+};
+
+// Measures the display line at the start of the `available` bytes, as the
+// display line reader would cut it: `owed` blanks that a tab of the display
+// line before still owes come first, then bytes up to the width or the
+// line end; a tab that crosses the width leaves its other blanks owed. With
+// kWrite its text, escaped and with its tabs' blanks, is also stored from
+// `out` on, and `out` left after it; what lies beyond is scratch. Without
+// kWrap nothing is owed and a line that reaches the width ends as Wide: the
+// usual lines are measured without the wrapping's work.
+template <bool kWrite, bool kWrap>
+inline Part scanPart(const std::uint8_t* bytes, std::size_t available, PlainLineShape shape, int& owed, char*& out) {
+  const int width = shape.width;
+  int column = 0;
+  if (kWrap && owed > 0) {
+    column = owed < width ? owed : width;
+    if constexpr (kWrite) {
+      for (int j = 0; j < column; j += 16) std::memcpy(out + j, kSixteenBlanks, 16);
+    }
+    owed -= column;
+    if (column == width) {
+      out += width;
+      return {PartEnd::Wrapped, 0};
+    }
+  }
   // Byte k of the line lands at at + k and stands in column k + widened;
-  // escapes move `at` on, tabs both. A line must end before the byte
-  // `limit` that would reach the width.
-  char* at = out;
-  int widened = 0;
-  std::size_t limit = static_cast<std::size_t>(shape.width);
+  // escapes move `at` on, tabs both. Byte `limit` would stand in the
+  // column beyond the width.
+  char* at = out + column;
+  int widened = column;
+  std::size_t limit = static_cast<std::size_t>(width - column);
   std::size_t k = 0;
   for (;;) {
     // A line that may go on past the buffer is left to the reader, which
     // refills it. A stretch copies a whole block from anywhere in the
     // block, so two blocks must be there.
-    if (k + 2 * kBlock > available) return 0;
+    if (k + 2 * kBlock > available) return {PartEnd::NotPlain, 0};
     const std::size_t blockStart = k;
     for (Marks marks = attention(bytes + k);; marks &= marks - 1) {
       const std::size_t next = blockStart + (marks == 0 ? kBlock : static_cast<std::size_t>(firstMarked(marks)));
       if constexpr (kWrite) copyBlock(bytes + k, at + k);
       k = next;
-      // A line that reaches the width wraps, or leaves an empty continuation.
-      if (k >= limit) return 0;
+      if (k >= limit) {
+        if constexpr (!kWrap) return {PartEnd::Wide, 0};
+        out = at + limit;
+        return {PartEnd::Wrapped, limit};
+      }
       if (marks == 0) break;
       // The usual marks first: tabs, then the line end, then escapes.
       const std::uint8_t c = bytes[k];
       if (c == '\t') {
-        // Blanks up to the next tab stop; a power of two needs no division.
-        const int column = static_cast<int>(k) + widened;
+        // Blanks up to the next tab stop, counted from the display line's
+        // start; a power of two needs no division.
+        const int at_column = static_cast<int>(k) + widened;
         const int tabWidth = shape.tabWidth;
-        const int stop = (tabWidth & (tabWidth - 1)) == 0 ? (column | (tabWidth - 1)) + 1
-                                                          : column + tabWidth - column % tabWidth;
-        if (stop >= shape.width) return 0;
-        const int blanks = stop - column;
+        const int stop = (tabWidth & (tabWidth - 1)) == 0 ? (at_column | (tabWidth - 1)) + 1
+                                                          : at_column + tabWidth - at_column % tabWidth;
+        if (!kWrap && stop >= width) return {PartEnd::Wide, 0};
+        const int blanks = (stop < width ? stop : width) - at_column;
         if constexpr (kWrite) {
           std::memcpy(at + k, &kSixteenBlanks, 16);
           for (int j = 16; j < blanks; j += 8) std::memcpy(at + k + j, &kSixteenBlanks, 8);
+        }
+        if (kWrap && stop >= width) {
+          owed = stop - width;
+          out = at + k + blanks;
+          return {PartEnd::Wrapped, k + 1};
         }
         // The tab's own byte counts once in k.
         widened += blanks - 1;
@@ -123,16 +160,25 @@ inline std::size_t scanPlainLine(const std::uint8_t* bytes, std::size_t availabl
         ++at;
       } else if (c == '\n') {
         out = at + k;
-        return k + 1;
+        return {PartEnd::LineEnd, k + 1};
       } else if (c == '\r' && bytes[k + 1] == '\n') {
         out = at + k;
-        return k + 2;
+        return {PartEnd::LineEnd, k + 2};
       } else {
-        return 0;
+        return {PartEnd::NotPlain, 0};
       }
       ++k;
     }
   }
+}
+
+// A plain line that is one display line: the bytes it takes with its line
+// end, or 0 for any other.
+template <bool kWrite>
+inline std::size_t scanPlainLine(const std::uint8_t* bytes, std::size_t available, PlainLineShape shape, char*& out) {
+  int owed = 0;
+  const Part part = scanPart<kWrite, false>(bytes, available, shape, owed, out);
+  return part.end == PartEnd::LineEnd ? part.taken : 0;
 }
 
 // Ends a line's text stored between line + 1 and out: "(" text ") show\n"
@@ -159,6 +205,8 @@ inline std::size_t finishText(char* line, char* out) {
 }
 
 constexpr std::string_view kPlainPrefix = "NextLine ";
+// The display lines after a numbered source line's first.
+constexpr std::string_view kContinuationPrefix = "NextLine (     ) show ";
 
 }  // namespace
 
@@ -176,53 +224,118 @@ bool writePlainLine(SourceStream& stream, DocumentSink& doc, PlainLineShape shap
 
 namespace {
 
+// How a source line of several display lines went.
+enum class Wrapping { Written, NotPlain, NoRoom, OverBudget };
+
+// Writes a plain source line that the width wraps: its display lines one
+// after another from `line` on, the first after its prefix's room (placed
+// by the caller), the others after the continuation's prefix, at most
+// `budget` of them and none past `roomEnd`. On Written, `line` is left after
+// the last, and `taken` and `parts` say the bytes and display lines.
+template <bool kNumbered>
+Wrapping writeWrapped(const std::uint8_t* bytes, std::size_t available, PlainLineShape shape, char*& line,
+                      const char* roomEnd, int budget, std::size_t& taken, int& parts) {
+  constexpr std::string_view continuation = kNumbered ? kContinuationPrefix : kPlainPrefix;
+  char* at = line;
+  std::size_t used = 0;
+  int owed = 0;
+  int shown = 0;
+  for (;;) {
+    if (at + kLineRoom > roomEnd) return Wrapping::NoRoom;
+    char* out = at + 1;
+    const Part part = scanPart<true, true>(bytes + used, available - used, shape, owed, out);
+    if (part.end == PartEnd::NotPlain) return Wrapping::NotPlain;
+    used += part.taken;
+    if (part.end == PartEnd::LineEnd && shown > 0 && out == at + 1) {
+      // A line that filled the width to its end leaves an empty
+      // continuation, which is not shown.
+      at -= continuation.size();
+      break;
+    }
+    if (shown == budget) return Wrapping::OverBudget;
+    at += finishText(at, out);
+    ++shown;
+    if (part.end == PartEnd::LineEnd) break;
+    std::memcpy(at, continuation.data(), continuation.size());
+    at += continuation.size();
+  }
+  line = at;
+  taken = used;
+  parts = shown;
+  return Wrapping::Written;
+}
+
 // The batch, with or without numbers. Lines go one after another into the
 // sink's room and are taken from the stream's buffer, both settled once
 // for all the lines that fit in a piece.
 template <bool kNumbered>
-int writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers, int maxLines) {
-  int lines = 0;
+PlainLines writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
+                      int maxDisplayLines) {
+  PlainLines done;
   bool stopped = false;
-  while (lines < maxLines && !stopped) {
+  while (done.displayLines < maxDisplayLines && !stopped) {
     const std::uint8_t* bytes = nullptr;
     std::size_t available = stream.available(&bytes);
     char* const begin = doc.reserve(DocumentSink::kCapacity);
+    const char* const roomEnd = begin + DocumentSink::kCapacity;
     char* start = begin;
     std::size_t taken = 0;
-    for (; lines < maxLines; ++lines) {
-      if (static_cast<std::size_t>(start - begin) + kLineRoom > DocumentSink::kCapacity) break;
+    while (done.displayLines < maxDisplayLines) {
+      if (start + kLineRoom > roomEnd) break;
       // The text goes after the prefix's room; the prefix is placed once
       // the line is known to be plain, so that a line that is not leaves
-      // the numbers as they were.
+      // the numbers as they were. Counting up lengthens the prefix only
+      // from 9999 to 10000 and so on; the text then moves over.
       const std::size_t prefixLength =
-          kNumbered ? static_cast<std::size_t>(numbers->nextLength()) : kPlainPrefix.size();
-      char* const line = start + prefixLength;
+          kNumbered ? static_cast<std::size_t>(numbers->length()) : kPlainPrefix.size();
+      char* line = start + prefixLength;
       char* out = line + 1;
-      const std::size_t length = scanPlainLine<true>(bytes + taken, available - taken, shape, out);
-      if (length == 0) {
+      int owed = 0;
+      const Part part = scanPart<true, false>(bytes + taken, available - taken, shape, owed, out);
+      std::size_t length = part.taken;
+      int parts = 1;
+      if (part.end == PartEnd::LineEnd) {
+        line += finishText(line, out);
+      } else if (part.end == PartEnd::Wide) {
+        const Wrapping wrapping = writeWrapped<kNumbered>(bytes + taken, available - taken, shape, line, roomEnd,
+                                                          maxDisplayLines - done.displayLines, length, parts);
+        // Out of room: the line is tried again with the next piece's room.
+        if (wrapping == Wrapping::NoRoom && start != begin) break;
+        if (wrapping != Wrapping::Written) {
+          stopped = true;
+          break;
+        }
+      } else {
         stopped = true;
         break;
       }
       if constexpr (kNumbered) {
-        numbers->incrementInto(start);
+        if (numbers->increment()) {
+          std::memmove(start + prefixLength + 1, start + prefixLength,
+                       static_cast<std::size_t>(line - start) - prefixLength);
+          ++line;
+        }
+        numbers->copyTo(start);
       } else {
         std::memcpy(start, kPlainPrefix.data(), kPlainPrefix.size());
       }
-      start = line + finishText(line, out);
+      start = line;
       taken += length;
+      done.displayLines += parts;
+      ++done.sourceLines;
     }
     doc.commit(static_cast<std::size_t>(start - begin));
     stream.consume(taken);
   }
-  return lines;
+  return done;
 }
 
 }  // namespace
 
-int writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
-                    int maxLines) {
-  return numbers != nullptr ? writeBatch<true>(stream, doc, shape, numbers, maxLines)
-                            : writeBatch<false>(stream, doc, shape, nullptr, maxLines);
+PlainLines writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
+                           int maxDisplayLines) {
+  return numbers != nullptr ? writeBatch<true>(stream, doc, shape, numbers, maxDisplayLines)
+                            : writeBatch<false>(stream, doc, shape, nullptr, maxDisplayLines);
 }
 
 int countPlainLines(const SourceStream& stream, PlainLineShape shape, int atMost) {

@@ -36,12 +36,21 @@ inline bool plainLineAhead(const SourceStream& stream, const DecoderState& decod
 // line nothing is written or consumed and the result is false.
 bool writePlainLine(SourceStream& stream, DocumentSink& doc, PlainLineShape shape);
 
-// Writes up to maxLines plain lines one after another, each a source line
-// of its own after its prefix: the next number of `numbers`, or "NextLine "
-// where lines are not numbered (null). Stops before the first line that is
-// not plain, having written nothing of it; returns the lines written.
-int writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
-                    int maxLines);
+// What a batch wrote.
+struct PlainLines {
+  int displayLines = 0;
+  int sourceLines = 0;
+};
+
+// Writes plain source lines one after another, each after its prefix: the
+// next number of `numbers`, or "NextLine " where lines are not numbered
+// (null). A source line wider than the page takes several display lines,
+// cut as the display line reader cuts them, the later ones after the
+// continuation's prefix; at most maxDisplayLines in all. Stops before the
+// first source line that is not plain or would pass that count, having
+// written nothing of it.
+PlainLines writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
+                           int maxDisplayLines);
 
 // How many plain lines, up to atMost, follow one another from the stream's
 // position, by the same measure; nothing is read.

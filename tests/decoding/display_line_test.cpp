@@ -72,7 +72,9 @@ TEST(DisplayLine, Cases) {
       {"EUC lead byte takes the line feed as second byte", kEuc, 80, 8, "\xC6\nab\n", {{"\xC6\nab", "", 1}}},
       {"lead byte at the end of input: second byte 0xFF", kSjis, 80, 8, "ab\x93", {{"ab\x93\xFF", "", 1}}},
       {"Shift-JIS invalid second byte stays", kSjis, 80, 8, "\x93\x30x\n", {{"\x93\x30x", "", 1}}},
-      {"Shift-JIS one-byte high bytes", kSjis, 80, 8, "\x80\xFD\xFE\xFF\n", {{"\x80\xFD\xFE\xFF", "", 1}}},
+      // High bytes that begin no pair are held 7-bit (0x80 as a blank, like a NUL).
+      {"Shift-JIS one-byte high bytes", kSjis, 80, 8, "\x80\xFD\xFE\xFF\n", {{" }~\x7F", "", 1}}},
+      {"Shift-JIS one-byte high byte before a pair", kSjis, 80, 8, "a\xFD\x93\xFA" "b\n", {{"a}\xC6\xFC" "b", "", 1}}},
       {"row 12 box drawing", kSjis, 80, 8, "\x86\xA2\n", {{"\xAC\xA4", "", 1}}},
 
       // Half-width katakana.
@@ -83,21 +85,23 @@ TEST(DisplayLine, Cases) {
        {{" a bc", "\xB1 \xB2", 1}}},
       {"EUC 0x8E 0xB1", kEuc, 80, 8, "a\x8E\xB1" "b\n", {{"a b", " \xB1", 1}}},
       {"EUC 0x8E 0xDF", kEuc, 80, 8, "\x8E\xDF\n", {{" ", "\xDF", 1}}},
-      {"EUC 0x8E before a non-katakana byte", kEuc, 80, 8, "\x8E\x41" "b\n", {{"\x8E" "Ab", "", 1}}},
-      {"EUC 0x8E 0xA0 is no katakana", kEuc, 80, 8, "\x8E\xA0\x41\n", {{"\x8E\xA0\x41", "", 1}}},
-      {"EUC 0x8E before a line feed", kEuc, 80, 8, "\x8E\nx\n", {{"\x8E", "", 1}, {"x", "", 1}}},
-      {"EUC 0x8E at the end of input", kEuc, 80, 8, "ab\x8E", {{"ab\x8E", "", 1}}},
+      // A 0x8E before anything else is a one-byte character, held 7-bit so
+      // that it begins no pair.
+      {"EUC 0x8E before a non-katakana byte", kEuc, 80, 8, "\x8E\x41" "b\n", {{"\x0E" "Ab", "", 1}}},
+      {"EUC 0x8E 0xA0 is no katakana", kEuc, 80, 8, "\x8E\xA0\x41\n", {{"\x0E\xA0\x41", "", 1}}},
+      {"EUC 0x8E before a line feed", kEuc, 80, 8, "\x8E\nx\n", {{"\x0E", "", 1}, {"x", "", 1}}},
+      {"EUC 0x8E at the end of input", kEuc, 80, 8, "ab\x8E", {{"ab\x0E", "", 1}}},
       {"EUC 0x8E on the last column: next byte starts the next line", kEuc, 3, 8, "ab\x8E" "cd\n",
-       {{"ab\x8E", "", 0}, {"cd", "", 1}}},
-      {"EUC 0x8E before a tab", kEuc, 80, 8, "\x8E\tx\n", {{"\x8E" + blanks(7) + "x", "", 1}}},
-      {"EUC 0x8E before a JIS pair", kEuc, 80, 8, "\x8E\x1B$B\x70\x21\x1B(B" "a\n", {{"\x8E\xF0\xA1" "a", "", 1}}},
-      {"EUC 0x8E before an ordinary ESC", kEuc, 80, 8, "\x8E\x1B[m\n", {{"\x8E [m", "", 1}}},
+       {{"ab\x0E", "", 0}, {"cd", "", 1}}},
+      {"EUC 0x8E before a tab", kEuc, 80, 8, "\x8E\tx\n", {{"\x0E" + blanks(7) + "x", "", 1}}},
+      {"EUC 0x8E before a JIS pair", kEuc, 80, 8, "\x8E\x1B$B\x70\x21\x1B(B" "a\n", {{"\x0E\xF0\xA1" "a", "", 1}}},
+      {"EUC 0x8E before an ordinary ESC", kEuc, 80, 8, "\x8E\x1B[m\n", {{"\x0E [m", "", 1}}},
       {"EUC 0x8E before an escape a line end cuts short", kEuc, 80, 8, "\x8E\x1B(\nx\n",
-       {{"\x8E (", "", 1}, {"x", "", 1}}},
+       {{"\x0E (", "", 1}, {"x", "", 1}}},
       {"EUC 0x8E on the last column and a cut-short escape", kEuc, 3, 8, "ab\x8E\x1B(\n",
-       {{"ab\x8E", "", 0}, {" (", "", 1}}},
+       {{"ab\x0E", "", 0}, {" (", "", 1}}},
       {"EUC 0x8E before a JIS pair on the last column", kEuc, 3, 8, "a\x8E\x1B$B\x70\x21\x1B(B" "b\n",
-       {{"a\x8E\xF0\xA1", "", 0}, {" b", "", 1}}},
+       {{"a\x0E\xF0\xA1", "", 0}, {" b", "", 1}}},
       {"katakana around a tab", kSjis, 20, 4, "\xB1\t\xB2\n", {{" " + blanks(3) + " ", "\xB1   \xB2", 1}}},
 
       // Line ends and other bytes.
@@ -122,7 +126,7 @@ TEST(DisplayLine, Cases) {
       {"NUL on the EUC path", kEuc, 80, 8, "\0\0x\n"s, {{"  x", "", 1}}},
       {"NUL as the second byte of a Shift-JIS pair", kSjis, 80, 8, "\x93\0b\n"s, {{"\x93 b", "", 1}}},
       {"NUL as the second byte of an EUC pair", kEuc, 80, 8, "\xC6\0b\n"s, {{"\xC6 b", "", 1}}},
-      {"NUL after EUC 0x8E", kEuc, 80, 8, "\x8E\0b\n"s, {{"\x8E b", "", 1}}},
+      {"NUL after EUC 0x8E", kEuc, 80, 8, "\x8E\0b\n"s, {{"\x0E b", "", 1}}},
       {"NUL from a JIS pair on the Shift-JIS path", kSjis, 80, 8, "\x1B$B\x21\xE0\x1B(B" "b\n",
        {{"\x81 b", "", 1}}},
       {"NUL from a pair with lead 0xF0", kSjis, 80, 8, "\xF0\x9F" "b\n", {{" \xA1" "b", "", 1}}},
@@ -268,7 +272,7 @@ TEST(DisplayLine, ResetBetweenSourcesDropsOwedBlanksAndPendingBytes) {
 
   auto third = test::streamOf("ab\x8E" "cd\n");
   ASSERT_TRUE(readOne(decoder, *third, 3, line));
-  EXPECT_EQ(line, (Line{"ab\x8E", "", 0}));
+  EXPECT_EQ(line, (Line{"ab\x0E", "", 0}));
   resetDecoders(decoder.state);
   auto fourth = test::streamOf("y\n");
   EXPECT_EQ(readAll(decoder, *fourth, 3), (std::vector<Line>{{"y", "", 1}}));

@@ -40,6 +40,9 @@ TEST(JapaneseInput, MalformedAndCutShort) {
       // The line feed is taken as the second byte, so the line goes on.
       {"lead byte before line end", {}, "x\x93\nnext\n", "NextLine (   1 ) show (x  next) show\n", 1},
       {"lone high byte ends a line", {}, "tail\xfd\n", "(tail}) show\n", 1},
+      // Shown 7-bit in the middle of a line too, taking no byte after them.
+      {"lone high bytes before other bytes", {}, "a\xfd" "b\x80" "c\n", "(a}b c) show\n", 2},
+      {"lone high byte before a pair", {}, "a\xff\x82\xa0" "c\n", "(a\x7f  c) show\n", 1},
       {"half-width katakana at end of file", {}, "k\xb1", "1 0 <b1> ashow\n", 0},
   };
   test::TempDir dir;
@@ -56,6 +59,38 @@ TEST(JapaneseInput, MalformedAndCutShort) {
                             : "in.txt: " + std::to_string(c.notPrintable) + " characters not printable, shown as 〓\n";
     EXPECT_EQ(out.messages, "in.txt\t\t1 page\n" + warning);
     EXPECT_EQ(out.result, FormatterResult::complete);
+  }
+}
+
+// An EUC 0x8E before anything but a half-width katakana is a one-byte
+// character: it shows as its 7-bit byte, as it always did at a line's end,
+// and every byte after it keeps its own place (none is taken as the second
+// byte of a pair begun by the 0x8E).
+TEST(JapaneseInput, EucSingleShiftAloneLosesNothing) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string line;   // the line's text in the document
+    std::string kanji;  // its two-byte run and where it is set, or "" for none
+  };
+  const std::vector<Case> cases = {
+      {"before a 7-bit JIS pair", "ab\x8E\x1B$Bp!\x1B(Bc\n", "(ab\x0E  c) show\n",
+       "5 8 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n2 0 <7021> ashow\n"},
+      {"before a letter", "a\x8E" "Ab\n", "(a\x0E" "Ab) show\n", ""},
+      {"before a tab", "a\x8E\tx\n", "(a\x0E      x) show\n", ""},
+      {"before the line end", "ab\x8E\n", "(ab\x0E) show\n", ""},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = test::runFormatter({"tavox", "-euc", dir.write("in.txt", c.text, test::kPinnedTime)});
+    EXPECT_NE(out.document.find("NextLine (   1 ) show " + c.line), std::string::npos);
+    if (c.kanji.empty()) {
+      EXPECT_EQ(out.document.find("ashow"), std::string::npos);
+    } else {
+      EXPECT_NE(out.document.find(c.kanji), std::string::npos);
+    }
+    EXPECT_EQ(out.messages, "in.txt\t\t1 page\n");
   }
 }
 

@@ -102,7 +102,7 @@ TEST(PlainLine, BatchNumbersEachLineAndStopsBeforeOneThatIsNotPlain) {
   test::StringDocument document;
   {
     DocumentSink doc(document);
-    EXPECT_EQ(writePlainLines(*stream, doc, {80, 8}, &numbers, 10), 3);
+    EXPECT_EQ(writePlainLines(*stream, doc, {80, 8}, &numbers, 10).sourceLines, 3);
   }
   EXPECT_EQ(document.text,
             "NextLine (   1 ) show (one) show\n"
@@ -110,7 +110,7 @@ TEST(PlainLine, BatchNumbersEachLineAndStopsBeforeOneThatIsNotPlain) {
             "NextLine (   3 ) show \n");
   EXPECT_EQ(stream->get(), 0x82);
   // The line turned down took no number.
-  EXPECT_EQ(numbers.nextLength(), 22);
+  EXPECT_EQ(numbers.length(), 22);
   test::StringDocument next;
   {
     DocumentSink doc(next);
@@ -129,14 +129,56 @@ TEST(PlainLine, BatchStopsAtItsCountAndWidensTheNumberField) {
   test::StringDocument document;
   {
     DocumentSink doc(document);
-    EXPECT_EQ(writePlainLines(*stream, doc, {80, 8}, &numbers, 3), 3);
-    EXPECT_EQ(writePlainLines(*stream, doc, {80, 8}, nullptr, 1), 1);
+    EXPECT_EQ(writePlainLines(*stream, doc, {80, 8}, &numbers, 3).sourceLines, 3);
+    EXPECT_EQ(writePlainLines(*stream, doc, {80, 8}, nullptr, 1).sourceLines, 1);
   }
   EXPECT_EQ(document.text,
             "NextLine (9999 ) show (l) show\n"
             "NextLine (10000 ) show (l) show\n"
             "NextLine (10001 ) show (l) show\n"
             "NextLine (l) show\n");
+}
+
+struct WrapCase {
+  const char* name;
+  std::string lines;
+  int width;
+  int budget;
+  int displayLines;  // 0: the batch stops before the first line
+  std::string written;
+};
+
+TEST(PlainLine, BatchCutsWideLinesAsTheReaderDoes) {
+  const std::vector<WrapCase> cases = {
+      {"one column over", "abcdefghijk\n", 10, 5, 2,
+       "NextLine (   1 ) show (abcdefghij) show\nNextLine (     ) show (k) show\n"},
+      // The line end right at the width leaves an empty continuation, not shown.
+      {"to the width exactly", "abcdefghij\nz\n", 10, 5, 2,
+       "NextLine (   1 ) show (abcdefghij) show\nNextLine (   2 ) show (z) show\n"},
+      // A tab's blanks go on into the next line, and tab stops count from each line's start.
+      {"tab across the width", "abcdefgh\tx\ty\n", 10, 5, 2,
+       "NextLine (   1 ) show (abcdefgh) show\nNextLine (     ) show (      x y) show\n"},
+      {"escapes across the width", "((((((((((((\n", 10, 5, 2,
+       "NextLine (   1 ) show (\\(\\(\\(\\(\\(\\(\\(\\(\\(\\() show\nNextLine (     ) show (\\(\\() show\n"},
+      {"blanks across the width", "abcdefgh        xy\n", 10, 5, 2,
+       "NextLine (   1 ) show (abcdefgh) show\nNextLine (     ) show (      xy) show\n"},
+      {"three lines over a budget of two", std::string(25, 'w') + "\n", 10, 2, 0, ""},
+      {"not plain after the width", "abcdefghijkl\xc3\xa9\n", 10, 5, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stream = bufferedStreamOf(c.lines + kFollowing);
+    LinePrefix numbers;
+    test::StringDocument document;
+    PlainLines done;
+    {
+      DocumentSink doc(document);
+      done = writePlainLines(*stream, doc, {c.width, 8}, &numbers, c.budget);
+    }
+    EXPECT_EQ(done.displayLines, c.displayLines);
+    EXPECT_EQ(document.text, c.written);
+    EXPECT_EQ(stream->get(), done.displayLines > 0 ? 'z' : static_cast<unsigned char>(c.lines[0]));
+  }
 }
 
 TEST(PlainLine, CountsLinesAheadWithoutReadingThem) {
@@ -179,7 +221,7 @@ test::FormatterOutput runOnPieces(const std::vector<std::string>& args, const st
 // CR, form feeds, control bytes, Japanese, trailing blanks; lines crossing
 // every boundary of the pieces and the buffer.
 std::string mixedListing() {
-  const std::vector<std::string> lines = {
+  static const std::vector<std::string> kLines = {
       "#include <stdio.h>",
       "int main(int argc, char** argv) {",
       "\tprintf(\"%d\\n\", argc);",
@@ -200,8 +242,15 @@ std::string mixedListing() {
       "tail blanks      ",
       "}",
   };
+  // Tabs that cross each page width, and lines that fill it to the end.
+  std::vector<std::string> lines = kLines;
+  for (int width : {80, 100, 120, 180}) {
+    for (int before = width - 9; before <= width; ++before) lines.push_back(std::string(before, 'x') + "\ttail");
+    lines.push_back(std::string(width, 'f'));
+    lines.push_back(std::string(2 * width, 'g'));
+  }
   std::string text;
-  for (int round = 0; round < 120; ++round) {
+  for (int round = 0; round < 30; ++round) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       text += lines[(i * 7 + static_cast<std::size_t>(round)) % lines.size()];
       text += round % 5 == 0 ? "\r\n" : "\n";
