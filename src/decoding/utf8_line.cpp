@@ -110,12 +110,14 @@ inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint1
 // when it stopped at anything else, p then at that sequence.
 inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, std::uint8_t* text,
                                std::uint8_t* halfWidth, int& i, int& h) {
+  // The column as a size: no widening per character.
+  std::size_t column = static_cast<std::size_t>(i);
   for (; count != 0; --count, p += 3) {
     const std::uint32_t w = utf8::fourBytes(p);
-    if (!utf8::isThreeByteForm(w)) return false;
+    if (!utf8::isThreeByteForm(w)) break;
     // E0 with a continuation below A0 is an overlong form, left to the slow
     // path, which rejects it.
-    if ((w & 0x200Fu) == 0) return false;
+    if ((w & 0x200Fu) == 0) break;
     // The code point's upper eight bits (lead's four, first continuation's
     // upper four) choose the block, its lower eight the entry.
     const std::uint32_t block = (w & 0x0Fu) << 4 | (w >> 10 & 0x0Fu);
@@ -123,10 +125,18 @@ inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, std::u
     // Surrogates have no entry: they fall to the slow path with every
     // character the table lacks.
     const std::uint16_t code = utf8::kJisBlocks[utf8::kJisBlockOf[block]][entry];
-    if (code == 0) return false;
-    i = putJis(text, halfWidth, i, code, h);
+    if (code == 0) break;
+    if (code > 0xFF) [[likely]] {
+      putEucPair(text, column, code);
+      column += 2;
+    } else {
+      text[column] = kBlank;
+      halfWidth[column] = static_cast<std::uint8_t>(code);
+      h = static_cast<int>(++column);
+    }
   }
-  return true;
+  i = static_cast<int>(column);
+  return count == 0;
 }
 
 // Takes three-byte sequences of characters of the table, one after another
