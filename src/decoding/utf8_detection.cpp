@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "decoding/utf8_words.h"
+
 namespace tavox {
 
 namespace {
@@ -29,6 +31,15 @@ bool looksLikeUtf8(const std::uint8_t* bytes, std::size_t size, bool wholeSource
       k += 8;
       continue;
     }
+    // Three-byte sequences one after another, the usual Japanese text: a
+    // lead E1..EC or EE..EF (neither the overlong forms of E0 nor the
+    // surrogates of ED can follow) and two continuations, one word each.
+    for (std::uint32_t w; k + 4 <= size && utf8::isThreeByteForm(w = utf8::fourBytes(bytes + k)) &&
+                          (w & 0x0Fu) != 0x0 && (w & 0x0Fu) != 0xD;
+         k += 3) {
+      multiByte = true;
+    }
+    if (k >= size) break;
     const std::uint8_t b = bytes[k];
     if (b == 26) break;
     if (b < 0x80) {

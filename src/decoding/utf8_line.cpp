@@ -5,6 +5,7 @@
 
 #include "decoding/jis0208_table.h"
 #include "decoding/line_reader_parts.h"
+#include "decoding/utf8_words.h"
 
 namespace tavox::line_reader {
 
@@ -93,7 +94,7 @@ inline void putEucPair(std::uint8_t* text, std::size_t i, std::uint16_t code) {
 // EUC pair, a half-width katakana as a blank with its byte in the half-width
 // buffer (which holds blanks elsewhere). Returns the new column.
 inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint16_t code, int& h) {
-  if (code > 0xFF) {
+  if (code > 0xFF) [[likely]] {
     putEucPair(text, static_cast<std::size_t>(i), code);
     return i + 2;
   }
@@ -103,35 +104,18 @@ inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint1
   return h;
 }
 
-// The four bytes at p as one number, the first one lowest.
-inline std::uint32_t fourBytes(const std::uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-  } else {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-  }
-}
-
-// Takes three-byte sequences of characters of the table, one after another
-// (the usual Japanese text), from the k-th of the n bytes at `bytes`, from
-// column i up to the width. Each is checked with one comparison on its
-// bytes taken as one number: a lead E0..EF and two continuations. Stops at
-// anything else and where fewer than four bytes are left; returns the new
-// column and moves k past what it took.
-inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_t& k, std::uint8_t* text,
-                            std::uint8_t* halfWidth, int i, int width, int& h) {
-  if (n < 4) return i;
-  const std::uint8_t* p = bytes + k;
-  const std::uint8_t* const last = bytes + (n - 4);
-  for (; i < width && p <= last; p += 3) {
-    const std::uint32_t w = fourBytes(p);
-    if ((w & 0xC0C0F0u) != 0x8080E0u) break;
-    // E0 with a continuation below A0 is an overlong form, left to the
-    // slow path, which rejects it.
-    if ((w & 0x200Fu) == 0) break;
+// Takes up to `count` three-byte sequences of characters of the table from
+// p, storing them from column i. Each is checked with one comparison on its
+// bytes taken as one number: a lead E0..EF and two continuations. False
+// when it stopped at anything else, p then at that sequence.
+inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, std::uint8_t* text,
+                               std::uint8_t* halfWidth, int& i, int& h) {
+  for (; count != 0; --count, p += 3) {
+    const std::uint32_t w = utf8::fourBytes(p);
+    if (!utf8::isThreeByteForm(w)) return false;
+    // E0 with a continuation below A0 is an overlong form, left to the slow
+    // path, which rejects it.
+    if ((w & 0x200Fu) == 0) return false;
     // The code point's upper eight bits (lead's four, first continuation's
     // upper four) choose the block, its lower eight the entry.
     const std::uint32_t block = (w & 0x0Fu) << 4 | (w >> 10 & 0x0Fu);
@@ -139,8 +123,29 @@ inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_
     // Surrogates have no entry: they fall to the slow path with every
     // character the table lacks.
     const std::uint16_t code = utf8::kJisBlocks[utf8::kJisBlockOf[block]][entry];
-    if (code == 0) break;
+    if (code == 0) return false;
     i = putJis(text, halfWidth, i, code, h);
+  }
+  return true;
+}
+
+// Takes three-byte sequences of characters of the table, one after another
+// (the usual Japanese text), from the k-th of the n bytes at `bytes`, from
+// column i up to the width. Stops at anything else and where fewer than
+// four bytes are left; returns the new column and moves k past what it took.
+inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_t& k, std::uint8_t* text,
+                            std::uint8_t* halfWidth, int i, int width, int& h) {
+  const std::uint8_t* p = bytes + k;
+  // In stretches that need no test of the width or of the buffer's end per
+  // character: as many characters as four-byte loads fit in the buffer and
+  // as two-byte characters fit from column i. Katakana take one column, so
+  // a stretch may end short of the width; the next one goes on.
+  for (;;) {
+    const std::size_t left = n - static_cast<std::size_t>(p - bytes);
+    const std::size_t loads = left >= 4 ? (left - 1) / 3 : 0;
+    const std::size_t columns = i < width ? static_cast<std::size_t>(width - i + 1) / 2 : 0;
+    const std::size_t count = loads < columns ? loads : columns;
+    if (count == 0 || !takeThreeByteChars(p, count, text, halfWidth, i, h)) break;
   }
   k = static_cast<std::size_t>(p - bytes);
   return i;

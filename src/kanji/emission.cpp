@@ -2,7 +2,6 @@
 // two-byte characters in Ryumin-Light-H, half-width katakana in
 // Ryumin-Light.Hankaku, each at the place of its first column; characters
 // beyond JIS X 0208 in Ryumin-Light-UniJIS-UCS2-H, by their UCS-2 codes.
-#include <bit>
 #include <cstring>
 #include <string_view>
 #if defined(__SSE2__)
@@ -88,10 +87,10 @@ void writePosition(DocumentSink& doc, const RunPlacement& placement, const Kanji
   doc.commit(static_cast<std::size_t>(p - start));
 }
 
-// Writes the first `length` bytes of `text` as lower-case hexadecimal pairs
-// at p, stopping early at a NUL; returns the end of what it wrote. Sixteen
-// bytes are read and 32 digits written at a time: a pool text has slack
-// after it, and the document's room is ample.
+// Writes `length` bytes of `text` as lower-case hexadecimal pairs at p;
+// returns the end of what it wrote. Sixteen bytes are read and 32 digits
+// written at a time: a pool text has slack after it, and the document's
+// room is ample.
 char* putHex(char* p, const std::uint8_t* text, int length) {
 #if defined(__SSE2__)
   const __m128i nibble = _mm_set1_epi8(0x0F);
@@ -108,14 +107,10 @@ char* putHex(char* p, const std::uint8_t* text, int length) {
     const __m128i low = _mm_and_si128(v, nibble);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i), digits(_mm_unpacklo_epi8(high, low)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i + 16), digits(_mm_unpackhi_epi8(high, low)));
-    const int rest = length - i;
-    const unsigned inRun = rest >= 16 ? 0xFFFFu : (1u << rest) - 1;
-    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) & inRun;
-    if (nul != 0) return p + 2 * (i + std::countr_zero(nul));
   }
   return p + 2 * length;
 #else
-  for (int i = 0; i < length && text[i] != 0; ++i, p += 2) std::memcpy(p, kHexPairs.of[text[i]], 2);
+  for (int i = 0; i < length; ++i, p += 2) std::memcpy(p, kHexPairs.of[text[i]], 2);
   return p;
 #endif
 }

@@ -103,19 +103,25 @@ int scanPairs(const std::uint8_t* run, bool& row12) {
 
 // Makes the n bytes at `run` 7-bit in place, the bytes after them left as
 // they are, and copies them to `copy` (room for n + 15 bytes) unless it is
-// null.
-void takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
+// null. Returns the bytes before the first NUL that made (a pair's 0x80),
+// n when there is none.
+int takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
   // The mask of the last block: 0x7F for the run's bytes, 0xFF after them.
   static constexpr std::uint8_t kEdge[32] = {
       0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F,
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  int beforeNul = n;
   for (int p = 0; p < n; p += 16) {
     const int rest = n - p < 16 ? n - p : 16;
     const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kEdge + 16 - rest));
     const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + p)), mask);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(run + p), v);
     if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + p), v);
+    const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) &
+                          ((1u << rest) - 1);
+    if (nuls != 0 && beforeNul == n) beforeNul = p + std::countr_zero(nuls);
   }
+  return beforeNul;
 }
 #else
 int scanPairs(const std::uint8_t* run, bool& row12) {
@@ -126,11 +132,14 @@ int scanPairs(const std::uint8_t* run, bool& row12) {
   return p;
 }
 
-void takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
+int takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
+  int beforeNul = n;
   for (int p = 0; p < n; ++p) {
     run[p] &= 0x7F;
     if (copy != nullptr) copy[p] = run[p];
+    if (run[p] == 0 && beforeNul == n) beforeNul = p;
   }
+  return beforeNul;
 }
 #endif
 
@@ -175,9 +184,10 @@ int addKanjiRun(KanjiRunStore& store, RunLine line, std::uint8_t* text, int colu
   // Made 7-bit even without storage: the caller then shows the bytes as
   // one-byte characters.
   KanjiRun* entry = newRun(store, store.kanjiRuns, line, column, n);
-  takePairs(run, entry != nullptr ? entry->text : nullptr, n);
+  const int beforeNul = takePairs(run, entry != nullptr ? entry->text : nullptr, n);
   if (entry == nullptr) return 0;
   entry->text[n] = 0;
+  entry->length = beforeNul;
   return n;
 }
 

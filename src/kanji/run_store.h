@@ -11,7 +11,7 @@ struct KanjiRun {
   int column = 0;                   // first cell's column after the usual number field
   int line = 0;                     // display line index on the page
   std::uint8_t* text = nullptr;     // NUL-terminated, in the text pool
-  int length = 0;                   // bytes stored before the terminator (a NUL may stand earlier)
+  int length = 0;                   // bytes before the text's first NUL, the terminator or one earlier
 };
 
 constexpr int kRunsPerBlock = 200;

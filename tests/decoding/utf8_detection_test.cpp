@@ -43,6 +43,11 @@ TEST(Utf8Detection, WholeSources) {
       {"overlong two-byte form", "\xC0\xAF", false},
       {"overlong three-byte form", "\xE0\x80\xAF", false},
       {"surrogate", "\xED\xA0\x80", false},
+      // Between kanji, where three-byte sequences are taken a word at a time.
+      {"overlong three-byte form between kanji", "日\xE0\x80\xAF日", false},
+      {"surrogate between kanji", "日\xED\xA0\x80日", false},
+      {"first and last E0 and ED forms between kanji", "日\xE0\xA0\x80\xED\x9F\xBF日", true},
+      {"kanji, then a sequence cut by ASCII", "日本\xE6\x97" "abc", false},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
       {"lead F5", "\xF5\x80\x80\x80", false},
       {"sequence cut by the end of the source", "日本\xE8\xAA", false},

@@ -221,6 +221,10 @@ TEST(Utf8Line, Sources) {
        {{std::string(77, 'a') + blanks(3), "", 0}, {blanks(4) + "\xC6\xFC", "", 1}}},
       {"blanks owed at the end of input are written", 6, 8, "日\t", {{"\xC6\xFC" + blanks(4), "", 0}, {blanks(2), "", 1}}},
       {"katakana up to the width", 3, 8, "ｱｲｳｴ\n", {{blanks(3), "\xB1\xB2\xB3", 0}, {" ", "\xB4", 1}}},
+      {"katakana and kanji mixed up to the width", 7, 8, "ｱ日ｲ本ｳ語ｴ\n",
+       {{" \xC6\xFC \xCB\xDC ", "\xB1  \xB2  \xB3", 0}, {"\xB8\xEC ", "  \xB4", 1}}},
+      {"katakana, then kanji on the last column", 6, 8, "ｱｲｳｴｵ日x\n",
+       {{blanks(5) + "\xC6\xFC", "\xB1\xB2\xB3\xB4\xB5", 0}, {" x", "", 1}}},
 
       // The marks of an invalid sequence wrap like one-column characters.
       {"marks wrap at the width", 3, 8, "ab\xE0\x80\x80" "c\n", {{"ab?", "", 0}, {"??c", "", 0}, {"", "", 1}}},
