@@ -350,14 +350,11 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
       if (i + 1 >= nominalLines && startsSourceLine && !lookAheadDone && sourceLineCount % nominalLines == 0) {
         lookAheadDone = true;
         const int room = std::min(displayLines - (i + 1), geometry.keepWindow);
-        // Plain lines are one display line each: when the pending line and
-        // the room's lines after it are all plain, they need not be read to
-        // know that they do not fit. Where the look-ahead could not hold
+        // When the pending line and the room's lines after it surely come
+        // (plain text holding that many line ends), they need not be read
+        // to know that they do not fit. Where the look-ahead could not hold
         // them all it answers itself.
-        if (lineUnread && room - 1 < run.lookAhead.capacity &&
-            countPlainLines(stream, plainShape, room + 1) == room + 1) {
-          break;
-        }
+        if (lineUnread && room - 1 < run.lookAhead.capacity && plainLineEnds(stream, room + 1) == room + 1) break;
         readUnread();
         if (line.text != pendingText) {
           std::memcpy(pendingText, line.text, kDisplayTextBytes);

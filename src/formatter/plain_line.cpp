@@ -338,19 +338,35 @@ PlainLines writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineSha
                             : writeBatch<false>(stream, doc, shape, nullptr, maxDisplayLines);
 }
 
-int countPlainLines(const SourceStream& stream, PlainLineShape shape, int atMost) {
+int plainLineEnds(const SourceStream& stream, int atMost) {
   const std::uint8_t* bytes = nullptr;
-  std::size_t available = stream.available(&bytes);
-  int lines = 0;
-  char* unused = nullptr;
-  while (lines < atMost) {
-    const std::size_t taken = scanPlainLine<false>(bytes, available, shape, unused);
-    if (taken == 0) break;
-    bytes += taken;
-    available -= taken;
-    ++lines;
+  const std::size_t available = stream.available(&bytes);
+  int ends = 0;
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= available; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const __m128i lineFeed = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+    const __m128i allowed = _mm_or_si128(_mm_or_si128(printable, lineFeed),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(allowed)) & 0xFFFFu;
+    unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(lineFeed));
+    if (other != 0) feeds &= (1u << std::countr_zero(other)) - 1;
+    ends += std::popcount(feeds);
+    if (ends >= atMost) return atMost;
+    if (other != 0) return ends;
   }
-  return lines;
+#endif
+  for (; k < available && ends < atMost; ++k) {
+    const std::uint8_t b = bytes[k];
+    if (b == '\n') {
+      ++ends;
+    } else if ((b < 0x20 || b >= 0x7F) && b != '\t' && b != '\r') {
+      break;
+    }
+  }
+  return ends < atMost ? ends : atMost;
 }
 
 }  // namespace tavox

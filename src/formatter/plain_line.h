@@ -52,8 +52,11 @@ struct PlainLines {
 PlainLines writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
                            int maxDisplayLines);
 
-// How many plain lines, up to atMost, follow one another from the stream's
-// position, by the same measure; nothing is read.
-int countPlainLines(const SourceStream& stream, PlainLineShape shape, int atMost);
+// How many line ends, up to atMost, the stream's buffer holds from its
+// position before the first byte that is not printable ASCII, a tab or a
+// carriage return. With the decoders at rest each ends a source line, and
+// each source line takes at least one display line: a lower bound on the
+// display lines to come, found without reading them.
+int plainLineEnds(const SourceStream& stream, int atMost);
 
 }  // namespace tavox

@@ -181,12 +181,17 @@ TEST(PlainLine, BatchCutsWideLinesAsTheReaderDoes) {
   }
 }
 
-TEST(PlainLine, CountsLinesAheadWithoutReadingThem) {
-  auto stream = bufferedStreamOf("a\n(b)\n\tc\nd\xff\n" + kFollowing);
-  EXPECT_EQ(countPlainLines(*stream, {80, 8}, 10), 3);
-  EXPECT_EQ(countPlainLines(*stream, {80, 8}, 2), 2);
-  EXPECT_EQ(countPlainLines(*stream, {4, 8}, 10), 2);  // the tab reaches past four columns
-  EXPECT_EQ(stream->get(), 'a');
+TEST(PlainLine, CountsLineEndsAheadWithoutReadingThem) {
+  // Blocks of sixteen and the bytes after the last whole block alike.
+  const std::string lines = "a\n(b)\r\n\tc\n" + std::string(30, 'w') + "\n\n";
+  for (const std::string& after : {std::string("d\xff\n"), std::string("d\x1a\n"), std::string("d\x0c\n")}) {
+    auto stream = bufferedStreamOf(lines + after + kFollowing);
+    EXPECT_EQ(plainLineEnds(*stream, 10), 5);
+    EXPECT_EQ(plainLineEnds(*stream, 3), 3);
+    EXPECT_EQ(stream->get(), 'a');
+  }
+  auto plain = bufferedStreamOf(lines);
+  EXPECT_EQ(plainLineEnds(*plain, 10), 5);
 }
 
 // Standard input delivered in pieces of at most `piece` bytes, each sent
