@@ -1,6 +1,7 @@
 // Recording the page's runs of two-byte characters and half-width katakana.
 // The Courier text leaves blanks under them; the runs are set over those
 // blanks in the Japanese fonts when the page ends.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -80,66 +81,60 @@ bool recordRun(KanjiRunStore& store, BlockChain<RunBlock>& chain, RunLine line, 
 // byte and a second byte before the terminator (the byte after a first byte
 // is always its second). A high byte that stands last, with only the
 // terminator after it, is no pair. Returns the bytes the pairs cover and
-// tells whether a first byte of row 12 stands among them.
+// tells whether one of them is unusual: a first byte of row 12, or a byte
+// 0x80, which is NUL once made 7-bit.
 #if defined(__SSE2__)
-int scanPairs(const std::uint8_t* run, bool& row12) {
+int scanPairs(const std::uint8_t* run, bool& unusual) {
   // Sixteen bytes at a time: the scan ends at the terminator's pair at the
   // latest, so it reads at most kRunLineSlack bytes past the terminator.
   const __m128i nul = _mm_setzero_si128();
   const __m128i row12First = _mm_set1_epi8(static_cast<char>(0xAC));
+  const __m128i nulWhenLow = _mm_set1_epi8(static_cast<char>(0x80));
   for (int p = 0;; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + p));
     const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
     const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)));
-    const unsigned row12s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, row12First)));
+    const unsigned row12s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, row12First))) & 0x5555u;
+    const unsigned eighties = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nulWhenLow)));
     // At each first byte's place: a first byte that is not high, or a
     // second byte that is the terminator.
     const unsigned ends = (~high | nuls >> 1) & 0x5555u;
     const unsigned inRun = ends == 0 ? 0xFFFFu : (1u << std::countr_zero(ends)) - 1;
-    if ((row12s & 0x5555u & inRun) != 0) row12 = true;
+    if (((row12s | eighties) & inRun) != 0) unusual = true;
     if (ends != 0) return p + std::countr_zero(ends);
   }
 }
 
 // Makes the n bytes at `run` 7-bit in place, the bytes after them left as
 // they are, and copies them to `copy` (room for n + 15 bytes) unless it is
-// null. Returns the bytes before the first NUL that made (a pair's 0x80),
-// n when there is none.
-int takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
+// null.
+void takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
   // The mask of the last block: 0x7F for the run's bytes, 0xFF after them.
   static constexpr std::uint8_t kEdge[32] = {
       0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F,
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  int beforeNul = n;
   for (int p = 0; p < n; p += 16) {
     const int rest = n - p < 16 ? n - p : 16;
     const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kEdge + 16 - rest));
     const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + p)), mask);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(run + p), v);
     if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + p), v);
-    const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) &
-                          ((1u << rest) - 1);
-    if (nuls != 0 && beforeNul == n) beforeNul = p + std::countr_zero(nuls);
   }
-  return beforeNul;
 }
 #else
-int scanPairs(const std::uint8_t* run, bool& row12) {
+int scanPairs(const std::uint8_t* run, bool& unusual) {
   int p = 0;
   for (; run[p] >= 0x80 && run[p + 1] != 0; p += 2) {
-    if (run[p] == 0xAC) row12 = true;
+    if (run[p] == 0xAC || run[p] == 0x80 || run[p + 1] == 0x80) unusual = true;
   }
   return p;
 }
 
-int takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
-  int beforeNul = n;
+void takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
   for (int p = 0; p < n; ++p) {
     run[p] &= 0x7F;
     if (copy != nullptr) copy[p] = run[p];
-    if (run[p] == 0 && beforeNul == n) beforeNul = p;
   }
-  return beforeNul;
 }
 #endif
 
@@ -170,24 +165,25 @@ bool reserveText(KanjiRunStore& store, int n) {
 
 int addKanjiRun(KanjiRunStore& store, RunLine line, std::uint8_t* text, int column) {
   std::uint8_t* const run = text + column;
-  bool row12 = false;
-  const int n = scanPairs(run, row12);
+  bool unusual = false;
+  const int n = scanPairs(run, unusual);
   if (n == 0) {
     // The lone last byte: made 7-bit like any byte that could not be set in
     // the Japanese font, so the caller shows it as a one-byte character.
     run[0] &= 0x7F;
     return 0;
   }
-  if (row12) {
+  if (unusual) {
     for (int p = 0; p < n; p += 2) mapRow12(run + p);
   }
   // Made 7-bit even without storage: the caller then shows the bytes as
   // one-byte characters.
   KanjiRun* entry = newRun(store, store.kanjiRuns, line, column, n);
-  const int beforeNul = takePairs(run, entry != nullptr ? entry->text : nullptr, n);
+  takePairs(run, entry != nullptr ? entry->text : nullptr, n);
   if (entry == nullptr) return 0;
   entry->text[n] = 0;
-  entry->length = beforeNul;
+  // The run's string ends at a NUL that a pair made 7-bit holds.
+  if (unusual) entry->length = static_cast<int>(std::find(run, run + n, 0) - run);
   return n;
 }
 
