@@ -90,18 +90,34 @@ inline void putEucPair(std::uint8_t* text, std::size_t i, std::uint16_t code) {
   }
 }
 
+// Stores a half-width katakana at column i of a line `width` columns wide:
+// a blank in the text, its byte in the half-width buffer. That buffer is
+// blank up to h, its terminator; the blanks up to i are laid only now, as
+// most lines hold no katakana. Returns the new column.
+inline int putHalfWidth(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint8_t code, int& h, int width) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+  if (i + 6 <= width) {
+    // Eight at a time: those past i stand beyond the new terminator, and
+    // within the width's columns and the terminator's place.
+    for (int j = h; j < i; j += 8) std::memcpy(halfWidth + j, &kEightBlanks, 8);
+  } else {
+    std::memset(halfWidth + h, kBlank, static_cast<std::size_t>(i - h));
+  }
+  halfWidth[i] = code;
+  text[i] = kBlank;
+  h = i + 1;
+  return h;
+}
+
 // Stores a character of the table at column i: a two-byte character as its
-// EUC pair, a half-width katakana as a blank with its byte in the half-width
-// buffer (which holds blanks elsewhere). Returns the new column.
-inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint16_t code, int& h) {
+// EUC pair, a half-width katakana as putHalfWidth does. Returns the new
+// column.
+inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint16_t code, int& h, int width) {
   if (code > 0xFF) [[likely]] {
     putEucPair(text, static_cast<std::size_t>(i), code);
     return i + 2;
   }
-  text[i] = kBlank;
-  halfWidth[i] = static_cast<std::uint8_t>(code);
-  h = i + 1;
-  return h;
+  return putHalfWidth(text, halfWidth, i, static_cast<std::uint8_t>(code), h, width);
 }
 
 // Takes up to `count` three-byte sequences of characters of the table from
@@ -109,13 +125,15 @@ inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint1
 // bytes taken as one number: a lead E0..EF and two continuations. False
 // when it stopped at anything else, p then at that sequence.
 inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, std::uint8_t* text,
-                               std::uint8_t* halfWidth, int& i, int& h) {
+                               std::uint8_t* halfWidth, int& i, int& h, int width) {
+  // The column as a size: no widening per character.
+  std::size_t column = static_cast<std::size_t>(i);
   for (; count != 0; --count, p += 3) {
     const std::uint32_t w = utf8::fourBytes(p);
-    if (!utf8::isThreeByteForm(w)) return false;
+    if (!utf8::isThreeByteForm(w)) break;
     // E0 with a continuation below A0 is an overlong form, left to the slow
     // path, which rejects it.
-    if ((w & 0x200Fu) == 0) return false;
+    if ((w & 0x200Fu) == 0) break;
     // The code point's upper eight bits (lead's four, first continuation's
     // upper four) choose the block, its lower eight the entry.
     const std::uint32_t block = (w & 0x0Fu) << 4 | (w >> 10 & 0x0Fu);
@@ -123,10 +141,17 @@ inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, std::u
     // Surrogates have no entry: they fall to the slow path with every
     // character the table lacks.
     const std::uint16_t code = utf8::kJisBlocks[utf8::kJisBlockOf[block]][entry];
-    if (code == 0) return false;
-    i = putJis(text, halfWidth, i, code, h);
+    if (code == 0) break;
+    if (code > 0xFF) [[likely]] {
+      putEucPair(text, column, code);
+      column += 2;
+    } else {
+      column = static_cast<std::size_t>(
+          putHalfWidth(text, halfWidth, static_cast<int>(column), static_cast<std::uint8_t>(code), h, width));
+    }
   }
-  return true;
+  i = static_cast<int>(column);
+  return count == 0;
 }
 
 // Takes three-byte sequences of characters of the table, one after another
@@ -145,7 +170,7 @@ inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_
     const std::size_t loads = left >= 4 ? (left - 1) / 3 : 0;
     const std::size_t columns = i < width ? static_cast<std::size_t>(width - i + 1) / 2 : 0;
     const std::size_t count = loads < columns ? loads : columns;
-    if (count == 0 || !takeThreeByteChars(p, count, text, halfWidth, i, h)) break;
+    if (count == 0 || !takeThreeByteChars(p, count, text, halfWidth, i, h, width)) break;
   }
   k = static_cast<std::size_t>(p - bytes);
   return i;
@@ -197,7 +222,7 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
     if (length == 0) break;
     const std::uint16_t code = utf8::jisOf(codePoint);
     if (code == 0) break;
-    i = putJis(text, halfWidth, i, code, h);
+    i = putJis(text, halfWidth, i, code, h, width);
     k += length;
   }
   stream.consume(k);
@@ -215,7 +240,6 @@ DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& n
   // in the source's first call, before anything else was stored.
   bool byteOrderMarkAllowed = reader.atSourceStart;
   reader.atSourceStart = false;
-  std::memset(halfWidth, kBlank, static_cast<std::size_t>(width));
   int i = 0;
   int h = 0;
   bool endOfInput = false;
@@ -294,9 +318,7 @@ DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& n
       text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
       i += 2;
     } else if (code != 0) {
-      halfWidth[i] = static_cast<std::uint8_t>(code);
-      text[i] = kBlank;
-      h = ++i;
+      i = putHalfWidth(text, halfWidth, i, static_cast<std::uint8_t>(code), h, width);
     } else if (codePoint == static_cast<std::int32_t>(kByteOrderMark) && byteOrderMarkAllowed && i == 0) {
       byteOrderMarkAllowed = false;
     } else {

@@ -67,14 +67,15 @@ char* putDecimal(char* p, int value) {
   return p + digits[3];
 }
 
-// The place of a run's first column.
-void writePosition(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r) {
+// The most the place of a run takes.
+constexpr std::size_t kMaxPositionBytes = 64 + 2 * kMaxDecimalBytes;
+
+// Writes the place of a run's first column at p; returns the end of it.
+inline char* putPosition(char* p, const RunPlacement& placement, const KanjiRun& r) {
   constexpr std::string_view kStart = "5 ";
   constexpr std::string_view kMiddle = " mul 1.2 mul uppos linePitch ";
   constexpr std::string_view kEnd = " 3 add mul sub moveto\n";
-  // Every run writes one: put together in one piece of room.
-  char* const start = doc.reserve(kStart.size() + kMiddle.size() + kEnd.size() + 2 * kMaxDecimalBytes);
-  char* p = start;
+  static_assert(kStart.size() + kMiddle.size() + kEnd.size() + 2 * kMaxDecimalBytes <= kMaxPositionBytes);
   auto append = [&p](std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     p += text.size();
@@ -84,14 +85,14 @@ void writePosition(DocumentSink& doc, const RunPlacement& placement, const Kanji
   append(kMiddle);
   p = putDecimal(p, r.line);
   append(kEnd);
-  doc.commit(static_cast<std::size_t>(p - start));
+  return p;
 }
 
 // Writes `length` bytes of `text` as lower-case hexadecimal pairs at p;
 // returns the end of what it wrote. Sixteen bytes are read and 32 digits
 // written at a time: a pool text has slack after it, and the document's
 // room is ample.
-char* putHex(char* p, const std::uint8_t* text, int length) {
+inline char* putHex(char* p, const std::uint8_t* text, int length) {
 #if defined(__SSE2__)
   const __m128i nibble = _mm_set1_epi8(0x0F);
   const __m128i nine = _mm_set1_epi8(9);
@@ -119,12 +120,13 @@ char* putHex(char* p, const std::uint8_t* text, int length) {
 // offset after each character makes two-byte characters advance 12 units
 // (two columns) and half-width ones 6 (one column).
 void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& r, std::string_view offset) {
-  writePosition(doc, placement, r);
   constexpr std::string_view kClose = "> ashow\n";
-  static_assert(2 * (kTextBlockBytes + kTextBlockSlack) + 16 <= DocumentSink::kCapacity,
-                "a run's string fits one reserve");
-  char* const start = doc.reserve(offset.size() + 1 + 2 * static_cast<std::size_t>(r.length) + kClose.size());
-  char* p = start;
+  static_assert(kMaxPositionBytes + 2 * (kTextBlockBytes + kTextBlockSlack) + 16 <= DocumentSink::kCapacity,
+                "a run fits one reserve");
+  // Every run writes one piece: its place and its string in one room.
+  char* const start = doc.reserve(kMaxPositionBytes + offset.size() + 1 + 2 * static_cast<std::size_t>(r.length) +
+                                  kClose.size());
+  char* p = putPosition(start, placement, r);
   std::memcpy(p, offset.data(), offset.size());
   p += offset.size();
   *p++ = '<';
@@ -179,10 +181,13 @@ void writeExtraRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement&
   writeScaledSave(doc, placement.scaleDivisor);
   doc.put("/Ryumin-Light-UniJIS-UCS2-H findfont 10 scalefont setfont\n");
   forEachRun(chain, [&](KanjiRun& r) {
-    writePosition(doc, placement, r);
-    doc.put('<');
-    doc.put(std::string_view(reinterpret_cast<const char*>(r.text), 4));
-    doc.put("> show\n");
+    constexpr std::string_view kClose = "> show\n";
+    char* const start = doc.reserve(kMaxPositionBytes + 6 + kClose.size());
+    char* p = putPosition(start, placement, r);
+    *p++ = '<';
+    std::memcpy(p, r.text, 4);
+    std::memcpy(p + 4, kClose.data(), kClose.size());
+    doc.commit(static_cast<std::size_t>(p + 4 + kClose.size() - start));
   });
   doc.put("restore\n");
 }
