@@ -47,13 +47,9 @@ class LinePrefix {
   // The text's length: "NextLine (", the number in a field of at least
   // four columns, " ) show ".
   int length() const { return kTextEnd - openingStart(); }
-  // Copies the text, exactly length() bytes, to `at`.
-  void copyTo(char* at) const {
-    static_assert(kMinLength >= 16, "two copies of sixteen cover every length");
-    const int start = openingStart();
-    std::memcpy(at, text_ + start, 16);
-    std::memcpy(at + (kTextEnd - start) - 16, text_ + kTextEnd - 16, 16);
-  }
+  // The text, never shorter than sixteen bytes; it changes in place as the
+  // number counts up, and moves only when increment() says it got longer.
+  std::string_view text() const { return {text_ + openingStart(), static_cast<std::size_t>(length())}; }
   // The columns the number takes beyond the field's four.
   int overflow() const { return length_ > kFieldWidth ? length_ - kFieldWidth : 0; }
 
@@ -68,6 +64,7 @@ class LinePrefix {
   // Copied whole whatever the length: never shorter than the longest text.
   static constexpr std::size_t kCopy = 32;
   static_assert(kTextEnd <= static_cast<int>(kCopy));
+  static_assert(kMinLength >= 16, "text() promises at least sixteen bytes");
 
   int openingStart() const {
     return kDigitsEnd - (length_ > kFieldWidth ? length_ : kFieldWidth) - static_cast<int>(kOpening.size());

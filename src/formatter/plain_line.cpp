@@ -63,6 +63,8 @@ inline void copyBlock(const std::uint8_t* from, char* to) { std::memcpy(to, from
 #endif
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+// Tabs of up to 32 blanks are laid at once (the options allow 20).
+constexpr int kWidestTab = 32;
 constexpr char kSixteenBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // The room a line may take in the sink before it is known to be plain: a
@@ -139,9 +141,10 @@ inline Part scanPart(const std::uint8_t* bytes, std::size_t available, PlainLine
                                                           : at_column + tabWidth - at_column % tabWidth;
         if (!kWrap && stop >= width) return {PartEnd::Wide, 0};
         const int blanks = (stop < width ? stop : width) - at_column;
+        // Thirty-two blanks cover the widest tab.
         if constexpr (kWrite) {
           std::memcpy(at + k, &kSixteenBlanks, 16);
-          for (int j = 16; j < blanks; j += 8) std::memcpy(at + k + j, &kSixteenBlanks, 8);
+          std::memcpy(at + k + 16, &kSixteenBlanks, 16);
         }
         if (kWrap && stop >= width) {
           owed = stop - width;
@@ -211,6 +214,7 @@ constexpr std::string_view kContinuationPrefix = "NextLine (     ) show ";
 }  // namespace
 
 bool writePlainLine(SourceStream& stream, DocumentSink& doc, PlainLineShape shape) {
+  if (shape.tabWidth > kWidestTab) return false;
   const std::uint8_t* bytes = nullptr;
   const std::size_t available = stream.available(&bytes);
   char* const line = doc.reserve(kLineRoom);
@@ -272,6 +276,8 @@ template <bool kNumbered>
 PlainLines writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape shape, LinePrefix* numbers,
                       int maxDisplayLines) {
   PlainLines done;
+  if (shape.tabWidth > kWidestTab) return done;
+  std::string_view prefix = kNumbered ? numbers->text() : kPlainPrefix;
   bool stopped = false;
   while (done.displayLines < maxDisplayLines && !stopped) {
     const std::uint8_t* bytes = nullptr;
@@ -286,8 +292,7 @@ PlainLines writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape sh
       // the line is known to be plain, so that a line that is not leaves
       // the numbers as they were. Counting up lengthens the prefix only
       // from 9999 to 10000 and so on; the text then moves over.
-      const std::size_t prefixLength =
-          kNumbered ? static_cast<std::size_t>(numbers->length()) : kPlainPrefix.size();
+      const std::size_t prefixLength = prefix.size();
       char* line = start + prefixLength;
       char* out = line + 1;
       int owed = 0;
@@ -314,8 +319,11 @@ PlainLines writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape sh
           std::memmove(start + prefixLength + 1, start + prefixLength,
                        static_cast<std::size_t>(line - start) - prefixLength);
           ++line;
+          prefix = numbers->text();
         }
-        numbers->copyTo(start);
+        // Two pieces of sixteen, overlapping, cover every length.
+        std::memcpy(start, prefix.data(), 16);
+        std::memcpy(start + prefix.size() - 16, prefix.data() + prefix.size() - 16, 16);
       } else {
         std::memcpy(start, kPlainPrefix.data(), kPlainPrefix.size());
       }
@@ -353,7 +361,8 @@ int plainLineEnds(const SourceStream& stream, int atMost) {
     const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(allowed)) & 0xFFFFu;
     unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(lineFeed));
     if (other != 0) feeds &= (1u << std::countr_zero(other)) - 1;
-    ends += std::popcount(feeds);
+    // One or two at most in sixteen bytes of text.
+    for (; feeds != 0; feeds &= feeds - 1) ++ends;
     if (ends >= atMost) return atMost;
     if (other != 0) return ends;
   }
