@@ -60,6 +60,7 @@ void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacem
 void writeExtraRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
 
 // Ruled lines for one run of two-byte characters; may rewrite its text.
+// The run is as the text pool holds it: its length set, slack after it.
 void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& kanjiRun);
 void writeRuledSegment(DocumentSink& doc, const RunPlacement& placement, int column, int line, int length);
 

@@ -1,6 +1,7 @@
 // Joining box-drawing characters into horizontal strokes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -10,14 +11,16 @@
 namespace tavox {
 namespace {
 
-// Runs drawRuledLines on a run of the given JIS text; returns what it wrote
-// and leaves the (possibly rewritten) text in `text`.
+// Runs drawRuledLines on a run of the given JIS text, stored as the text
+// pool stores it; returns what it wrote and leaves the (possibly rewritten)
+// text in `text`.
 std::string draw(test::KanjiPage& t, std::string& text, int column, int line) {
-  std::string buffer = text + '\0';
+  std::string buffer = text + std::string(1 + kTextBlockSlack, '\0');
   KanjiRun run;
   run.column = column;
   run.line = line;
   run.text = reinterpret_cast<std::uint8_t*>(buffer.data());
+  run.length = static_cast<int>(std::min(text.find('\0'), text.size()));  // bytes before the first NUL
   drawRuledLines(t.doc, t.placement, run);
   text = buffer.substr(0, text.size());
   return t.text();
@@ -119,6 +122,23 @@ TEST(RuledLines, ThinWidthFollowsKeisenAdjust) {
     text = "\x28\x2C\x28\x2C";
     EXPECT_EQ(draw(thick, text, 0, 0), kThick + stroke(5, 1)) << adjust;
   }
+}
+
+// A run is passed over only when none of its characters can join; box
+// characters are found wherever they stand in a long run.
+TEST(RuledLines, BoxCharactersAnywhereInALongRun) {
+  for (int before : {0, 6, 7, 8, 15, 40}) {
+    SCOPED_TRACE(before);
+    test::KanjiPage t;
+    std::string text;
+    for (int i = 0; i < before; ++i) text += "\x30\x21";  // 亜
+    text += "\x28\x21\x28\x21";                           // ──
+    EXPECT_EQ(draw(t, text, 0, 0), kThin + stroke(5 + 2 * before, 1));
+  }
+  test::KanjiPage none;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "\x30\x28";  // row 8's byte only as second bytes
+  EXPECT_EQ(draw(none, text, 0, 0), "");
 }
 
 TEST(RuledLines, SegmentPosition) {
