@@ -93,6 +93,7 @@ inline int nextAttention(const std::uint8_t* bytes) {
 }
 #endif
 static_assert(kScanWidth <= kScanSlack, "line buffers must allow a whole scan past the terminator");
+static_assert(kRunLineSlack <= kScanSlack, "line buffers must allow a kanji run's scan past the terminator");
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
