@@ -29,7 +29,8 @@ struct FormatterHost {
 // How a run ended; a failed write outweighs a file that did not open.
 enum class FormatterResult {
   complete,          // every named file formatted, the document written whole
-  fileNotFormatted,  // a source or the -b picture did not open or could not be read (the others were formatted), or the contents file failed
+  fileNotFormatted,  // a source did not open or could not be read (the others were formatted), or the contents file failed
+  pictureNotLoaded,  // every source formatted, but a -b picture did not load: the pages went without it
   writeFailed,       // the document could not be written; the run stopped at the first failed write
   usage,             // options not understood (or nothing to read): the usage banner, no document
 };

@@ -148,6 +148,7 @@ int exitStatus(FormatterResult result) {
   switch (result) {
     case FormatterResult::complete: return 0;
     case FormatterResult::fileNotFormatted:
+    case FormatterResult::pictureNotLoaded:
     case FormatterResult::writeFailed: return 1;
     case FormatterResult::usage: return 2;
   }
@@ -162,8 +163,12 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
   const FormatterOptions& options = parsed.options;
   const PageStyle style = pageStyle(options, run.logo);
   RunProgress& progress = run.progress;
-  // The run goes on without the picture that did not load, and fails.
-  if (parsed.logoFailed) progress.sourceFailed = true;
+  // The run goes on without a picture that did not load, and fails; a
+  // source that failed is said first.
+  auto outcome = [&] {
+    if (progress.sourceFailed) return FormatterResult::fileNotFormatted;
+    return parsed.logoFailed ? FormatterResult::pictureNotLoaded : FormatterResult::complete;
+  };
 
   int lastFileResult = 0;
   if (parsed.anyFileArgument) {
@@ -188,7 +193,7 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
     if (!options.formatPostScript && isPostScriptStream(run)) {
       passThroughStandardInput(run);
       if (run.doc.failed()) return writeFailed(run);
-      return progress.sourceFailed ? FormatterResult::fileNotFormatted : FormatterResult::complete;
+      return outcome();
     }
     const int pages = formatFile(run, options, "");
     if (run.doc.failed()) return writeFailed(run);
@@ -220,7 +225,7 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
     run.msg.diagnostic("Total %d page.\n", progress.totalPages);
   if (contentsPages > 0) run.msg.diagnostic("Table of contents %d page.\n", contentsPages);
   // The run's storage goes with its context.
-  return progress.sourceFailed ? FormatterResult::fileNotFormatted : FormatterResult::complete;
+  return outcome();
 }
 
 }  // namespace tavox

@@ -67,8 +67,8 @@ class JobDocument : public DocumentDestination {
   const PrintJobContext& context_;
 };
 
-// Runs the formatter into the job; false when a file could not be printed.
-bool formatInto(JobDocument& job, const PrintJobRequest& request, const std::vector<std::string>& options,
+// Runs the formatter into the job.
+FormatterResult formatInto(JobDocument& job, const PrintJobRequest& request, const std::vector<std::string>& options,
                 const std::vector<std::string>& files, MessageLog& log) {
   std::vector<const char*> vector;
   vector.reserve(2 + options.size() + files.size());
@@ -78,7 +78,7 @@ bool formatInto(JobDocument& job, const PrintJobRequest& request, const std::vec
   for (const std::string& file : files) vector.push_back(file.c_str());
   LogMessageDestination messages(log);
   FormatterHost host{job, messages, request.standardInputFd};
-  return formatterMain(static_cast<int>(vector.size()), vector.data(), host) != FormatterResult::fileNotFormatted;
+  return formatterMain(static_cast<int>(vector.size()), vector.data(), host);
 }
 
 // Passes the files through; false when one of them could not be.
@@ -127,6 +127,7 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   ui.showWaitCursor();
   const std::vector<std::string> files = jobFiles(request);
   bool allFiles = true;
+  bool pictureFailed = false;
   {
     JobDocument job(spooler, context);
     if (!passingThrough) {
@@ -135,7 +136,9 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
       for (const std::string& option : options) echo += option + ' ';
       if (echo.size() > 255) echo.resize(255);
       log.message("tavox %s %s%s", request.layoutOption.c_str(), echo.c_str(), fileText.c_str());
-      allFiles = formatInto(job, request, options, files, log);
+      const FormatterResult formatted = formatInto(job, request, options, files, log);
+      allFiles = formatted != FormatterResult::fileNotFormatted;
+      pictureFailed = formatted == FormatterResult::pictureNotLoaded;
     } else {
       log.message("tavox %s %s", request.layoutOption.c_str(), fileText.c_str());
       allFiles = passThrough(job, files, log);
@@ -148,6 +151,7 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
 
   PrintJobResult result;
   result.fileFailed = !allFiles;
+  result.pictureFailed = pictureFailed;
   result.message = outcome.words;
   switch (outcome.kind) {
     case SpoolerOutcome::Kind::delivered:

@@ -121,9 +121,10 @@ enum class JobStatus {
 
 struct PrintJobResult {
   JobStatus status = JobStatus::printed;
-  bool fileFailed = false;  // a named file could not be printed (the rest may have been)
-  std::string message;      // what the user is told: the failure, or a note when printed
-  bool ok() const { return status == JobStatus::printed && !fileFailed; }
+  bool fileFailed = false;     // a named file could not be printed (the rest may have been)
+  std::string message;         // what the user is told: the failure, or a note when printed
+  bool pictureFailed = false;  // every file printed, but without the -b picture, which did not load
+  bool ok() const { return status == JobStatus::printed && !fileFailed && !pictureFailed; }
 };
 
 // Everything the job talks to besides the spooler.

@@ -213,6 +213,9 @@ int main(int argc, char** argv) {
       if (result.fileFailed) {
         writeAll(2, "tavox-print: not every file was printed\n");
         status = 1;
+      } else if (result.pictureFailed) {
+        writeAll(2, "tavox-print: printed without the -b picture, which did not load\n");
+        status = 1;
       }
       break;
     case tavox::JobStatus::notOpened:  // its two message boxes are on standard error

@@ -213,11 +213,15 @@ TEST(BitmapLogo, InTheDocument) {
   out = test::runFormatter({"tavox", "-b" + good, "-b" + bad, text});
   EXPECT_NE(out.document.find(procedure), std::string::npos);
   EXPECT_EQ(out.messages, bad + " is not bitmapfile.\na.txt\t\t1 page\n");
-  EXPECT_EQ(out.result, FormatterResult::fileNotFormatted);
+  EXPECT_EQ(out.result, FormatterResult::pictureNotLoaded);
 
   out = test::runFormatter({"tavox", "-b" + bad, text});
   EXPECT_EQ(out.document.find("OutBitmap"), std::string::npos);
   EXPECT_NE(out.document.find("(x) show\n"), std::string::npos);
+  EXPECT_EQ(out.result, FormatterResult::pictureNotLoaded);
+
+  // A file that failed as well is said first.
+  out = test::runFormatter({"tavox", "-b" + bad, text, "missing.txt"});
   EXPECT_EQ(out.result, FormatterResult::fileNotFormatted);
 }
 
