@@ -87,20 +87,18 @@ struct Part {
 // Measures the display line at the start of the `available` bytes, as the
 // display line reader would cut it: `owed` blanks that a tab of the display
 // line before still owes come first, then bytes up to the width or the
-// line end; a tab that crosses the width leaves its other blanks owed. With
-// kWrite its text, escaped and with its tabs' blanks, is also stored from
-// `out` on, and `out` left after it; what lies beyond is scratch. Without
-// kWrap nothing is owed and a line that reaches the width ends as Wide: the
-// usual lines are measured without the wrapping's work.
-template <bool kWrite, bool kWrap>
+// line end; a tab that crosses the width leaves its other blanks owed. Its
+// text, escaped and with its tabs' blanks, is stored from `out` on, and
+// `out` left after it; what lies beyond is scratch. Without kWrap nothing is
+// owed and a line that reaches the width ends as Wide: the usual lines are
+// measured without the wrapping's work.
+template <bool kWrap>
 inline Part scanPart(const std::uint8_t* bytes, std::size_t available, PlainLineShape shape, int& owed, char*& out) {
   const int width = shape.width;
   int column = 0;
   if (kWrap && owed > 0) {
     column = owed < width ? owed : width;
-    if constexpr (kWrite) {
-      for (int j = 0; j < column; j += 16) std::memcpy(out + j, kSixteenBlanks, 16);
-    }
+    for (int j = 0; j < column; j += 16) std::memcpy(out + j, kSixteenBlanks, 16);
     owed -= column;
     if (column == width) {
       out += width;
@@ -122,7 +120,7 @@ inline Part scanPart(const std::uint8_t* bytes, std::size_t available, PlainLine
     const std::size_t blockStart = k;
     for (Marks marks = attention(bytes + k);; marks &= marks - 1) {
       const std::size_t next = blockStart + (marks == 0 ? kBlock : static_cast<std::size_t>(firstMarked(marks)));
-      if constexpr (kWrite) copyBlock(bytes + k, at + k);
+      copyBlock(bytes + k, at + k);
       k = next;
       if (k >= limit) {
         if constexpr (!kWrap) return {PartEnd::Wide, 0};
@@ -142,10 +140,8 @@ inline Part scanPart(const std::uint8_t* bytes, std::size_t available, PlainLine
         if (!kWrap && stop >= width) return {PartEnd::Wide, 0};
         const int blanks = (stop < width ? stop : width) - at_column;
         // Thirty-two blanks cover the widest tab.
-        if constexpr (kWrite) {
-          std::memcpy(at + k, &kSixteenBlanks, 16);
-          std::memcpy(at + k + 16, &kSixteenBlanks, 16);
-        }
+        std::memcpy(at + k, &kSixteenBlanks, 16);
+        std::memcpy(at + k + 16, &kSixteenBlanks, 16);
         if (kWrap && stop >= width) {
           owed = stop - width;
           out = at + k + blanks;
@@ -156,10 +152,8 @@ inline Part scanPart(const std::uint8_t* bytes, std::size_t available, PlainLine
         at += blanks - 1;
         limit -= static_cast<std::size_t>(blanks - 1);
       } else if (c == '\\' || c == '(' || c == ')') {
-        if constexpr (kWrite) {
-          at[k] = '\\';
-          at[k + 1] = static_cast<char>(c);
-        }
+        at[k] = '\\';
+        at[k + 1] = static_cast<char>(c);
         ++at;
       } else if (c == '\n') {
         out = at + k;
@@ -173,15 +167,6 @@ inline Part scanPart(const std::uint8_t* bytes, std::size_t available, PlainLine
       ++k;
     }
   }
-}
-
-// A plain line that is one display line: the bytes it takes with its line
-// end, or 0 for any other.
-template <bool kWrite>
-inline std::size_t scanPlainLine(const std::uint8_t* bytes, std::size_t available, PlainLineShape shape, char*& out) {
-  int owed = 0;
-  const Part part = scanPart<kWrite, false>(bytes, available, shape, owed, out);
-  return part.end == PartEnd::LineEnd ? part.taken : 0;
 }
 
 // Ends a line's text stored between line + 1 and out: "(" text ") show\n"
@@ -219,10 +204,11 @@ bool writePlainLine(SourceStream& stream, DocumentSink& doc, PlainLineShape shap
   const std::size_t available = stream.available(&bytes);
   char* const line = doc.reserve(kLineRoom);
   char* out = line + 1;
-  const std::size_t taken = scanPlainLine<true>(bytes, available, shape, out);
-  if (taken == 0) return false;
+  int owed = 0;
+  const Part part = scanPart<false>(bytes, available, shape, owed, out);
+  if (part.end != PartEnd::LineEnd) return false;
   doc.commit(finishText(line, out));
-  stream.consume(taken);
+  stream.consume(part.taken);
   return true;
 }
 
@@ -247,7 +233,7 @@ Wrapping writeWrapped(const std::uint8_t* bytes, std::size_t available, PlainLin
   for (;;) {
     if (at + kLineRoom > roomEnd) return Wrapping::NoRoom;
     char* out = at + 1;
-    const Part part = scanPart<true, true>(bytes + used, available - used, shape, owed, out);
+    const Part part = scanPart<true>(bytes + used, available - used, shape, owed, out);
     if (part.end == PartEnd::NotPlain) return Wrapping::NotPlain;
     used += part.taken;
     if (part.end == PartEnd::LineEnd && shown > 0 && out == at + 1) {
@@ -296,7 +282,7 @@ PlainLines writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape sh
       char* line = start + prefixLength;
       char* out = line + 1;
       int owed = 0;
-      const Part part = scanPart<true, false>(bytes + taken, available - taken, shape, owed, out);
+      const Part part = scanPart<false>(bytes + taken, available - taken, shape, owed, out);
       std::size_t length = part.taken;
       int parts = 1;
       if (part.end == PartEnd::LineEnd) {

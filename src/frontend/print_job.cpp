@@ -126,8 +126,8 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   }
   ui.showWaitCursor();
   const std::vector<std::string> files = jobFiles(request);
-  bool allFiles = true;
-  bool pictureFailed = false;
+  // What became of the files: the formatter's word, or the pass-through's.
+  FormatterResult formatted = FormatterResult::complete;
   {
     JobDocument job(spooler, context);
     if (!passingThrough) {
@@ -136,12 +136,10 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
       for (const std::string& option : options) echo += option + ' ';
       if (echo.size() > 255) echo.resize(255);
       log.message("tavox %s %s%s", request.layoutOption.c_str(), echo.c_str(), fileText.c_str());
-      const FormatterResult formatted = formatInto(job, request, options, files, log);
-      allFiles = formatted != FormatterResult::fileNotFormatted;
-      pictureFailed = formatted == FormatterResult::pictureNotLoaded;
+      formatted = formatInto(job, request, options, files, log);
     } else {
       log.message("tavox %s %s", request.layoutOption.c_str(), fileText.c_str());
-      allFiles = passThrough(job, files, log);
+      if (!passThrough(job, files, log)) formatted = FormatterResult::fileNotFormatted;
     }
   }
   ui.restoreCursor();
@@ -150,8 +148,8 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   spooler.closePrinter();
 
   PrintJobResult result;
-  result.fileFailed = !allFiles;
-  result.pictureFailed = pictureFailed;
+  result.fileFailed = formatted == FormatterResult::fileNotFormatted;
+  result.pictureFailed = formatted == FormatterResult::pictureNotLoaded;
   result.message = outcome.words;
   switch (outcome.kind) {
     case SpoolerOutcome::Kind::delivered:
