@@ -14,7 +14,5 @@ inline constexpr const char* selectFileName = "ファイル名を選択して下
 inline constexpr const char* wrongOption = "オプション指定に誤りがあります";
 // A layout option typed into the option text.
 inline constexpr const char* formatNotAnOption = "印刷形式はオプション指定出来ません\nラジオボタンで指定して下さい";
-// Title of the box that reports a damaged guard.
-inline constexpr const char* heapFailedTitle = "Heap Faild";
 
 }  // namespace tavox::texts
