@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/print_job.h"
+#include "frontend/job_ui.h"
 #include "frontend/texts.h"
 
 namespace tavox {

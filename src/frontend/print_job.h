@@ -14,7 +14,7 @@
 
 #include "base/output.h"
 #include "frontend/job_arguments.h"
-#include "frontend/message_box.h"
+#include "frontend/job_ui.h"
 
 namespace tavox {
 
@@ -75,18 +75,6 @@ class Spooler {
   // Whether writes still reach the spooler (false once one failed).
   virtual bool writing() const { return true; }
   virtual SpoolerOutcome outcome() const { return {}; }
-};
-
-// What the job shows while it runs: the wait cursor, its message boxes.
-// The dialog's thread-aware version forwards them; the default shows the
-// boxes through the process's message-box function.
-class JobUi {
- public:
-  virtual ~JobUi() = default;
-  virtual void showWaitCursor() {}
-  virtual void restoreCursor() {}
-  // A box without owner, titled with the caption, OK button.
-  virtual void showBox(std::string_view text) { showCaptionBox(text); }
 };
 
 // Which form of the document a job sends.

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "render/render.h"
 
 extern char** environ;
 

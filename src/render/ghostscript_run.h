@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tavox {
-struct RenderControl;
-}
+#include "render/render_control.h"
 
 namespace tavox::render {
 

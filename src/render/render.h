@@ -3,13 +3,12 @@
 // before the document and embedded.
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/output.h"
+#include "render/render_control.h"
 
 namespace tavox {
 
@@ -22,18 +21,6 @@ std::optional<PaperSize> paperSizeFromName(std::string_view name);
 
 struct RenderOptions {
   PaperSize paper = PaperSize::A4;
-};
-
-// Cooperative cancel and progress for long renders (the dialog runs them off
-// its GUI thread; tavox-pdf sets `cancel` from its signal handler).
-struct RenderControl {
-  std::atomic<bool> cancel{false};
-  std::function<void(int pagesDone)> onPage;
-  // Set by the renderer while files of its own exist under a name; while it
-  // is false a signal handler may end the process at once without leaving
-  // anything behind. While it is true the renderer looks at `cancel` often
-  // and removes its files before it returns.
-  std::atomic<bool> holdsNamedFiles{false};
 };
 
 struct RenderOutcome {

@@ -8,14 +8,19 @@
 // cli (the programs' --help, --version and options from the environment)
 // stands on base beside decoding and kanji: standard library and POSIX only.
 //
-// Layers side by side (decoding and kanji) do not include each other. The formatter core (base up to formatter) uses the standard
-// library and POSIX only. Qt belongs to frontend/qt, CUPS to
+// Layers side by side (decoding and kanji) do not include each other, and
+// within a folder the files (a header and its source count as one) include
+// one another without a circle. The formatter core (base up to formatter)
+// uses the standard library and POSIX only. Qt belongs to frontend/qt, CUPS to
 // frontend/spool, Ghostscript and fontconfig to render; the programs may
 // use what their layers use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <set>
@@ -156,10 +161,75 @@ TEST(Layering, RuleTellsUpFromDown) {
     EXPECT_EQ(violation(c.file, c.header, c.angled).empty(), c.allowed) << c.file << " includes " << c.header;
 }
 
+
+// The includes between the files of the tree: a file's stem (folder and
+// name without extension, so that a header and its source are one) to the
+// stems of the project headers it includes.
+using IncludeGraph = std::map<std::string, std::set<std::string>>;
+
+std::string stemOf(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+std::string folderOf(const std::string& stem) {
+  const std::size_t slash = stem.rfind('/');
+  return slash == std::string::npos ? std::string() : stem.substr(0, slash);
+}
+
+// A circle of includes between files of one folder, as the list of its
+// stems (the first repeated at the end), or empty when there is none.
+std::vector<std::string> circleWithinAFolder(const IncludeGraph& graph) {
+  std::map<std::string, int> state;  // 1 on the path being followed, 2 done
+  std::vector<std::string> path;
+  std::vector<std::string> circle;
+  std::function<bool(const std::string&)> visit = [&](const std::string& stem) {
+    state[stem] = 1;
+    path.push_back(stem);
+    auto edges = graph.find(stem);
+    if (edges != graph.end()) {
+      for (const std::string& next : edges->second) {
+        if (next == stem || folderOf(next) != folderOf(stem)) continue;
+        if (state[next] == 1) {
+          circle.assign(std::find(path.begin(), path.end(), next), path.end());
+          circle.push_back(next);
+          return true;
+        }
+        if (state[next] == 0 && visit(next)) return true;
+      }
+    }
+    path.pop_back();
+    state[stem] = 2;
+    return false;
+  };
+  for (const auto& [stem, edges] : graph)
+    if (state[stem] == 0 && visit(stem)) return circle;
+  return {};
+}
+
+TEST(Layering, CircleRuleFindsCirclesWithinAFolderOnly) {
+  struct Case {
+    IncludeGraph graph;
+    std::vector<std::string> circle;
+  };
+  const Case cases[] = {
+      {{{"frontend/a", {"frontend/b"}}, {"frontend/b", {"frontend/c"}}}, {}},
+      {{{"frontend/a", {"frontend/b"}}, {"frontend/b", {"frontend/a"}}}, {"frontend/a", "frontend/b", "frontend/a"}},
+      {{{"render/a", {"render/b"}}, {"render/b", {"render/c"}}, {"render/c", {"render/a"}}},
+       {"render/a", "render/b", "render/c", "render/a"}},
+      {{{"render/a", {"render/a"}}}, {}},  // a source including its own header
+      // Through another folder is no circle within one.
+      {{{"frontend/a", {"base/x"}}, {"base/x", {"frontend/a"}}}, {}},
+      {{{"frontend/spool/a", {"frontend/b"}}, {"frontend/b", {"frontend/spool/a"}}}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(circleWithinAFolder(c.graph), c.circle);
+}
+
 TEST(Layering, EveryIncludeOfTheTreeKeepsTheRule) {
   const std::filesystem::path source = std::filesystem::path(TAVOX_TEST_DATA_DIR).parent_path() / "src";
   const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   int files = 0;
+  IncludeGraph graph;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
@@ -172,12 +242,16 @@ TEST(Layering, EveryIncludeOfTheTreeKeepsTheRule) {
       std::smatch match;
       if (!std::regex_search(line, match, include)) continue;
       const std::string header = match[2];
+      if (match[1] == "\"") graph[stemOf(file)].insert(stemOf(header));
       const std::string why = violation(file, header, match[1] == "<");
       if (why.empty()) continue;
       ADD_FAILURE() << "src/" << file << ":" << lineNumber << " includes " << header << ": " << why;
     }
   }
   ASSERT_GT(files, 0) << "no sources under " << source;
+  std::string circle;
+  for (const std::string& stem : circleWithinAFolder(graph)) circle += (circle.empty() ? "" : " -> ") + stem;
+  EXPECT_EQ(circle, "") << "files of one folder include each other";
 }
 
 // A program's main lives in src/programs, never inside a library's folder.

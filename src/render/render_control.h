@@ -1,0 +1,21 @@
+// How a caller steers a long render: cancel and progress.
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+namespace tavox {
+
+// Cooperative cancel and progress for long renders (the dialog runs them off
+// its GUI thread; tavox-pdf sets `cancel` from its signal handler).
+struct RenderControl {
+  std::atomic<bool> cancel{false};
+  std::function<void(int pagesDone)> onPage;
+  // Set by the renderer while files of its own exist under a name; while it
+  // is false a signal handler may end the process at once without leaving
+  // anything behind. While it is true the renderer looks at `cancel` often
+  // and removes its files before it returns.
+  std::atomic<bool> holdsNamedFiles{false};
+};
+
+}  // namespace tavox
