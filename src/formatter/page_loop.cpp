@@ -217,6 +217,181 @@ int writeLinePrefix(DocumentSink& doc, bool numbered, const LinePrefix* number) 
   return 0;
 }
 
+
+
+// The display lines of one source as the page loop takes them: one at a
+// time, or plain source lines in a batch. The next line may be left unread
+// in the stream until it is written: most lines then go straight from the
+// source's buffer into the document. Whatever needs the line's text reads
+// it first.
+class LineCursor {
+ public:
+  LineCursor(RunContext& run, SourceStream& stream, PlainLineShape shape, InputCode code, bool numbered)
+      : run_(run), stream_(stream), shape_(shape), code_(code), numbered_(numbered) {}
+
+  // Takes the first line; false when the source holds none.
+  bool start() {
+    line_ = nextDisplayLine(run_.lookAhead);
+    atEnd_ = line_.endOfInput;
+    return !atEnd_;
+  }
+  bool atEnd() const { return atEnd_; }
+  bool startsSourceLine() const { return startsSourceLine_; }
+  int sourceLines() const { return sourceLines_; }
+
+  struct Written {
+    int displayLines = 1;
+    bool formFeedBreak = false;  // form feeds end pages and one ended the line
+  };
+  // Writes the line at `row` of the page, or as many plain source lines as
+  // fit in `batchRoom` display lines, and moves past what it wrote.
+  Written write(const PageText& page, int row, int batchRoom);
+
+  // At a page's nominal end: whether the lines to come, which the page
+  // keeps together, would not fit in the `room` display lines it has left.
+  bool overflows(int room);
+
+ private:
+  void advance() {
+    lineUnread_ = run_.lookAhead.buffered == 0 && plainLineAhead(stream_, run_.decoders, code_);
+    if (lineUnread_) {
+      line_.endOfInput = false;
+    } else {
+      line_ = nextDisplayLine(run_.lookAhead);
+    }
+  }
+  void readUnread() {
+    if (lineUnread_) line_ = nextDisplayLine(run_.lookAhead);
+    lineUnread_ = false;
+  }
+  // Past a line that was written whole (`complete`: it ended its source line).
+  void moveOn(bool complete);
+  // Keeps the line in the cursor's own buffers while the look-ahead reuses its slot.
+  void keepLine();
+
+  RunContext& run_;
+  SourceStream& stream_;
+  const PlainLineShape shape_;
+  const InputCode code_;
+  const bool numbered_;
+  DisplayLine line_;
+  bool lineUnread_ = false;
+  bool startsSourceLine_ = true;
+  bool atEnd_ = false;
+  int sourceLines_ = 0;
+  LinePrefix lineNumber_;
+  std::uint8_t keptText_[kDisplayTextBytes + kScanSlack] = {};
+  std::uint8_t keptHalf_[kHalfWidthBytes + 2] = {};
+  ExtraChars keptExtras_;
+};
+
+LineCursor::Written LineCursor::write(const PageText& page, int row, int batchRoom) {
+  Written written;
+  bool complete = true;
+  PlainLines plain;
+  const bool batchTried = lineUnread_ && startsSourceLine_ && batchRoom > 0;
+  if (batchTried) plain = writePlainLines(stream_, run_.doc, shape_, numbered_ ? &lineNumber_ : nullptr, batchRoom);
+  if (plain.displayLines > 0) {
+    sourceLines_ += plain.sourceLines;
+    written.displayLines = plain.displayLines;
+  } else {
+    if (startsSourceLine_) {
+      ++sourceLines_;
+      lineNumber_.increment();
+    }
+    const int shift = writeLinePrefix(run_.doc, numbered_, startsSourceLine_ ? &lineNumber_ : nullptr);
+    // A line the batch just turned down is not plain.
+    if (lineUnread_ && !batchTried && writePlainLine(stream_, run_.doc, shape_)) {
+      lineUnread_ = false;
+    } else {
+      readUnread();
+      written.formFeedBreak = writeLineText(run_, page, line_, {row, shift});
+      complete = line_.endsSourceLine;
+    }
+  }
+  moveOn(complete);
+  return written;
+}
+
+void LineCursor::moveOn(bool complete) {
+  bool nextStartsSourceLine = complete;
+  advance();
+  if (line_.endOfInput) {
+    atEnd_ = true;
+    return;
+  }
+  if (!complete) {
+    readUnread();
+    if (line_.text[0] == 0) {
+      // A source line that exactly filled the width leaves an empty continuation.
+      nextStartsSourceLine = true;
+      advance();
+      if (line_.endOfInput) {
+        atEnd_ = true;
+        return;
+      }
+    }
+  }
+  startsSourceLine_ = nextStartsSourceLine;
+}
+
+bool LineCursor::overflows(int room) {
+  // When the pending line and the room's lines after it surely come (plain
+  // text holding that many line ends), they need not be read to know that
+  // they do not fit. Where the look-ahead could not hold them all it
+  // answers itself.
+  if (lineUnread_ && room - 1 < run_.lookAhead.capacity && plainLineEnds(stream_, room + 1) == room + 1) return true;
+  readUnread();
+  keepLine();
+  return fillLookAhead(run_.lookAhead, room - 1) > room - 1;
+}
+
+void LineCursor::keepLine() {
+  if (line_.text != keptText_) {
+    std::memcpy(keptText_, line_.text, kDisplayTextBytes);
+    std::memcpy(keptHalf_, line_.halfWidth, kHalfWidthBytes);
+    keptExtras_.count = line_.extras->count;
+    std::memcpy(keptExtras_.at, line_.extras->at, sizeof(ExtraChar) * static_cast<std::size_t>(line_.extras->count));
+  }
+  line_.text = keptText_;
+  line_.halfWidth = keptHalf_;
+  line_.extras = &keptExtras_;
+}
+
+// The lines of one page, up to its last row or, where form feeds end pages,
+// a form feed; at its nominal end, before lines that would not fit together.
+void writePageLines(LineCursor& lines, const PageText& page, const PageGeometry& geometry) {
+  const int nominalLines = geometry.nominalLines;
+  const int displayLines = geometry.displayLinesPerPage;
+  bool lookedAhead = false;
+  for (int row = 0; row < displayLines;) {
+    // A batch of plain lines goes up to where the page may have to look ahead.
+    const int batchRoom = (page.formFeedEndsPage ? displayLines : nominalLines - 1) - row;
+    const LineCursor::Written written = lines.write(page, row, batchRoom);
+    row += written.displayLines;
+    if (lines.atEnd()) return;
+    if (page.formFeedEndsPage) {
+      if (written.formFeedBreak) return;
+      continue;
+    }
+    if (row >= nominalLines && lines.startsSourceLine() && !lookedAhead && lines.sourceLines() % nominalLines == 0) {
+      lookedAhead = true;
+      if (lines.overflows(std::min(displayLines - row, geometry.keepWindow))) return;
+    }
+  }
+}
+
+// After a page's lines: its Japanese runs, and the sheet's end where it ends.
+void writePageEnd(RunContext& run, const RunPlacement& placement, SheetArrangement arrangement, SheetPosition position,
+                  bool lastPage) {
+  run.doc.put("restore\n");
+  writeKanjiRuns(run.runs, run.doc, placement);
+  writeHalfWidthRuns(run.runs, run.doc, placement);
+  writeExtraRuns(run.runs, run.doc, placement);
+  if (endsSheet(arrangement, position, lastPage)) writeShowpage(run.doc);
+  run.runs.resetPage();
+}
+
 }  // namespace
 
 int formatFile(RunContext& run, const FormatterOptions& options, const char* name) {
@@ -248,135 +423,22 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   }
   resetDecoders(run.decoders);
   const std::string date = dateText(sourceTime(run, name, stream));
-  const int nominalLines = geometry.nominalLines;
-  const int displayLines = geometry.displayLinesPerPage;
   const PageStyle style = pageStyle(options, run.logo);
   const SheetArrangement arrangement = style.arrangement();
   const RunPlacement placement = runPlacement(options);
-  writePrologue(run.doc, run.frame, style, displayLines);
+  writePrologue(run.doc, run.frame, style, geometry.displayLinesPerPage);
   const PageHeaderText headerText = pageHeaderText(style, date, displayName(name));
 
-  DisplayLine line = nextDisplayLine(run.lookAhead);
-  if (line.endOfInput) return 0;
-  // The next line may be left unread in the stream until it is written:
-  // most lines then go straight from the source's buffer into the document.
-  // Whatever needs the line's text reads it first.
-  bool lineUnread = false;
-  const PlainLineShape plainShape{run.lookAhead.width, decoding.tabWidth >= 1 ? decoding.tabWidth : 1};
-  auto advance = [&] {
-    lineUnread = run.lookAhead.buffered == 0 && plainLineAhead(stream, run.decoders, decoding.code);
-    if (lineUnread) {
-      line.endOfInput = false;
-    } else {
-      line = nextDisplayLine(run.lookAhead);
-    }
-  };
-  auto readUnread = [&] {
-    if (lineUnread) line = nextDisplayLine(run.lookAhead);
-    lineUnread = false;
-  };
-
-  // Private copy of the pending line while the look-ahead reuses its slot.
-  std::uint8_t pendingText[kDisplayTextBytes + kScanSlack] = {};
-  std::uint8_t pendingHalf[kHalfWidthBytes + 2] = {};
-  ExtraChars pendingExtras;
-  int sourceLineCount = 0;
-  LinePrefix lineNumber;
-  bool startsSourceLine = true;
-  bool endOfInput = false;
+  LineCursor lines(run, stream, {run.lookAhead.width, decoding.tabWidth >= 1 ? decoding.tabWidth : 1}, decoding.code,
+                   options.lineNumbers);
+  if (!lines.start()) return 0;
   int pageIndex = 0;
-  // Read once: the loops below test them for every line.
-  const bool numbered = options.lineNumbers;
-  const bool formFeedEndsPage = options.formFeedEndsPage;
   // A failed write ends the file at the page it happened on: nobody reads the rest.
-  while (!endOfInput && !run.doc.failed()) {
-    const PageText page{style, {run.progress.totalPages, pageIndex}, formFeedEndsPage};
+  while (!lines.atEnd() && !run.doc.failed()) {
+    const PageText page{style, {run.progress.totalPages, pageIndex}, options.formFeedEndsPage};
     writePageHeader(run.doc, style, page.position, headerText);
-    bool lookAheadDone = false;
-    for (int i = 0; i < displayLines; ++i) {
-      // Plain source lines go out in one batch up to where the page may
-      // have to look ahead; the lines after the batch's last go on below as
-      // after any line that ended its source line.
-      PlainLines plain;
-      const int batch = (formFeedEndsPage ? displayLines : nominalLines - 1) - i;
-      const bool batchTried = lineUnread && startsSourceLine && batch > 0;
-      if (batchTried) plain = writePlainLines(stream, run.doc, plainShape, numbered ? &lineNumber : nullptr, batch);
-      bool formFeedBreak = false;
-      bool wasComplete = true;
-      if (plain.displayLines > 0) {
-        sourceLineCount += plain.sourceLines;
-        i += plain.displayLines - 1;
-      } else {
-        if (startsSourceLine) {
-          ++sourceLineCount;
-          lineNumber.increment();
-        }
-        const int shift = writeLinePrefix(run.doc, numbered, startsSourceLine ? &lineNumber : nullptr);
-        // A line the batch just turned down is not plain.
-        if (lineUnread && !batchTried && writePlainLine(stream, run.doc, plainShape)) {
-          lineUnread = false;
-        } else {
-          readUnread();
-          formFeedBreak = writeLineText(run, page, line, {i, shift});
-          wasComplete = line.endsSourceLine;
-        }
-      }
-      bool nextStartsSourceLine = wasComplete;
-
-      advance();
-      if (line.endOfInput) {
-        endOfInput = true;
-        break;
-      }
-      if (!wasComplete) {
-        readUnread();
-        if (line.text[0] == 0) {
-          // A source line that exactly filled the width leaves an empty continuation.
-          nextStartsSourceLine = true;
-          advance();
-          if (line.endOfInput) {
-            endOfInput = true;
-            break;
-          }
-        }
-      }
-      startsSourceLine = nextStartsSourceLine;
-
-      if (formFeedEndsPage) {
-        if (formFeedBreak) break;
-        continue;
-      }
-      // At a page's nominal end the lines to come are read ahead: when they
-      // would not fit in the room that is left, the page ends here.
-      if (i + 1 >= nominalLines && startsSourceLine && !lookAheadDone && sourceLineCount % nominalLines == 0) {
-        lookAheadDone = true;
-        const int room = std::min(displayLines - (i + 1), geometry.keepWindow);
-        // When the pending line and the room's lines after it surely come
-        // (plain text holding that many line ends), they need not be read
-        // to know that they do not fit. Where the look-ahead could not hold
-        // them all it answers itself.
-        if (lineUnread && room - 1 < run.lookAhead.capacity && plainLineEnds(stream, room + 1) == room + 1) break;
-        readUnread();
-        if (line.text != pendingText) {
-          std::memcpy(pendingText, line.text, kDisplayTextBytes);
-          std::memcpy(pendingHalf, line.halfWidth, kHalfWidthBytes);
-          pendingExtras.count = line.extras->count;
-          std::memcpy(pendingExtras.at, line.extras->at,
-                      sizeof(ExtraChar) * static_cast<std::size_t>(line.extras->count));
-        }
-        line.text = pendingText;
-        line.halfWidth = pendingHalf;
-        line.extras = &pendingExtras;
-        int n = fillLookAhead(run.lookAhead, room - 1);
-        if (n > room - 1) break;
-      }
-    }
-    run.doc.put("restore\n");
-    writeKanjiRuns(run.runs, run.doc, placement);
-    writeHalfWidthRuns(run.runs, run.doc, placement);
-    writeExtraRuns(run.runs, run.doc, placement);
-    if (endsSheet(arrangement, page.position, endOfInput)) writeShowpage(run.doc);
-    run.runs.resetPage();
+    writePageLines(lines, page, geometry);
+    writePageEnd(run, placement, arrangement, page.position, lines.atEnd());
     ++pageIndex;
   }
   return countsSheets(arrangement) ? (pageIndex + 1) / 2 : pageIndex;
