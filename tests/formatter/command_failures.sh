@@ -141,6 +141,15 @@ row "ruled line widths"    0 "ja.txt${T}${T}1 page
 ja.txt${T}${T}1 page
 ja.txt${T}${T}1 page" '"$1" -k2147483647 ja.txt && "$1" -k-2147483648 ja.txt && "$1" -k-99999999999999 ja.txt'
 
+# A byte that begins no character is a blank in its column and counted; a
+# character said to be shown as the geta mark is the geta mark (<222e>).
+geta="standard input: %d characters not printable, shown as 〓"
+said() { printf "$geta\nTotal 1 page." "$1"; }
+row "EUC single shift alone" 0 "$(said 1)" 'printf "a\216Ab\n" | "$1" -euc >doc.ps'"$(shows 'NextLine (   1 ) show (a Ab) show')"
+row "Shift-JIS stray bytes"  0 "$(said 3)" 'printf "a\375b\376c\377d\n" | "$1" -sjis >doc.ps'"$(shows 'NextLine (   1 ) show (a b c d) show')"
+row "user-defined area"      0 "$(said 1)" 'printf "\360\100\n" | "$1" -sjis >doc.ps'"$(shows '2 0 <222e> ashow')"
+row "lead before line end"   0 "$(said 1)" 'printf "a\201\nb\n" | "$1" -sjis >doc.ps'"$(shows '2 0 <222e> ashow')"
+
 # A signal in the middle of a run with a table of contents: the run ends by
 # the signal and leaves no file. The document goes into a pipe nobody reads
 # past its first byte, so the run is waiting in a write when the signal comes.

@@ -31,6 +31,10 @@ TEST(NotPrintable, OneWarningLinePerSourceWithItsCount) {
       {"an unassigned CP932 extension", {}, "\x87\x9F\n", 1},
       {"EUC pair cut by an ASCII byte", {"-euc"}, "\xC6" "a\n", 1},
       {"clean Shift-JIS", {}, "\x93\xFA\x96\x7B\x87\x40\n", 0},
+      {"Shift-JIS bytes that begin no character", {"-sjis"}, "a\xFD" "b\xFE" "c\xFF" "d\x80\n", 4},
+      {"EUC bytes that begin no character", {"-euc"}, "a\x8E" "Ab\x80\xA0\xFF\n", 4},
+      {"EUC JIS X 0212 character", {"-euc"}, "\x8F\xB0\xA1\n", 1},
+      {"a 7-bit JIS pair cut by its line end", {"-sjis"}, "\x1B$B\x30\nx\n", 1},
   };
   test::TempDir dir;
   for (const Case& c : cases) {
