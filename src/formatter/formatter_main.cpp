@@ -175,7 +175,7 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
     if (options.contents) openContentsFile(run);
     for (int i = 1; i < count; ++i) {
       const char* element = vector[i];
-      if (element[0] == '-') continue;
+      if (!parsed.namesFile(i, element)) continue;
       lastFileResult = formatFile(run, options, element);
       // A file's count is said only once its pages have been delivered.
       run.doc.flush();

@@ -83,6 +83,8 @@ $want_err"
 
 # The status of the tavox in a pipeline is the pipeline's first.
 first='; exit ${PIPESTATUS[0]}'
+# A command ending in >doc.ps and $(shows LINE) also needs LINE whole in the document.
+shows() { printf '; s=$?; grep -qx "%s" doc.ps || exit 9; exit $s' "$1"; }
 
 row "formatted"            0 "small.txt${T}1 page" '"$1" small.txt'
 row "two files"            0 "small.txt${T}1 page
@@ -122,13 +124,20 @@ row "bad option"           2 "tavox: option not understood: -zz
 $banner" '"$1" -zz small.txt'
 row "bad layout"           2 "tavox: option not understood: -c81
 $banner" '"$1" small.txt -c81'
+# "--" ends the options: every element after it names a file.
+printf 'dashed\n' >"$WORK/-c81"
+row "double dash"          0 "-c81${T}${T}1 page
+small.txt${T}1 page
+Total 2 page." '"$1" -nl -- -c81 small.txt >doc.ps'"$(shows 'NextLine (dashed) show')"
+row "double dash alone"    0 "Total 1 page." '"$1" -nl -- <small.txt >doc.ps'"$(shows 'NextLine (hello) show')"
+row "option after it"      1 "tavox : -nh open error.
+small.txt${T}1 page" '"$1" -- -nh small.txt'
 row "page zero"            2 "tavox: option not understood: -page0
 $banner" '"$1" -page0 small.txt'
 
 # Numbers at the ends of the int range, in every option that takes one; the
 # sanitizer build runs these rows too. Page numbers count on past the
 # largest int instead of wrapping.
-shows() { printf '; s=$?; grep -qx "%s" doc.ps || exit 9; exit $s' "$1"; }
 row "largest first page"   0 "t78.txt${T}${T}2 page" '"$1" -c80 -page2147483647 t78.txt >doc.ps'"$(shows '(2147483648) Page')"
 row "largest, left/right"  0 "t78.txt${T}${T}2 page" '"$1" -y2 -page2147483647 t78.txt >doc.ps'"$(shows '(2147483648) Page1')"
 row "largest, contents"    0 "t78.txt${T}${T}2 page
