@@ -220,6 +220,7 @@ int writeLinePrefix(DocumentSink& doc, bool numbered, const LinePrefix* number) 
 }  // namespace
 
 int formatFile(RunContext& run, const FormatterOptions& options, const char* name) {
+  run.progress.textAfterCtrlZ = false;
   std::unique_ptr<SourceStream> stream = openSource(run, name);
   if (!stream) {
     run.msg.diagnostic("tavox : %s open error.\n", name);
@@ -227,6 +228,7 @@ int formatFile(RunContext& run, const FormatterOptions& options, const char* nam
     return 0;
   }
   const int pages = formatSource(run, options, name, *stream);
+  run.progress.textAfterCtrlZ = stream->textAfterCtrlZ();
   if (stream->readError() != 0) reportReadError(run, name[0] != '\0' ? name : "standard input", stream->readError());
   return pages;
 }

@@ -135,6 +135,17 @@ small.txt${T}1 page" '"$1" -- -nh small.txt'
 row "page zero"            2 "tavox: option not understood: -page0
 $banner" '"$1" -page0 small.txt'
 
+# A Ctrl-Z ends the input; text after it is said not printed.
+printf 'one\r\n\032more\r\n' >"$WORK/ctrlz.txt"
+printf 'one\r\n\032' >"$WORK/dos.txt"
+cz="the rest after Ctrl-Z (byte 26) not printed"
+row "text after Ctrl-Z"      0 "ctrlz.txt${T}1 page
+ctrlz.txt: $cz" '"$1" ctrlz.txt'
+row "file ending in Ctrl-Z"  0 "dos.txt${T}${T}1 page" '"$1" dos.txt'
+row "Ctrl-Z on input"        0 "standard input: $cz
+Total 1 page." 'printf "a\n\032b\n" | "$1"'
+row "Ctrl-Z first"           0 "standard input: $cz" 'printf "\032b\n" | "$1"'
+
 # Numbers at the ends of the int range, in every option that takes one; the
 # sanitizer build runs these rows too. Page numbers count on past the
 # largest int instead of wrapping.

@@ -51,6 +51,31 @@ TEST(NotPrintable, OneWarningLinePerSourceWithItsCount) {
   }
 }
 
+// Text after a Ctrl-Z, which ends the input, is said after the count (and
+// alone when nothing came before it); a file that merely ends in Ctrl-Z,
+// or is padded with them, is whole.
+TEST(TextAfterCtrlZ, SaidAfterTheCount) {
+  const std::string said = "z.txt: the rest after Ctrl-Z (byte 26) not printed\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\r\nb\x1A" "c\r\n", "z.txt\t\t1 page\n" + said},
+      {"a\r\n\x1A", "z.txt\t\t1 page\n"},
+      {"a\r\n\x1A\x1A\x1A", "z.txt\t\t1 page\n"},
+      {"\x1A" "nothing before it\n", said},
+      {"\xFD\x1A\xFD", "z.txt\t\t1 page\nz.txt: 1 characters not printable, shown as 〓\n" + said},
+      // Past the first read of 64 KiB; one line of 584 display lines.
+      {std::string(70000, 'x') + "\x1A" "tail", "z.txt\t\t6 page\n" + said},
+  };
+  test::TempDir dir;
+  for (const auto& [text, messages] : cases) {
+    SCOPED_TRACE(messages);
+    const auto out = test::runCommand({TAVOX_BINARY, "-sjis", dir.write("z.txt", text, kPinnedTime)});
+    EXPECT_EQ(out.err, messages);
+    EXPECT_EQ(out.status, 0);
+  }
+  const auto piped = test::runCommand({TAVOX_BINARY, "-sjis"}, "a\x1A" "b\n");
+  EXPECT_EQ(piped.err, "standard input: the rest after Ctrl-Z (byte 26) not printed\nTotal 1 page.\n");
+}
+
 TEST(NotPrintable, EachSourceCountsItsOwn) {
   test::TempDir dir;
   const std::string a = dir.write("a.txt", "😀\n", kPinnedTime);
