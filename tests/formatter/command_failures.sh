@@ -135,6 +135,13 @@ small.txt${T}1 page" '"$1" -- -nh small.txt'
 row "page zero"            2 "tavox: option not understood: -page0
 $banner" '"$1" -page0 small.txt'
 
+# A UTF-8 control byte alone on its line, once read through a pointer not
+# yet set (the clang fuzz build caught it).
+row "UTF-8 control byte"   0 "standard input: 1 characters not printable, shown as 〓
+Total 1 page." 'printf "\036" | "$1" -c2 -utf8 -k -l -nl -t30 >doc.ps'"$(shows 'NextLine ')"
+# -l: a form feed that ends its line ends the page, one inside a line shows as ^.
+row "form feeds with -l"   0 "Total 2 page." 'printf "a\n\fb\nc\f\nd\n" | "$1" -l -nl >doc.ps; s=$?; [ "$(grep -c "^%%Page:" doc.ps)" = 2 ] || exit 9'"$(shows 'NextLine (^b) show')"
+
 # A Ctrl-Z ends the input; text after it is said not printed.
 printf 'one\r\n\032more\r\n' >"$WORK/ctrlz.txt"
 printf 'one\r\n\032' >"$WORK/dos.txt"
