@@ -10,6 +10,7 @@ packages=(
   cups cups-client cups-ipp-utils libcups2-dev cups-filters dbus-daemon
   qt6-base-dev qt6-svg-dev qt6-pdf-dev
   dpkg-dev file lintian desktop-file-utils groff
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

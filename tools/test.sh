@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: the release build with
 # every test (unit, golden, Ghostscript, CUPS), then the unit tests again
-# under the address and undefined-behaviour sanitizers, and the core's tests
-# with the portable byte scans.
+# under the address and undefined-behaviour sanitizers, the core's tests
+# with the portable byte scans, then the fuzz targets built with clang:
+# their corpora replayed and a short run of each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -22,4 +23,6 @@ cmake -S . -B build-portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOX_
   -DTAVOX_PORTABLE_SCANS=ON >/dev/null
 ninja -C build-portable
 (cd build-portable && ctest --output-on-failure -j "$jobs" -LE install)
+
+bash tools/fuzz.sh
 echo "All tests passed."

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,32 @@ std::size_t SourceStream::fillStart(const std::uint8_t** bytes, bool* whole) {
   *bytes = buffer_.get() + pos_;
   *whole = descriptorEnded_;
   return size_ - pos_;
+}
+
+bool SourceStream::textAfterCtrlZ() {
+  if (!endedAtCtrlZ_) return false;
+  auto textInBuffer = [&] {
+    for (std::size_t k = pos_; k < size_; ++k)
+      if (buffer_[k] != kCtrlZ) return true;
+    return false;
+  };
+  if (textInBuffer()) return true;
+  if (descriptorEnded_) return false;
+  struct stat info;
+  bool ready = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  if (!ready) {
+    pollfd source{fd_, POLLIN, 0};
+    ready = ::poll(&source, 1, 0) == 1 && (source.revents & (POLLIN | POLLHUP)) != 0;
+  }
+  if (!ready) return false;
+  // The text has ended: what this read finds is only looked at, and its
+  // failure is not the text's.
+  ssize_t n;
+  do n = ::read(fd_, buffer_.get(), kCapacity);
+  while (n < 0 && errno == EINTR);
+  pos_ = 0;
+  size_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+  return textInBuffer();
 }
 
 bool SourceStream::refill() {

@@ -46,7 +46,10 @@ class SourceStream {
       }
       return '\r';
     }
-    if (c == 26) return endInput();
+    if (c == kCtrlZ) {
+      endedAtCtrlZ_ = true;
+      return endInput();
+    }
     return c;
   }
 
@@ -72,6 +75,14 @@ class SourceStream {
   // came to its end or has not yet.
   int readError() const { return readError_; }
 
+  // True when a byte 26 ended the input and a byte other than 26 follows
+  // it (a file that merely ends in Ctrl-Z, or is padded with them, is
+  // whole). It looks at the rest of the buffer and, when that holds
+  // nothing more, at one more read, made only where it cannot wait: a
+  // regular file, or another source that has bytes or its end ready, so
+  // that a pipe or a terminal is never waited on. For after the last get().
+  bool textAfterCtrlZ();
+
   // Bytes already read from the descriptor (a peek) that the stream delivers
   // first, with the same text-mode treatment. Only before the first get().
   void preload(const std::uint8_t* data, std::size_t size);
@@ -92,11 +103,13 @@ class SourceStream {
     return kEnd;
   }
 
+  static constexpr int kCtrlZ = 26;
   static constexpr std::size_t kCapacity = 1 << 16;
   int fd_;
   bool ownsFd_;
   bool ended_ = false;
   bool descriptorEnded_ = false;  // a read gave the end or failed: no further read
+  bool endedAtCtrlZ_ = false;
   int readError_ = 0;
   int pushedBack_ = -1;
   std::size_t pos_ = 0;

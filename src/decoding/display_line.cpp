@@ -16,17 +16,24 @@ namespace {
 using namespace line_reader;
 
 // What a value read means to the display line, looked up per byte.
-enum class ByteClass : std::uint8_t { Plain, Nul, Control, LineEnd, Tab, Lead, HalfWidth, SingleShift, HighAlone };
+enum class ByteClass : std::uint8_t {
+  Plain, Nul, Control, LineEnd, Tab, Lead, HalfWidth, SingleShift, SingleShift3, HighAlone
+};
 
 constexpr bool isSjisLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool isSjisTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 constexpr bool isEucHalfWidth(int v) { return v > 0xA0 && v < 0xE0; }
-// A byte of 0x80 and above that begins no character (an EUC 0x8E before
-// anything but a half-width katakana; a Shift-JIS 0x80 or 0xFD..0xFF) as the
-// text holds it: 7-bit, as the page loop shows a high byte that has no byte
-// after it, and a NUL as a blank. Kept high, it would be taken for the first
-// byte of a pair and swallow the byte after it.
-inline std::uint8_t aloneForm(int value) { return storable(static_cast<std::uint8_t>(value & 0x7F)); }
+// The bytes of an EUC pair, and of the two after 0x8F (JIS X 0212).
+constexpr bool isEucByte(int v) { return v >= 0xA1 && v <= 0xFE; }
+
+// The geta mark 〓 as an EUC pair: what stands for a character that cannot
+// be printed as itself.
+constexpr std::uint8_t kGetaLead = 0xA2;
+constexpr std::uint8_t kGetaTrail = 0xAE;
+inline void putGeta(std::uint8_t* text, int i) {
+  text[i] = kGetaLead;
+  text[i + 1] = kGetaTrail;
+}
 
 using ClassTable = ClassTableOf<ByteClass>;
 
@@ -45,10 +52,12 @@ constexpr ClassTable makeClassTable(bool sjis) {
     } else if (sjis) {
       if (v >= 0xA0 && v <= 0xDF) c = ByteClass::HalfWidth;
       else if (isSjisLead(v)) c = ByteClass::Lead;
-      else if (v >= 0x80) c = ByteClass::HighAlone;
+      else if (v >= 0x80) c = ByteClass::HighAlone;  // 0x80, 0xFD..0xFF
     } else {
       if (v == 0x8E) c = ByteClass::SingleShift;
-      else if (v >= 0x80) c = ByteClass::Lead;
+      else if (v == 0x8F) c = ByteClass::SingleShift3;
+      else if (isEucByte(v)) c = ByteClass::Lead;
+      else if (v >= 0x80) c = ByteClass::HighAlone;  // 0x80..0xA0 but the shifts, 0xFF
     }
     table.of[v + 1] = c;
   }
@@ -76,39 +85,45 @@ constexpr bool isEucExtensionLead(std::uint8_t b) { return b == 0xAD || (b >= 0x
 // value read next is its second byte whatever it is (a line feed too; the end
 // of input leaves 0xFF). A valid Shift-JIS pair becomes its EUC pair, a CP932
 // extension its JIS X 0208 duplicate or an extra. A pair that is no
-// character counts as not printable.
+// character (a second byte no pair has, the end of input or a line feed
+// among them; the Shift-JIS user-defined area; an unassigned extension)
+// counts as not printable and shows as the geta mark.
 template <bool kSjis>
 inline void completePair(JisReaderState& reader, SourceStream& stream, std::uint8_t* text, int i,
                          ExtraChars& extras, int& notPrintable) {
   const auto second = static_cast<std::uint8_t>(readValue<kSjis>(reader, stream));
   std::uint8_t lead = text[i];
-  text[i + 1] = storable(second);
+  bool printable = true;
   if constexpr (kSjis) {
     if (!isSjisTrail(second)) {
-      ++notPrintable;
-      return;
-    }
-    if (extra::isCp932ExtendedLead(lead)) {
+      printable = false;
+    } else if (extra::isCp932ExtendedLead(lead)) {
       if (putCp932Extension(lead, second, text, i, extras)) return;
-      ++notPrintable;  // unassigned: left as it always was
+      printable = false;
     } else if (lead >= 0xF0 && lead <= 0xF9) {
-      ++notPrintable;  // the user-defined area: no font has these
+      printable = false;  // the user-defined area: no font has these
+    } else {
+      std::uint8_t trail = second;
+      sjisToEuc(lead, trail, lead, trail);
+      text[i] = lead;
+      text[i + 1] = trail;
     }
-    std::uint8_t trail = second;
-    sjisToEuc(lead, trail, lead, trail);
-    // Leads above 0xEF have no EUC form; their arithmetic can give 0.
-    text[i] = storable(lead);
-    text[i + 1] = trail;
   } else {
-    if (second < 0xA1 || second == 0xFF) {
-      ++notPrintable;
+    if (!isEucByte(second)) {
+      printable = false;
     } else if (isEucExtensionLead(lead)) {
       const int j1 = lead & 0x7F;
       const int j2 = second & 0x7F;
       const auto sjisLead = static_cast<std::uint8_t>(jis::SjisForm::first(j1));
       const auto sjisTrail = static_cast<std::uint8_t>(jis::SjisForm::second(j1, j2));
-      if (!putCp932Extension(sjisLead, sjisTrail, text, i, extras)) ++notPrintable;
+      printable = putCp932Extension(sjisLead, sjisTrail, text, i, extras);
+    } else {
+      text[i + 1] = second;
     }
+  }
+  if (!printable) {
+    putGeta(text, i);
+    ++notPrintable;
   }
 }
 
@@ -131,6 +146,38 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
     h = ++i;
   };
   bool endOfInput = false;
+  // A byte that begins no character: a blank in its column, not printable.
+  auto putAlone = [&] {
+    text[i++] = kBlank;
+    ++notPrintable;
+  };
+  // A value read past a byte that began no character, read again as the
+  // next character. It goes back through the reader's pending slot, as it
+  // was already decoded (escape sequences and two-byte mode done).
+  auto readAgain = [&](int next) {
+    if (!reader.pending) {
+      reader.pending = true;
+      reader.pendingByte = next;
+    } else if (next == jis::kEscape) {
+      // An escape that a line end cut short: the bytes after it wait in
+      // the pending slot and the stream, so it takes its blank now, or
+      // on a full line the next line's first column.
+      ++notPrintable;
+      if (i < width) {
+        text[i++] = kBlank;
+      } else {
+        ++owed;
+      }
+    } else if (i < width) {
+      // `next` opened a 7-bit JIS pair whose second byte is pending:
+      // read again it would be a lead byte, so it is taken as one now.
+      text[i] = static_cast<std::uint8_t>(next);
+      completePair<false>(reader, stream, text, i, extras, notPrintable);
+      i += 2;
+    } else {
+      stream.unget(next);  // line full: the stream's own push-back
+    }
+  };
 
   // Every pass starts with i below the width. A two-byte character is
   // completed in the same pass, so its second byte may land on column
@@ -181,8 +228,7 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
         putHalfWidth(value);
         break;
       case ByteClass::HighAlone:
-        text[i++] = aloneForm(value);
-        ++notPrintable;
+        putAlone();
         break;
       case ByteClass::SingleShift: {
         const int next = readValue<false>(reader, stream);
@@ -190,32 +236,25 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
           putHalfWidth(next);
           break;
         }
-        // 0x8E stays a one-byte character and `next` is read again as the
-        // next character. It goes back through the reader's pending slot,
-        // as it was already decoded (escape sequences and two-byte mode done).
-        text[i++] = aloneForm(0x8E);
-        if (!reader.pending) {
-          reader.pending = true;
-          reader.pendingByte = next;
-        } else if (next == jis::kEscape) {
-          // An escape that a line end cut short: the bytes after it wait in
-          // the pending slot and the stream, so it takes its blank now, or
-          // on a full line the next line's first column.
+        // 0x8E before anything but a half-width katakana begins nothing;
+        // `next` is read again as the next character.
+        putAlone();
+        readAgain(next);
+        break;
+      }
+      case ByteClass::SingleShift3: {
+        // 0x8F and two EUC bytes: a character of JIS X 0212, which the
+        // fonts lack. Like a pair, it takes its third byte whatever it is.
+        const int next = readValue<false>(reader, stream);
+        if (isEucByte(next)) {
+          readValue<false>(reader, stream);
+          putGeta(text, i);
           ++notPrintable;
-          if (i < width) {
-            text[i++] = kBlank;
-          } else {
-            ++owed;
-          }
-        } else if (i < width) {
-          // `next` opened a 7-bit JIS pair whose second byte is pending:
-          // read again it would be a lead byte, so it is taken as one now.
-          text[i] = static_cast<std::uint8_t>(next);
-          completePair<false>(reader, stream, text, i, extras, notPrintable);
           i += 2;
-        } else {
-          stream.unget(next);  // line full: the stream's own push-back
+          break;
         }
+        putAlone();
+        readAgain(next);
         break;
       }
       case ByteClass::Plain:

@@ -29,6 +29,13 @@ struct SjisForm {
 
 constexpr int kEscape = 0x1B;
 
+// The bytes of a 7-bit JIS pair.
+constexpr bool isJisByte(int b) { return b >= 0x21 && b <= 0x7E; }
+
+// Delivered as the second byte of a pair that was cut short: no pair has
+// it, in either form.
+constexpr int kNoSecondByte = 0xFF;
+
 template <typename Form>
 [[gnu::always_inline]] inline int readChar(JisReaderState& state, SourceStream& stream) {
   if (state.pending) {
@@ -68,8 +75,22 @@ template <typename Form>
       return b;
     }
     if (!state.jisMode || b == SourceStream::kEnd) return b;
+    // A byte that is no JIS byte (a blank, a tab, a control or high byte)
+    // begins no pair: it is delivered as itself, for the path to take as
+    // it takes that byte anywhere.
+    if (!isJisByte(b)) return b;
     const int j2 = stream.get();
-    state.pendingByte = j2 == SourceStream::kEnd ? -1 : Form::second(b, j2);
+    if (j2 == SourceStream::kEnd) {
+      state.pendingByte = -1;
+    } else if (isJisByte(j2)) {
+      state.pendingByte = Form::second(b, j2);
+    } else {
+      // The pair is cut short: its second byte is one no pair has, so the
+      // path shows the character as not printable. A line end or an
+      // escape is read again, to end the line or two-byte mode.
+      if (j2 == '\n' || j2 == '\r' || j2 == kEscape) stream.unget(j2);
+      state.pendingByte = kNoSecondByte;
+    }
     state.pending = true;
     return Form::first(b);
   }

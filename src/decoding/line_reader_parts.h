@@ -110,8 +110,11 @@ inline int endPlainRun(SourceStream& stream, const std::uint8_t* bytes, std::siz
 // A line feed or a tab at the stream's position, taken straight from its buffer.
 inline PlainStop takeLineFeedOrTab(SourceStream& stream) {
   const std::uint8_t* bytes = nullptr;
+  // Its own statement: the arguments of one call are evaluated in no set
+  // order, and `bytes` must be read after available() has set it.
+  const std::size_t n = stream.available(&bytes);
   PlainStop stop;
-  endPlainRun(stream, bytes, 0, stream.available(&bytes), stop);
+  endPlainRun(stream, bytes, 0, n, stop);
   return stop;
 }
 

@@ -118,6 +118,14 @@ void reportNotPrintable(RunContext& run, std::string_view name) {
                      name.data(), count);
 }
 
+// A warning too: text after a byte 26, which ends the input as on DOS, was
+// not printed.
+void reportTextAfterCtrlZ(RunContext& run, std::string_view name) {
+  if (!run.progress.textAfterCtrlZ) return;
+  run.msg.diagnostic("%.*s: the rest after Ctrl-Z (byte 26) not printed\n", static_cast<int>(name.size()),
+                     name.data());
+}
+
 // The end of a run whose document could not be written. A reader that went
 // away (a closed pipe) is not worth a word, as with other filters; any other
 // failure is said in the system's words.
@@ -175,17 +183,21 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
     if (options.contents) openContentsFile(run);
     for (int i = 1; i < count; ++i) {
       const char* element = vector[i];
-      if (element[0] == '-') continue;
+      if (!parsed.namesFile(i, element)) continue;
       lastFileResult = formatFile(run, options, element);
       // A file's count is said only once its pages have been delivered.
       run.doc.flush();
       if (run.doc.failed()) return writeFailed(run);
-      if (lastFileResult <= 0) continue;
       std::string_view name = displayName(element);
+      if (lastFileResult <= 0) {
+        reportTextAfterCtrlZ(run, name);
+        continue;
+      }
       if (run.contents.file != nullptr)
         addContentsEntry(run.contents, name, style.printedPageNumber(progress.totalPages + 1));
       reportCount(run, name, lastFileResult);
       reportNotPrintable(run, name);
+      reportTextAfterCtrlZ(run, name);
       progress.totalPages += lastFileResult;
     }
   } else {
@@ -198,6 +210,7 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
     const int pages = formatFile(run, options, "");
     if (run.doc.failed()) return writeFailed(run);
     if (pages > 0) reportNotPrintable(run, "standard input");
+    reportTextAfterCtrlZ(run, "standard input");
     progress.totalPages += pages;
   }
 

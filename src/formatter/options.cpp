@@ -184,8 +184,14 @@ bool applyOption(ParsedArguments& parsed, const char* option, MessageSink& messa
 
 ParsedArguments parseOptions(int count, const char* const* vector, MessageSink& messages, Bitmap& logo) {
   ParsedArguments parsed;
+  parsed.optionsEnd = count;
   for (int i = 1; i < count; ++i) {
     const char* element = vector[i];
+    if (equals(element, "--")) {
+      parsed.optionsEnd = i;
+      parsed.anyFileArgument = parsed.anyFileArgument || i + 1 < count;
+      break;
+    }
     if (element[0] != '-') {
       parsed.anyFileArgument = true;
       continue;

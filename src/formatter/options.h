@@ -51,11 +51,19 @@ struct ParsedArguments {
   const char* optionNotUnderstood = nullptr;  // the element that made it invalid
   bool anyFileArgument = false;
   bool logoFailed = false;                    // a -bFILE did not load (and said why)
+  // The index of the element "--", after which every element is a file
+  // name, even one that begins with "-"; the element count when there is none.
+  int optionsEnd = 0;
+
+  // True when element i of the vector parsed names a file.
+  bool namesFile(int i, const char* element) const {
+    return i > optionsEnd || (i < optionsEnd && element[0] != '-');
+  }
 };
 
-// Applies the options of elements 1..count-1 in order. A -bFILE loads its
-// picture into `logo`; warnings and load failures go to `messages`, and a
-// failed load is noted in the result.
+// Applies the options of elements 1..count-1 in order, up to a "--". A
+// -bFILE loads its picture into `logo`; warnings and load failures go to
+// `messages`, and a failed load is noted in the result.
 ParsedArguments parseOptions(int count, const char* const* vector, MessageSink& messages, Bitmap& logo);
 
 }  // namespace tavox

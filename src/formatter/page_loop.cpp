@@ -395,6 +395,7 @@ void writePageEnd(RunContext& run, const RunPlacement& placement, SheetArrangeme
 }  // namespace
 
 int formatFile(RunContext& run, const FormatterOptions& options, const char* name) {
+  run.progress.textAfterCtrlZ = false;
   std::unique_ptr<SourceStream> stream = openSource(run, name);
   if (!stream) {
     run.msg.diagnostic("tavox : %s open error.\n", name);
@@ -402,6 +403,7 @@ int formatFile(RunContext& run, const FormatterOptions& options, const char* nam
     return 0;
   }
   const int pages = formatSource(run, options, name, *stream);
+  run.progress.textAfterCtrlZ = stream->textAfterCtrlZ();
   if (stream->readError() != 0) reportReadError(run, name[0] != '\0' ? name : "standard input", stream->readError());
   return pages;
 }

@@ -39,6 +39,8 @@ struct RunProgress {
   // before its end, a -b picture that did not load, or a contents file not
   // written or read back.
   bool sourceFailed = false;
+  // A byte 26 (Ctrl-Z) ended the source formatted last, and text followed it.
+  bool textAfterCtrlZ = false;
 };
 
 struct RunContext {

@@ -63,6 +63,12 @@ int main(int argc, char** argv) {
   std::vector<const char*> formatterArguments{argv[0]};
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const char* argument = arguments[i];
+    if (std::strcmp(argument, "--") == 0) {
+      // Files only from here on, "-o" too; the formatter sees the "--" as well.
+      formatterArguments.insert(formatterArguments.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                                arguments.end());
+      break;
+    }
     if (std::strcmp(argument, "-o") == 0 || std::strcmp(argument, "-paper") == 0) {
       if (i + 1 == arguments.size()) return usageError(std::string(argument) + " needs a value");
       const char* value = arguments[++i];

@@ -160,6 +160,54 @@ TEST(SourceStream, PreloadedBytesComeFirst) {
   EXPECT_EQ(drain(stream), "a\nb\ncd\n");
 }
 
+// Whether text follows the byte 26 that ended the input: in the buffer, or
+// in the file after a buffer that ends with the Ctrl-Z. Trailing Ctrl-Z
+// bytes (a file padded with them) are no text.
+TEST(SourceStream, TextAfterCtrlZ) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool textAfter;
+  };
+  constexpr std::size_t kBuffer = 1 << 16;
+  const std::vector<Case> cases = {
+      {"text after it", "ab\x1A" "cd", true},
+      {"first byte", "\x1A" "cd", true},
+      {"a line end after it", "ab\x1A\r\n", true},
+      {"last byte", "ab\x1A", false},
+      {"padding of Ctrl-Z", "ab\x1A\x1A\x1A\x1A", false},
+      {"no Ctrl-Z", "ab\ncd", false},
+      {"the buffer's last byte, text in the next read", std::string(kBuffer - 1, 'x') + "\x1A" "rest", true},
+      {"the buffer's last byte, padding after it", std::string(kBuffer - 1, 'x') + "\x1A\x1A", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stream = test::streamOf(c.input);
+    drain(*stream);
+    EXPECT_EQ(stream->textAfterCtrlZ(), c.textAfter);
+  }
+}
+
+// A pipe is looked at only for what it holds already: the writer may go on
+// writing for as long as it likes, the run does not wait for it.
+TEST(SourceStream, TextAfterCtrlZInAPipeIsNotWaitedFor) {
+  {
+    Pipe pipe;
+    pipe.write("ab\x1A");
+    SourceStream stream(pipe.fds[0], false);
+    EXPECT_EQ(drain(stream), "ab");
+    EXPECT_FALSE(stream.textAfterCtrlZ()) << "nothing written after it yet, the writer still there";
+  }
+  {
+    Pipe pipe;
+    pipe.write("ab\x1A");
+    SourceStream stream(pipe.fds[0], false);
+    EXPECT_EQ(drain(stream), "ab");
+    pipe.write("more");
+    EXPECT_TRUE(stream.textAfterCtrlZ());
+  }
+}
+
 TEST(SourceStream, OpenRefusesDirectoriesAndMissingFiles) {
   test::TempDir dir;
   EXPECT_TRUE(SourceStream::open(dir.path().c_str()) == nullptr);

@@ -67,41 +67,41 @@ TEST(DisplayLine, Cases) {
        {{"abcd\xC6\xFC", "", 0}, {" ef", "", 1}}},
       {"pair beyond the width at the end of input", kEuc, 5, 8, "abcd\xC6\xFC",
        {{"abcd\xC6\xFC", "", 0}, {" ", "", 1}}},
+      // A pair that is no character is the geta mark, 〓.
       {"Shift-JIS lead byte takes the line feed as second byte", kSjis, 80, 8, "\x93\nab\ncd\n",
-       {{"\x93\nab", "", 1}, {"cd", "", 1}}},
-      {"EUC lead byte takes the line feed as second byte", kEuc, 80, 8, "\xC6\nab\n", {{"\xC6\nab", "", 1}}},
-      {"lead byte at the end of input: second byte 0xFF", kSjis, 80, 8, "ab\x93", {{"ab\x93\xFF", "", 1}}},
-      {"Shift-JIS invalid second byte stays", kSjis, 80, 8, "\x93\x30x\n", {{"\x93\x30x", "", 1}}},
-      // High bytes that begin no pair are held 7-bit (0x80 as a blank, like a NUL).
-      {"Shift-JIS one-byte high bytes", kSjis, 80, 8, "\x80\xFD\xFE\xFF\n", {{" }~\x7F", "", 1}}},
-      {"Shift-JIS one-byte high byte before a pair", kSjis, 80, 8, "a\xFD\x93\xFA" "b\n", {{"a}\xC6\xFC" "b", "", 1}}},
+       {{"\xA2\xAE" "ab", "", 1}, {"cd", "", 1}}},
+      {"EUC lead byte takes the line feed as second byte", kEuc, 80, 8, "\xC6\nab\n", {{"\xA2\xAE" "ab", "", 1}}},
+      {"lead byte at the end of input", kSjis, 80, 8, "ab\x93", {{"ab\xA2\xAE", "", 1}}},
+      {"Shift-JIS invalid second byte", kSjis, 80, 8, "\x93\x30x\n", {{"\xA2\xAE" "x", "", 1}}},
+      // High bytes that begin no character are blanks.
+      {"Shift-JIS one-byte high bytes", kSjis, 80, 8, "\x80\xFD\xFE\xFF\n", {{"    ", "", 1}}},
+      {"Shift-JIS one-byte high byte before a pair", kSjis, 80, 8, "a\xFD\x93\xFA" "b\n", {{"a \xC6\xFC" "b", "", 1}}},
       {"row 12 box drawing", kSjis, 80, 8, "\x86\xA2\n", {{"\xAC\xA4", "", 1}}},
 
       // Half-width katakana.
       {"Shift-JIS katakana at column 0", kSjis, 80, 8, "\xB1\n", {{" ", "\xB1", 1}}},
       {"Shift-JIS 0xA0 is half-width", kSjis, 80, 8, "\xA0" "a\n", {{" a", "\xA0", 1}}},
-      {"EUC 0xA0 is a lead byte", kEuc, 80, 8, "\xA0" "ab\n", {{"\xA0" "ab", "", 1}}},
+      {"EUC 0xA0 begins no character", kEuc, 80, 8, "\xA0" "ab\n", {{" ab", "", 1}}},
       {"half-width buffer ends after the last katakana", kSjis, 80, 8, "\xB1" "a\xB2" "bc\n",
        {{" a bc", "\xB1 \xB2", 1}}},
       {"EUC 0x8E 0xB1", kEuc, 80, 8, "a\x8E\xB1" "b\n", {{"a b", " \xB1", 1}}},
       {"EUC 0x8E 0xDF", kEuc, 80, 8, "\x8E\xDF\n", {{" ", "\xDF", 1}}},
-      // A 0x8E before anything else is a one-byte character, held 7-bit so
-      // that it begins no pair.
-      {"EUC 0x8E before a non-katakana byte", kEuc, 80, 8, "\x8E\x41" "b\n", {{"\x0E" "Ab", "", 1}}},
-      {"EUC 0x8E 0xA0 is no katakana", kEuc, 80, 8, "\x8E\xA0\x41\n", {{"\x0E\xA0\x41", "", 1}}},
-      {"EUC 0x8E before a line feed", kEuc, 80, 8, "\x8E\nx\n", {{"\x0E", "", 1}, {"x", "", 1}}},
-      {"EUC 0x8E at the end of input", kEuc, 80, 8, "ab\x8E", {{"ab\x0E", "", 1}}},
+      // A 0x8E before anything else begins no character: a blank.
+      {"EUC 0x8E before a non-katakana byte", kEuc, 80, 8, "\x8E\x41" "b\n", {{" Ab", "", 1}}},
+      {"EUC 0x8E 0xA0 is no katakana", kEuc, 80, 8, "\x8E\xA0\x41\n", {{"  \x41", "", 1}}},
+      {"EUC 0x8E before a line feed", kEuc, 80, 8, "\x8E\nx\n", {{" ", "", 1}, {"x", "", 1}}},
+      {"EUC 0x8E at the end of input", kEuc, 80, 8, "ab\x8E", {{"ab ", "", 1}}},
       {"EUC 0x8E on the last column: next byte starts the next line", kEuc, 3, 8, "ab\x8E" "cd\n",
-       {{"ab\x0E", "", 0}, {"cd", "", 1}}},
-      {"EUC 0x8E before a tab", kEuc, 80, 8, "\x8E\tx\n", {{"\x0E" + blanks(7) + "x", "", 1}}},
-      {"EUC 0x8E before a JIS pair", kEuc, 80, 8, "\x8E\x1B$B\x70\x21\x1B(B" "a\n", {{"\x0E\xF0\xA1" "a", "", 1}}},
-      {"EUC 0x8E before an ordinary ESC", kEuc, 80, 8, "\x8E\x1B[m\n", {{"\x0E [m", "", 1}}},
+       {{"ab ", "", 0}, {"cd", "", 1}}},
+      {"EUC 0x8E before a tab", kEuc, 80, 8, "\x8E\tx\n", {{" " + blanks(7) + "x", "", 1}}},
+      {"EUC 0x8E before a JIS pair", kEuc, 80, 8, "\x8E\x1B$B\x70\x21\x1B(B" "a\n", {{" \xF0\xA1" "a", "", 1}}},
+      {"EUC 0x8E before an ordinary ESC", kEuc, 80, 8, "\x8E\x1B[m\n", {{"  [m", "", 1}}},
       {"EUC 0x8E before an escape a line end cuts short", kEuc, 80, 8, "\x8E\x1B(\nx\n",
-       {{"\x0E (", "", 1}, {"x", "", 1}}},
+       {{"  (", "", 1}, {"x", "", 1}}},
       {"EUC 0x8E on the last column and a cut-short escape", kEuc, 3, 8, "ab\x8E\x1B(\n",
-       {{"ab\x0E", "", 0}, {" (", "", 1}}},
+       {{"ab ", "", 0}, {" (", "", 1}}},
       {"EUC 0x8E before a JIS pair on the last column", kEuc, 3, 8, "a\x8E\x1B$B\x70\x21\x1B(B" "b\n",
-       {{"a\x0E\xF0\xA1", "", 0}, {" b", "", 1}}},
+       {{"a \xF0\xA1", "", 0}, {" b", "", 1}}},
       {"katakana around a tab", kSjis, 20, 4, "\xB1\t\xB2\n", {{" " + blanks(3) + " ", "\xB1   \xB2", 1}}},
 
       // Line ends and other bytes.
@@ -124,12 +124,12 @@ TEST(DisplayLine, Cases) {
       // A NUL byte never hides the rest of the line.
       {"NUL as a one-byte character", kSjis, 80, 8, "a\0b\n"s, {{"a b", "", 1}}},
       {"NUL on the EUC path", kEuc, 80, 8, "\0\0x\n"s, {{"  x", "", 1}}},
-      {"NUL as the second byte of a Shift-JIS pair", kSjis, 80, 8, "\x93\0b\n"s, {{"\x93 b", "", 1}}},
-      {"NUL as the second byte of an EUC pair", kEuc, 80, 8, "\xC6\0b\n"s, {{"\xC6 b", "", 1}}},
-      {"NUL after EUC 0x8E", kEuc, 80, 8, "\x8E\0b\n"s, {{"\x0E b", "", 1}}},
-      {"NUL from a JIS pair on the Shift-JIS path", kSjis, 80, 8, "\x1B$B\x21\xE0\x1B(B" "b\n",
-       {{"\x81 b", "", 1}}},
-      {"NUL from a pair with lead 0xF0", kSjis, 80, 8, "\xF0\x9F" "b\n", {{" \xA1" "b", "", 1}}},
+      {"NUL as the second byte of a Shift-JIS pair", kSjis, 80, 8, "\x93\0b\n"s, {{"\xA2\xAE" "b", "", 1}}},
+      {"NUL as the second byte of an EUC pair", kEuc, 80, 8, "\xC6\0b\n"s, {{"\xA2\xAE" "b", "", 1}}},
+      {"NUL after EUC 0x8E", kEuc, 80, 8, "\x8E\0b\n"s, {{"  b", "", 1}}},
+      {"high byte in a JIS pair on the Shift-JIS path", kSjis, 80, 8, "\x1B$B\x21\xE0\x1B(B" "b\n",
+       {{"\xA2\xAE" "b", "", 1}}},
+      {"pair with lead 0xF0, the user-defined area", kSjis, 80, 8, "\xF0\x9F" "b\n", {{"\xA2\xAE" "b", "", 1}}},
 
       // CP932's extensions: blanks in the text, the character as an extra;
       // a duplicate of a JIS X 0208 character as its EUC pair.
@@ -138,7 +138,7 @@ TEST(DisplayLine, Cases) {
        {{blanks(6), "", 1, "0:7E8A/2 2:FA11/2 4:9AD9/2 "}}},
       {"row 13 duplicate of a JIS X 0208 character", kSjis, 80, 8, "\x87\x90\n", {{"\xA2\xE2", "", 1}}},
       {"IBM duplicate of the not sign", kSjis, 80, 8, "\xFA\x54\n", {{"\xA2\xCC", "", 1}}},
-      {"unassigned code of row 13 stays as it was", kSjis, 80, 8, "\x87\x9F\n", {{"\xAE\xA1", "", 1}}},
+      {"unassigned code of row 13", kSjis, 80, 8, "\x87\x9F\n", {{"\xA2\xAE", "", 1}}},
       {"extension completed beyond the width", kSjis, 3, 8, "ab\x87\x40\n",
        {{"ab  ", "", 0, "2:2460/2 "}, {" ", "", 1}}},
       {"row 13 in 7-bit JIS on the Shift-JIS path", kSjis, 80, 8, "\x1B$B\x2D\x21\x1B(B\n",
@@ -149,6 +149,57 @@ TEST(DisplayLine, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decode(c.input, c.code, c.width, c.tabWidth), c.lines);
+  }
+}
+
+// A byte that begins no character is a blank in its column, and a
+// character that cannot be printed as itself is the geta mark; each counts
+// once as not printable, wherever it stands in the line.
+TEST(DisplayLine, NotPrintableBytesAreBlanksAndCharactersGeta) {
+  struct Case {
+    const char* name;
+    InputCode code;
+    int width;
+    std::string input;
+    std::vector<Line> lines;
+    int notPrintable;
+  };
+  const std::string geta = "\xA2\xAE";
+  const std::vector<Case> cases = {
+      {"Shift-JIS stray bytes at any place", kSjis, 80, "a\xFD" "b\xFE" "c\xFF" "d\n", {{"a b c d", "", 1}}, 3},
+      {"Shift-JIS 0x80 first and last", kSjis, 80, "\x80" "a\x80\n", {{" a ", "", 1}}, 2},
+      {"Shift-JIS stray byte on the last column", kSjis, 3, "ab\xFD" "cd\n", {{"ab ", "", 0}, {"cd", "", 1}}, 1},
+      {"Shift-JIS stray byte after a tab", kSjis, 80, "\t\xFF" "x\n", {{blanks(9) + "x", "", 1}}, 1},
+      {"Shift-JIS stray byte before a katakana", kSjis, 80, "\xFD\xB1\n", {{"  ", " \xB1", 1}}, 1},
+      {"Shift-JIS user-defined area", kSjis, 80, "\xF0\x40\xF9\xFC\n", {{geta + geta, "", 1}}, 2},
+      {"Shift-JIS lead before a line feed", kSjis, 80, "a\x81\nb\n", {{"a" + geta + "b", "", 1}}, 1},
+      {"Shift-JIS lead at the end of input", kSjis, 80, "a\x81", {{"a" + geta, "", 1}}, 1},
+      {"Shift-JIS lead before a blank", kSjis, 80, "\x81 b\n", {{geta + "b", "", 1}}, 1},
+      {"EUC 0x8E before ASCII", kEuc, 80, "a\x8E" "Ab\n", {{"a Ab", "", 1}}, 1},
+      {"EUC 0x8E as the last byte of the line", kEuc, 80, "a\x8E\nb\n", {{"a ", "", 1}, {"b", "", 1}}, 1},
+      {"EUC high bytes that begin no pair", kEuc, 80, "\x80" "a\x85" "b\xA0" "c\xFF" "d\n", {{" a b c d", "", 1}}, 4},
+      {"EUC 0x8E twice", kEuc, 80, "\x8E\x8E\xB1\n", {{"  ", " \xB1", 1}}, 1},
+      {"EUC lead before ASCII", kEuc, 80, "\xC6" "a\n", {{geta, "", 1}}, 1},
+      {"EUC lead before a line feed", kEuc, 80, "\xC6\nb\n", {{geta + "b", "", 1}}, 1},
+      {"EUC JIS X 0212 character", kEuc, 80, "a\x8F\xB0\xA1" "b\n", {{"a" + geta + "b", "", 1}}, 1},
+      {"EUC 0x8F before ASCII", kEuc, 80, "\x8F" "ab\n", {{" ab", "", 1}}, 1},
+      {"EUC 0x8F before a pair", kEuc, 80, "\x8F\x41\xC6\xFC\n", {{" A\xC6\xFC", "", 1}}, 1},
+      {"EUC JIS X 0212 character on the last column", kEuc, 3, "ab\x8F\xB0\xA1" "c\n",
+       {{"ab" + geta, "", 0}, {" c", "", 1}}, 1},
+      {"JIS pair cut by a line feed ends the line and two-byte mode", kEuc, 80, "\x1B$B\x30\n\x30\x21\n",
+       {{geta, "", 1}, {"0!", "", 1}}, 1},
+      {"JIS pair cut by an escape", kSjis, 80, "\x1B$B\x30\x21\x30\x1B(B" "a\n", {{"\xB0\xA1" + geta + "a", "", 1}}, 1},
+      {"a blank and a tab in JIS two-byte mode", kSjis, 80, "\x1B$B \x30\x21\t\x30\x21\n",
+       {{" \xB0\xA1" + blanks(5) + "\xB0\xA1", "", 1}}, 0},
+      {"a stray high byte in JIS two-byte mode", kEuc, 80, "\x1B$B\x30\x21\xFF\x30\x21\n",
+       {{"\xB0\xA1 \xB0\xA1", "", 1}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Decoder decoder{{}, {c.code, 8}};
+    auto stream = test::streamOf(c.input);
+    EXPECT_EQ(readAll(decoder, *stream, c.width), c.lines);
+    EXPECT_EQ(decoder.state.notPrintable, c.notPrintable);
   }
 }
 
@@ -246,8 +297,7 @@ TEST(DisplayLine, ResetBetweenSourcesEndsTwoByteMode) {
     Decoder decoder{{}, {code}};
     auto first = test::streamOf("\x1B$B\x46\x7C\x4B");
     // The odd byte 0x4B opens a pair whose second byte is the end of input.
-    const std::string pairAtEnd = code == kSjis ? "\x96\xFF" : "\xCB\xFF";
-    EXPECT_EQ(readAll(decoder, *first, 80), (std::vector<Line>{{"\xC6\xFC" + pairAtEnd, "", 1}}));
+    EXPECT_EQ(readAll(decoder, *first, 80), (std::vector<Line>{{"\xC6\xFC\xA2\xAE", "", 1}}));
     const JisReaderState& reader = code == kSjis ? decoder.state.sjis : decoder.state.euc;
     EXPECT_TRUE(reader.jisMode) << "the first source leaves two-byte mode on";
 
@@ -272,7 +322,7 @@ TEST(DisplayLine, ResetBetweenSourcesDropsOwedBlanksAndPendingBytes) {
 
   auto third = test::streamOf("ab\x8E" "cd\n");
   ASSERT_TRUE(readOne(decoder, *third, 3, line));
-  EXPECT_EQ(line, (Line{"ab\x0E", "", 0}));
+  EXPECT_EQ(line, (Line{"ab ", "", 0}));
   resetDecoders(decoder.state);
   auto fourth = test::streamOf("y\n");
   EXPECT_EQ(readAll(decoder, *fourth, 3), (std::vector<Line>{{"y", "", 1}}));

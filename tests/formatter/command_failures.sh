@@ -83,6 +83,8 @@ $want_err"
 
 # The status of the tavox in a pipeline is the pipeline's first.
 first='; exit ${PIPESTATUS[0]}'
+# A command ending in >doc.ps and $(shows LINE) also needs LINE whole in the document.
+shows() { printf '; s=$?; grep -qx "%s" doc.ps || exit 9; exit $s' "$1"; }
 
 row "formatted"            0 "small.txt${T}1 page" '"$1" small.txt'
 row "two files"            0 "small.txt${T}1 page
@@ -122,13 +124,38 @@ row "bad option"           2 "tavox: option not understood: -zz
 $banner" '"$1" -zz small.txt'
 row "bad layout"           2 "tavox: option not understood: -c81
 $banner" '"$1" small.txt -c81'
+# "--" ends the options: every element after it names a file.
+printf 'dashed\n' >"$WORK/-c81"
+row "double dash"          0 "-c81${T}${T}1 page
+small.txt${T}1 page
+Total 2 page." '"$1" -nl -- -c81 small.txt >doc.ps'"$(shows 'NextLine (dashed) show')"
+row "double dash alone"    0 "Total 1 page." '"$1" -nl -- <small.txt >doc.ps'"$(shows 'NextLine (hello) show')"
+row "option after it"      1 "tavox : -nh open error.
+small.txt${T}1 page" '"$1" -- -nh small.txt'
 row "page zero"            2 "tavox: option not understood: -page0
 $banner" '"$1" -page0 small.txt'
+
+# A UTF-8 control byte alone on its line, once read through a pointer not
+# yet set (the clang fuzz build caught it).
+row "UTF-8 control byte"   0 "standard input: 1 characters not printable, shown as 〓
+Total 1 page." 'printf "\036" | "$1" -c2 -utf8 -k -l -nl -t30 >doc.ps'"$(shows 'NextLine ')"
+# -l: a form feed that ends its line ends the page, one inside a line shows as ^.
+row "form feeds with -l"   0 "Total 2 page." 'printf "a\n\fb\nc\f\nd\n" | "$1" -l -nl >doc.ps; s=$?; [ "$(grep -c "^%%Page:" doc.ps)" = 2 ] || exit 9'"$(shows 'NextLine (^b) show')"
+
+# A Ctrl-Z ends the input; text after it is said not printed.
+printf 'one\r\n\032more\r\n' >"$WORK/ctrlz.txt"
+printf 'one\r\n\032' >"$WORK/dos.txt"
+cz="the rest after Ctrl-Z (byte 26) not printed"
+row "text after Ctrl-Z"      0 "ctrlz.txt${T}1 page
+ctrlz.txt: $cz" '"$1" ctrlz.txt'
+row "file ending in Ctrl-Z"  0 "dos.txt${T}${T}1 page" '"$1" dos.txt'
+row "Ctrl-Z on input"        0 "standard input: $cz
+Total 1 page." 'printf "a\n\032b\n" | "$1"'
+row "Ctrl-Z first"           0 "standard input: $cz" 'printf "\032b\n" | "$1"'
 
 # Numbers at the ends of the int range, in every option that takes one; the
 # sanitizer build runs these rows too. Page numbers count on past the
 # largest int instead of wrapping.
-shows() { printf '; s=$?; grep -qx "%s" doc.ps || exit 9; exit $s' "$1"; }
 row "largest first page"   0 "t78.txt${T}${T}2 page" '"$1" -c80 -page2147483647 t78.txt >doc.ps'"$(shows '(2147483648) Page')"
 row "largest, left/right"  0 "t78.txt${T}${T}2 page" '"$1" -y2 -page2147483647 t78.txt >doc.ps'"$(shows '(2147483648) Page1')"
 row "largest, contents"    0 "t78.txt${T}${T}2 page
@@ -140,6 +167,15 @@ row "tab widths"           0 "t78.txt${T}${T}1 page" '"$1" -t2147483647 -t-21474
 row "ruled line widths"    0 "ja.txt${T}${T}1 page
 ja.txt${T}${T}1 page
 ja.txt${T}${T}1 page" '"$1" -k2147483647 ja.txt && "$1" -k-2147483648 ja.txt && "$1" -k-99999999999999 ja.txt'
+
+# A byte that begins no character is a blank in its column and counted; a
+# character said to be shown as the geta mark is the geta mark (<222e>).
+geta="standard input: %d characters not printable, shown as 〓"
+said() { printf "$geta\nTotal 1 page." "$1"; }
+row "EUC single shift alone" 0 "$(said 1)" 'printf "a\216Ab\n" | "$1" -euc >doc.ps'"$(shows 'NextLine (   1 ) show (a Ab) show')"
+row "Shift-JIS stray bytes"  0 "$(said 3)" 'printf "a\375b\376c\377d\n" | "$1" -sjis >doc.ps'"$(shows 'NextLine (   1 ) show (a b c d) show')"
+row "user-defined area"      0 "$(said 1)" 'printf "\360\100\n" | "$1" -sjis >doc.ps'"$(shows '2 0 <222e> ashow')"
+row "lead before line end"   0 "$(said 1)" 'printf "a\201\nb\n" | "$1" -sjis >doc.ps'"$(shows '2 0 <222e> ashow')"
 
 # A signal in the middle of a run with a table of contents: the run ends by
 # the signal and leaves no file. The document goes into a pipe nobody reads

@@ -37,12 +37,18 @@ TEST(JapaneseInput, MalformedAndCutShort) {
       {"escape cut by a line end", {}, "ab\x1b\ncd\x1b(\nef\n", "(ab) show\nNextLine (   2 ) show (cd \\() show\n", 2},
       {"control bytes", {"-euc"}, "a\rb\bc\x7f" "d\n", "(a b c d) show\n", 3},
       {"JIS pair cut by end of input", {}, "ab\x1b$B\x46", "(ab) show\n", 1},
-      // The line feed is taken as the second byte, so the line goes on.
+      // The line feed is taken as the second byte, so the line goes on;
+      // the pair is no character and shows as the geta mark.
       {"lead byte before line end", {}, "x\x93\nnext\n", "NextLine (   1 ) show (x  next) show\n", 1},
-      {"lone high byte ends a line", {}, "tail\xfd\n", "(tail}) show\n", 1},
-      // Shown 7-bit in the middle of a line too, taking no byte after them.
-      {"lone high bytes before other bytes", {}, "a\xfd" "b\x80" "c\n", "(a}b c) show\n", 2},
-      {"lone high byte before a pair", {}, "a\xff\x82\xa0" "c\n", "(a\x7f  c) show\n", 1},
+      {"lead byte before line end is the geta", {}, "x\x93\nnext\n", "2 0 <222e> ashow\n", 1},
+      {"Shift-JIS user-defined area is the geta", {}, "\xf0\x40\n", "2 0 <222e> ashow\n", 1},
+      {"EUC pair cut by a blank is the geta", {"-euc"}, "\xb0 b\n", "2 0 <222e> ashow\n", 1},
+      // A byte that begins no character is a blank wherever it stands,
+      // taking no byte after it.
+      {"lone high byte ends a line", {}, "tail\xfd\n", "(tail) show\n", 1},
+      {"lone high bytes before other bytes", {}, "a\xfd" "b\x80" "c\n", "(a b c) show\n", 2},
+      {"lone high byte before a pair", {}, "a\xff\x82\xa0" "c\n", "(a   c) show\n", 1},
+      {"lone high bytes in EUC", {"-euc"}, "a\x8e" "Ab\x85" "c\n", "(a Ab c) show\n", 2},
       {"half-width katakana at end of file", {}, "k\xb1", "1 0 <b1> ashow\n", 0},
   };
   test::TempDir dir;
@@ -62,10 +68,10 @@ TEST(JapaneseInput, MalformedAndCutShort) {
   }
 }
 
-// An EUC 0x8E before anything but a half-width katakana is a one-byte
-// character: it shows as its 7-bit byte, as it always did at a line's end,
-// and every byte after it keeps its own place (none is taken as the second
-// byte of a pair begun by the 0x8E).
+// An EUC 0x8E before anything but a half-width katakana begins no
+// character: it is a blank in its column, counted as not printable, and
+// every byte after it keeps its own place (none is taken as the second byte
+// of a pair begun by the 0x8E).
 TEST(JapaneseInput, EucSingleShiftAloneLosesNothing) {
   struct Case {
     std::string name;
@@ -74,11 +80,11 @@ TEST(JapaneseInput, EucSingleShiftAloneLosesNothing) {
     std::string kanji;  // its two-byte run and where it is set, or "" for none
   };
   const std::vector<Case> cases = {
-      {"before a 7-bit JIS pair", "ab\x8E\x1B$Bp!\x1B(Bc\n", "(ab\x0E  c) show\n",
+      {"before a 7-bit JIS pair", "ab\x8E\x1B$Bp!\x1B(Bc\n", "(ab   c) show\n",
        "5 8 mul 1.2 mul uppos linePitch 0 3 add mul sub moveto\n2 0 <7021> ashow\n"},
-      {"before a letter", "a\x8E" "Ab\n", "(a\x0E" "Ab) show\n", ""},
-      {"before a tab", "a\x8E\tx\n", "(a\x0E      x) show\n", ""},
-      {"before the line end", "ab\x8E\n", "(ab\x0E) show\n", ""},
+      {"before a letter", "a\x8E" "Ab\n", "(a Ab) show\n", ""},
+      {"before a tab", "a\x8E\tx\n", "(a       x) show\n", ""},
+      {"before the line end", "ab\x8E\n", "(ab) show\n", ""},
   };
   test::TempDir dir;
   for (const auto& c : cases) {
@@ -90,7 +96,7 @@ TEST(JapaneseInput, EucSingleShiftAloneLosesNothing) {
     } else {
       EXPECT_NE(out.document.find(c.kanji), std::string::npos);
     }
-    EXPECT_EQ(out.messages, "in.txt\t\t1 page\n");
+    EXPECT_EQ(out.messages, "in.txt\t\t1 page\nin.txt: 1 characters not printable, shown as 〓\n");
   }
 }
 

@@ -31,6 +31,10 @@ TEST(NotPrintable, OneWarningLinePerSourceWithItsCount) {
       {"an unassigned CP932 extension", {}, "\x87\x9F\n", 1},
       {"EUC pair cut by an ASCII byte", {"-euc"}, "\xC6" "a\n", 1},
       {"clean Shift-JIS", {}, "\x93\xFA\x96\x7B\x87\x40\n", 0},
+      {"Shift-JIS bytes that begin no character", {"-sjis"}, "a\xFD" "b\xFE" "c\xFF" "d\x80\n", 4},
+      {"EUC bytes that begin no character", {"-euc"}, "a\x8E" "Ab\x80\xA0\xFF\n", 4},
+      {"EUC JIS X 0212 character", {"-euc"}, "\x8F\xB0\xA1\n", 1},
+      {"a 7-bit JIS pair cut by its line end", {"-sjis"}, "\x1B$B\x30\nx\n", 1},
   };
   test::TempDir dir;
   for (const Case& c : cases) {
@@ -45,6 +49,31 @@ TEST(NotPrintable, OneWarningLinePerSourceWithItsCount) {
     EXPECT_EQ(out.err, "u.txt\t\t1 page\n" + warning);
     EXPECT_EQ(out.status, 0);
   }
+}
+
+// Text after a Ctrl-Z, which ends the input, is said after the count (and
+// alone when nothing came before it); a file that merely ends in Ctrl-Z,
+// or is padded with them, is whole.
+TEST(TextAfterCtrlZ, SaidAfterTheCount) {
+  const std::string said = "z.txt: the rest after Ctrl-Z (byte 26) not printed\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\r\nb\x1A" "c\r\n", "z.txt\t\t1 page\n" + said},
+      {"a\r\n\x1A", "z.txt\t\t1 page\n"},
+      {"a\r\n\x1A\x1A\x1A", "z.txt\t\t1 page\n"},
+      {"\x1A" "nothing before it\n", said},
+      {"\xFD\x1A\xFD", "z.txt\t\t1 page\nz.txt: 1 characters not printable, shown as 〓\n" + said},
+      // Past the first read of 64 KiB; one line of 584 display lines.
+      {std::string(70000, 'x') + "\x1A" "tail", "z.txt\t\t6 page\n" + said},
+  };
+  test::TempDir dir;
+  for (const auto& [text, messages] : cases) {
+    SCOPED_TRACE(messages);
+    const auto out = test::runCommand({TAVOX_BINARY, "-sjis", dir.write("z.txt", text, kPinnedTime)});
+    EXPECT_EQ(out.err, messages);
+    EXPECT_EQ(out.status, 0);
+  }
+  const auto piped = test::runCommand({TAVOX_BINARY, "-sjis"}, "a\x1A" "b\n");
+  EXPECT_EQ(piped.err, "standard input: the rest after Ctrl-Z (byte 26) not printed\nTotal 1 page.\n");
 }
 
 TEST(NotPrintable, EachSourceCountsItsOwn) {

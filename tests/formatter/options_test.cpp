@@ -197,6 +197,23 @@ TEST(Options, FileArgumentsAreNotedNotParsed) {
   EXPECT_TRUE(Parse({""}).parsed.anyFileArgument);  // the empty name stands for standard input
 }
 
+// After "--" every element names a file, one that looks like an option too.
+TEST(Options, DoubleDashEndsTheOptions) {
+  const Parse after({"-nl", "--", "-c81", "-"});
+  EXPECT_TRUE(after.parsed.valid);
+  EXPECT_FALSE(after.parsed.options.lineNumbers);
+  EXPECT_EQ(after.parsed.options.format, F::Portrait120);
+  EXPECT_TRUE(after.parsed.anyFileArgument);
+  EXPECT_FALSE(after.parsed.namesFile(1, "-nl"));
+  EXPECT_FALSE(after.parsed.namesFile(2, "--"));
+  EXPECT_TRUE(after.parsed.namesFile(3, "-c81"));
+  EXPECT_TRUE(after.parsed.namesFile(4, "-"));
+  // Only the first "--" ends the options; a later one is a file's name.
+  EXPECT_TRUE(Parse({"--", "--"}).parsed.namesFile(2, "--"));
+  EXPECT_FALSE(Parse({"-nl", "--"}).parsed.anyFileArgument) << "nothing after it: standard input";
+  EXPECT_TRUE(Parse({"a.txt", "--"}).parsed.namesFile(1, "a.txt"));
+}
+
 TEST(Usage, BadOptionWritesBannerAndNoDocument) {
   test::TempDir dir;
   std::string file = dir.write("a.txt", "Hello\n");

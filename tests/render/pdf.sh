@@ -125,6 +125,14 @@ status=0
 tavox for Windows95/NT Version 4.06, Jun-07-2001" ] || fail "a wrong option: $(cat "$WORK/wrong.msg")"
 [ ! -e "$WORK/wrong.pdf" ] || fail "a wrong option left a PDF"
 
+# "--" ends the options: what follows names files, "-o" among them.
+printf 'after the dashes\n' >"$WORK/-o"
+status=0
+(cd "$WORK" && "$TAVOX_PDF" -nl -o dashes.pdf -- -o) 2>"$WORK/dashes.msg" || status=$?
+[ "$status" = 0 ] || fail "--: status $status, expected 0"
+[ "$(cat "$WORK/dashes.msg")" = "-o		1 page" ] || fail "--: $(cat "$WORK/dashes.msg")"
+pdftotext "$WORK/dashes.pdf" - 2>/dev/null | grep -q 'after the dashes' || fail "--: the file named -o is not in the PDF"
+
 # No Japanese font: a message in words, a failing status, no PDF; an ASCII
 # job still makes its PDF.
 mkdir -p "$WORK/nofont"
