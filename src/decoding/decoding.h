@@ -50,11 +50,24 @@ struct DisplayLineRead {
   bool endsSourceLine = false;  // false when the source line goes on in the next display line
 };
 
+// Bytes after a line's terminator that a scan taking the line a block at a
+// time may read, and never uses: every display line buffer has them.
+constexpr int kLineScanSlack = 16;
+
+// What a display line is read into: its text (NUL terminated, the scan's
+// slack after it), the half-width katakana bytes at the text's columns, and
+// the characters set over the text by their code.
+struct DisplayLineBuffer {
+  std::uint8_t text[kDisplayTextBytes + kLineScanSlack] = {};
+  std::uint8_t halfWidth[kHalfWidthBytes] = {};
+  ExtraChars extras;
+};
+
 // Reads one display line of at most `width` columns (clamped to
-// 1..kMaxDisplayWidth) into `text`, `halfWidth` and `extras`, carrying the
-// decoders' state of this source in `state`.
-DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& options, std::uint8_t* text,
-                                std::uint8_t* halfWidth, ExtraChars& extras, int width, SourceStream& stream);
+// 1..kMaxDisplayWidth) into `line`, carrying the decoders' state of this
+// source in `state`.
+DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& options, int width, DisplayLineBuffer& line,
+                                SourceStream& stream);
 
 // Clears the decoders' carried state; called at the start of every source.
 void resetDecoders(DecoderState& state);

@@ -2,6 +2,7 @@
 // long source lines wrapped at the width, half-width katakana moved into
 // the parallel buffer and every two-byte character as an EUC pair, from
 // Shift-JIS, EUC, 7-bit JIS or UTF-8.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -129,9 +130,15 @@ inline void completePair(JisReaderState& reader, SourceStream& stream, std::uint
 
 
 template <bool kSjis>
-DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPrintable, int tabWidth,
-                         std::uint8_t* text, std::uint8_t* halfWidth, ExtraChars& extras, int width,
-                         SourceStream& stream) {
+DisplayLineRead readLine(DecoderState& state, LineShape shape, DisplayLineBuffer& line, SourceStream& stream) {
+  JisReaderState& reader = kSjis ? state.sjis : state.euc;
+  int& pendingBlanks = kSjis ? state.sjisPendingBlanks : state.eucPendingBlanks;
+  int& notPrintable = state.notPrintable;
+  std::uint8_t* const text = line.text;
+  std::uint8_t* const halfWidth = line.halfWidth;
+  ExtraChars& extras = line.extras;
+  const int width = shape.width;
+  const int tabWidth = shape.tabWidth;
   const ClassTable& classes = kSjis ? kSjisClasses : kEucClasses;
   // Kept in a local so that the byte stores below cannot force it back to memory.
   int owed = pendingBlanks;
@@ -269,27 +276,21 @@ DisplayLineRead readLine(JisReaderState& reader, int& pendingBlanks, int& notPri
 
 }  // namespace
 
-DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& options, std::uint8_t* text,
-                                std::uint8_t* halfWidth, ExtraChars& extras, int width, SourceStream& stream) {
+DisplayLineRead readDisplayLine(DecoderState& state, const DecodingOptions& options, int width, DisplayLineBuffer& line,
+                                SourceStream& stream) {
   // The buffers hold kMaxDisplayWidth columns; a width below 1 could never
   // take a character and would return empty lines forever.
-  if (width > kMaxDisplayWidth) width = kMaxDisplayWidth;
-  if (width < 1) width = 1;
-  const int tabWidth = options.tabWidth >= 1 ? options.tabWidth : 1;
-  extras.count = 0;
-  int& bad = state.notPrintable;
+  const LineShape shape{std::clamp(width, 1, kMaxDisplayWidth), options.tabWidth >= 1 ? options.tabWidth : 1};
+  line.extras.count = 0;
   switch (options.code) {
     case InputCode::Utf8:
-      return readUtf8Line(state.utf8, state.utf8PendingBlanks, bad, tabWidth, text, halfWidth, extras, width,
-                          stream);
+      return readUtf8Line(state, shape, line, stream);
     case InputCode::ShiftJis:
-      return readLine<true>(state.sjis, state.sjisPendingBlanks, bad, tabWidth, text, halfWidth, extras, width,
-                            stream);
+      return readLine<true>(state, shape, line, stream);
     case InputCode::Euc:
       break;
   }
-  return readLine<false>(state.euc, state.eucPendingBlanks, bad, tabWidth, text, halfWidth, extras, width,
-                         stream);
+  return readLine<false>(state, shape, line, stream);
 }
 
 }  // namespace tavox

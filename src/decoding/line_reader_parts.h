@@ -199,9 +199,13 @@ inline bool putCp932Extension(std::uint8_t lead, std::uint8_t trail, std::uint8_
   return true;
 }
 
+// The columns of a display line and the tab stops within it.
+struct LineShape {
+  int width;     // 1..kMaxDisplayWidth
+  int tabWidth;  // at least 1
+};
+
 // The UTF-8 path (utf8_line.cpp).
-DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& notPrintable, int tabWidth,
-                             std::uint8_t* text, std::uint8_t* halfWidth, ExtraChars& extras, int width,
-                             SourceStream& stream);
+DisplayLineRead readUtf8Line(DecoderState& state, LineShape shape, DisplayLineBuffer& line, SourceStream& stream);
 
 }  // namespace tavox::line_reader

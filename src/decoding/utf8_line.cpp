@@ -231,9 +231,15 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
 
 }  // namespace
 
-DisplayLineRead readUtf8Line(Utf8ReaderState& reader, int& pendingBlanks, int& notPrintable, int tabWidth,
-                             std::uint8_t* text, std::uint8_t* halfWidth, ExtraChars& extras, int width,
-                             SourceStream& stream) {
+DisplayLineRead readUtf8Line(DecoderState& state, LineShape shape, DisplayLineBuffer& line, SourceStream& stream) {
+  Utf8ReaderState& reader = state.utf8;
+  int& pendingBlanks = state.utf8PendingBlanks;
+  int& notPrintable = state.notPrintable;
+  std::uint8_t* const text = line.text;
+  std::uint8_t* const halfWidth = line.halfWidth;
+  ExtraChars& extras = line.extras;
+  const int width = shape.width;
+  const int tabWidth = shape.tabWidth;
   int owed = pendingBlanks;
   int marks = reader.owedMarks;
   // A byte order mark is skipped only as the first character of a source:

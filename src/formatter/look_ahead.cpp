@@ -32,12 +32,12 @@ DisplayLine nextDisplayLine(LookAhead& lookAhead) {
     LookAheadSlot& slot = lookAhead.slots[static_cast<std::size_t>(lookAhead.position)];
     --lookAhead.buffered;
     ++lookAhead.position;
-    return {slot.text, slot.halfWidth, &slot.extras, slot.endsSourceLine, false};
+    return {&slot.line, slot.endsSourceLine, false};
   }
   LookAheadSlot& slot = lookAhead.slots[0];
   const DisplayLineRead read =
-      readDisplayLine(*lookAhead.decoders, lookAhead.decoding, slot.text, slot.halfWidth, slot.extras, lookAhead.width, *lookAhead.stream);
-  return {slot.text, slot.halfWidth, &slot.extras, read.endsSourceLine, read.endOfInput};
+      readDisplayLine(*lookAhead.decoders, lookAhead.decoding, lookAhead.width, slot.line, *lookAhead.stream);
+  return {&slot.line, read.endsSourceLine, read.endOfInput};
 }
 
 int fillLookAhead(LookAhead& lookAhead, int n) {
@@ -47,7 +47,7 @@ int fillLookAhead(LookAhead& lookAhead, int n) {
     while (read < n + 1) {
       LookAheadSlot& slot = lookAhead.slots[static_cast<std::size_t>(read)];
       const DisplayLineRead line =
-          readDisplayLine(*lookAhead.decoders, lookAhead.decoding, slot.text, slot.halfWidth, slot.extras, lookAhead.width, *lookAhead.stream);
+          readDisplayLine(*lookAhead.decoders, lookAhead.decoding, lookAhead.width, slot.line, *lookAhead.stream);
       if (line.endOfInput) break;
       slot.endsSourceLine = line.endsSourceLine;
       ++read;

@@ -11,21 +11,15 @@
 namespace tavox {
 
 
-// Bytes after a line's terminator that may be read (never used) when a line
-// is scanned a word at a time.
-constexpr int kScanSlack = 16;
-
 struct LookAheadSlot {
   bool endsSourceLine = false;
-  std::uint8_t text[kDisplayTextBytes + kScanSlack] = {};
-  std::uint8_t halfWidth[kHalfWidthBytes] = {};
-  ExtraChars extras;
+  DisplayLineBuffer line;
 };
 
+// A display line as the page loop gets it: where it was read to, and what
+// the reader said of it.
 struct DisplayLine {
-  std::uint8_t* text = nullptr;
-  std::uint8_t* halfWidth = nullptr;
-  const ExtraChars* extras = nullptr;
+  DisplayLineBuffer* buffer = nullptr;
   bool endsSourceLine = false;
   bool endOfInput = true;  // no line: the source has ended
 };

@@ -92,8 +92,8 @@ inline int nextAttention(const std::uint8_t* bytes) {
   return mask == 0 ? kScanWidth : std::countr_zero(mask) >> 3;
 }
 #endif
-static_assert(kScanWidth <= kScanSlack, "line buffers must allow a whole scan past the terminator");
-static_assert(kRunLineSlack <= kScanSlack, "line buffers must allow a kanji run's scan past the terminator");
+static_assert(kScanWidth <= kLineScanSlack, "line buffers must allow a whole scan past the terminator");
+static_assert(kRunLineSlack <= kLineScanSlack, "line buffers must allow a kanji run's scan past the terminator");
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
@@ -108,7 +108,7 @@ struct PageText {
 // which stand where `at` says the line's text starts.
 // Returns true when form feeds end pages and one ends this line.
 bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, RunLine at) {
-  std::uint8_t* text = line.text;
+  std::uint8_t* text = line.buffer->text;
   char out[kOutputBytes];
   int o = 0;
   bool formFeedBreak = false;
@@ -185,7 +185,7 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, Run
   // Blanks stand wherever no katakana does; they are passed over eight at a
   // time where the buffer surely holds eight more bytes. A word that holds
   // the terminator is never all blanks.
-  const std::uint8_t* half = line.halfWidth;
+  const std::uint8_t* half = line.buffer->halfWidth;
   for (int j = 0;;) {
     for (std::uint64_t word; j + 8 <= kHalfWidthBytes; j += 8) {
       std::memcpy(&word, half + j, 8);
@@ -196,7 +196,7 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, Run
     int r = addHalfWidthRun(run.runs, at, half, j);
     j += r > 0 ? r : 1;
   }
-  const ExtraChars& extras = *line.extras;
+  const ExtraChars& extras = line.buffer->extras;
   for (int j = 0; j < extras.count; ++j) addExtraRun(run.runs, at, extras.at[j].column, extras.at[j].code);
   return formFeedBreak;
 }
@@ -280,9 +280,7 @@ class LineCursor {
   bool atEnd_ = false;
   int sourceLines_ = 0;
   LinePrefix lineNumber_;
-  std::uint8_t keptText_[kDisplayTextBytes + kScanSlack] = {};
-  std::uint8_t keptHalf_[kHalfWidthBytes + 2] = {};
-  ExtraChars keptExtras_;
+  DisplayLineBuffer kept_;
 };
 
 LineCursor::Written LineCursor::write(const PageText& page, int row, int batchRoom) {
@@ -322,7 +320,7 @@ void LineCursor::moveOn(bool complete) {
   }
   if (!complete) {
     readUnread();
-    if (line_.text[0] == 0) {
+    if (line_.buffer->text[0] == 0) {
       // A source line that exactly filled the width leaves an empty continuation.
       nextStartsSourceLine = true;
       advance();
@@ -347,15 +345,13 @@ bool LineCursor::overflows(int room) {
 }
 
 void LineCursor::keepLine() {
-  if (line_.text != keptText_) {
-    std::memcpy(keptText_, line_.text, kDisplayTextBytes);
-    std::memcpy(keptHalf_, line_.halfWidth, kHalfWidthBytes);
-    keptExtras_.count = line_.extras->count;
-    std::memcpy(keptExtras_.at, line_.extras->at, sizeof(ExtraChar) * static_cast<std::size_t>(line_.extras->count));
-  }
-  line_.text = keptText_;
-  line_.halfWidth = keptHalf_;
-  line_.extras = &keptExtras_;
+  if (line_.buffer == &kept_) return;
+  const DisplayLineBuffer& from = *line_.buffer;
+  std::memcpy(kept_.text, from.text, kDisplayTextBytes);
+  std::memcpy(kept_.halfWidth, from.halfWidth, kHalfWidthBytes);
+  kept_.extras.count = from.extras.count;
+  std::memcpy(kept_.extras.at, from.extras.at, sizeof(ExtraChar) * static_cast<std::size_t>(from.extras.count));
+  line_.buffer = &kept_;
 }
 
 // The lines of one page, up to its last row or, where form feeds end pages,

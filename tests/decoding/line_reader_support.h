@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,33 +68,35 @@ struct Decoder {
 };
 
 constexpr std::uint8_t kUntouched = 0xEE;
-constexpr int kGuardBytes = 32;
 
 // Returns false at the end of input.
 inline bool readOne(Decoder& decoder, SourceStream& stream, int width, Line& line) {
   const int columns = std::clamp(width, 1, kMaxDisplayWidth);
-  std::vector<std::uint8_t> text(static_cast<std::size_t>(columns + 2 + kGuardBytes), kUntouched);
-  std::vector<std::uint8_t> half(static_cast<std::size_t>(columns + 1 + kGuardBytes), kUntouched);
-  ExtraChars extras;
+  // Every byte starts out marked, so that a store past the line's room shows.
+  auto buffer = std::make_unique<DisplayLineBuffer>();
+  std::memset(buffer->text, kUntouched, sizeof buffer->text);
+  std::memset(buffer->halfWidth, kUntouched, sizeof buffer->halfWidth);
+  ExtraChars& extras = buffer->extras;
   extras.count = -1;
-  const DisplayLineRead read =
-      readDisplayLine(decoder.state, decoder.options, text.data(), half.data(), extras, width, stream);
-  for (std::size_t k = static_cast<std::size_t>(columns + 2); k < text.size(); ++k) {
+  const DisplayLineRead read = readDisplayLine(decoder.state, decoder.options, width, *buffer, stream);
+  const std::uint8_t* text = buffer->text;
+  const std::uint8_t* half = buffer->halfWidth;
+  for (std::size_t k = static_cast<std::size_t>(columns + 2); k < sizeof buffer->text; ++k) {
     EXPECT_EQ(text[k], kUntouched) << "text written at " << k << " with width " << width;
   }
-  for (std::size_t k = static_cast<std::size_t>(columns + 1); k < half.size(); ++k) {
+  for (std::size_t k = static_cast<std::size_t>(columns + 1); k < sizeof buffer->halfWidth; ++k) {
     EXPECT_EQ(half[k], kUntouched) << "half-width buffer written at " << k << " with width " << width;
   }
   if (read.endOfInput) {
     EXPECT_EQ(read.length, 0) << "nothing is stored at the end of input";
     return false;
   }
-  const char* chars = reinterpret_cast<const char*>(text.data());
+  const char* chars = reinterpret_cast<const char*>(text);
   line.text.assign(chars, std::strlen(chars));
   // The length counts every stored byte: no NUL stands before the terminator.
   EXPECT_EQ(static_cast<int>(line.text.size()), read.length);
   EXPECT_LE(read.length, columns + 1);
-  line.half.assign(reinterpret_cast<const char*>(half.data()));
+  line.half.assign(reinterpret_cast<const char*>(half), strnlen(reinterpret_cast<const char*>(half), sizeof buffer->halfWidth));
   line.complete = read.endsSourceLine ? 1 : 0;
   line.extras = extrasText(extras);
   return true;
