@@ -6,14 +6,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "decoding/decoder_state.h"
 #include "decoding/decoding.h"
 #include "decoding/extra_tables.h"
 #include "decoding/jis0208_table.h"
+#include "base/byte_scan.h"
 #include "base/source_stream.h"
 
 namespace tavox::line_reader {
@@ -80,15 +78,6 @@ inline int layTab(std::uint8_t* text, int i, int tabWidth, int& owed) {
   return i + 1;
 }
 
-// True when all eight bytes of the word lie in 0x20..0x7E.
-inline bool allPlain(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t below = (word - kOnes * 0x20) & ~word;  // a byte under 0x20
-  const std::uint64_t above = (word + kOnes * 0x01) | word;   // a byte of 0x7F or more
-  return ((below | above) & kHigh) == 0;
-}
-
 // How a plain run ended: at a line feed or a tab, which the run's reader
 // took at once straight from the buffer (the usual ends of a run need no
 // full read of a byte), or at anything else, left in the stream.
@@ -125,31 +114,7 @@ inline int copyPlainRun(SourceStream& stream, std::uint8_t* text, int room, Plai
   const std::uint8_t* bytes = nullptr;
   std::size_t n = stream.available(&bytes);
   if (n > static_cast<std::size_t>(room)) n = static_cast<std::size_t>(room);
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  // Sixteen at a time: a signed byte above 0x1F and below 0x7F is plain.
-  const __m128i low = _mm_set1_epi8(0x1F);
-  const __m128i high = _mm_set1_epi8(0x7F);
-  while (k + 16 <= n) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-    const __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
-    // All sixteen fit (k + 16 <= room); the bytes after the run are
-    // overwritten by what follows it or lie beyond the terminator.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + k), v);
-    if (other != 0) return endPlainRun(stream, bytes, k + static_cast<std::size_t>(std::countr_zero(other)), n, stop);
-    k += 16;
-  }
-#endif
-  for (std::uint64_t word; k + 8 <= n; k += 8) {
-    std::memcpy(&word, bytes + k, 8);
-    if (!allPlain(word)) break;
-    std::memcpy(text + k, &word, 8);
-  }
-  while (k < n && kPlain.of[bytes[k]]) {
-    text[k] = bytes[k];
-    ++k;
-  }
+  const std::size_t k = scan::copyPrintableRun(bytes, n, text);
   return endPlainRun(stream, bytes, k, n, stop);
 }
 

@@ -195,7 +195,7 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
       ++k;
       for (std::uint64_t word; k + 8 <= n && i + 8 <= width; k += 8, i += 8) {
         std::memcpy(&word, bytes + k, 8);
-        if (!allPlain(word)) break;
+        if (!scan::allPrintable(word)) break;
         std::memcpy(text + i, &word, 8);
       }
       continue;

@@ -3,14 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "base/byte_scan.h"
 #include "base/file_name.h"
 #include "decoding/decoding.h"
 #include "decoding/utf8_detection.h"
@@ -57,42 +54,7 @@ constexpr std::array<std::uint8_t, 256> makeByteClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
 
-// Bytes that need more than a copy: a parenthesis, a backslash, a form
-// feed, a NUL (the terminator) or a byte of 0x80 and above.
-//
-// nextAttention returns the offset, 0 to kScanWidth - 1, of the first such
-// byte among the kScanWidth bytes at `bytes`, or kScanWidth when there is
-// none. It may read all kScanWidth bytes.
-#if defined(__SSE2__)
-constexpr int kScanWidth = 16;
-inline int nextAttention(const std::uint8_t* bytes) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  // "(" and ")" differ only in the lowest bit: one comparison finds both.
-  const __m128i parenthesis = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8('('));
-  const __m128i special =
-      _mm_or_si128(_mm_or_si128(parenthesis, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
-                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\f')), _mm_cmpeq_epi8(v, _mm_setzero_si128())));
-  // movemask takes the top bit of every byte: the special ones, and every byte of 0x80 and above.
-  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, v)));
-  return mask == 0 ? kScanWidth : std::countr_zero(mask);
-}
-#else
-constexpr int kScanWidth = 8;
-inline int nextAttention(const std::uint8_t* bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  // Zero-byte tests may give false alarms above a true one; only the lowest bit is used.
-  auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-  const std::uint64_t mask = (word & kHigh) | zeroBytes(word) | zeroBytes(word ^ (kOnes * '\f')) |
-                             zeroBytes((word & (kOnes * 0xFE)) ^ (kOnes * '(')) |
-                             zeroBytes(word ^ (kOnes * '\\'));
-  return mask == 0 ? kScanWidth : std::countr_zero(mask) >> 3;
-}
-#endif
-static_assert(kScanWidth <= kLineScanSlack, "line buffers must allow a whole scan past the terminator");
+static_assert(scan::kTextBlock <= kLineScanSlack, "line buffers must allow a whole scan past the terminator");
 static_assert(kRunLineSlack <= kLineScanSlack, "line buffers must allow a kanji run's scan past the terminator");
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
@@ -116,12 +78,12 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, Run
     // Copy a block at a time up to the next byte that needs attention; the
     // terminator is one, so a line always stops there.
     int n;
-    while ((n = nextAttention(text + k)) == kScanWidth) {
-      std::memcpy(out + o, text + k, kScanWidth);
-      k += kScanWidth;
-      o += kScanWidth;
+    while ((n = scan::firstTextAttention(text + k)) == scan::kTextBlock) {
+      std::memcpy(out + o, text + k, scan::kTextBlock);
+      k += scan::kTextBlock;
+      o += scan::kTextBlock;
     }
-    std::memcpy(out + o, text + k, kScanWidth);
+    std::memcpy(out + o, text + k, scan::kTextBlock);
     k += n;
     o += n;
     const std::uint8_t c = text[k];
@@ -174,9 +136,9 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, Run
     const auto length = static_cast<std::size_t>(last + 1);
     // Copied in whole blocks: `out` and the reserved room both allow the
     // overrun, which ") show\n" then covers or the next piece overwrites.
-    char* p = run.doc.reserve(length + 8 + kScanWidth);
+    char* p = run.doc.reserve(length + 8 + scan::kTextBlock);
     p[0] = '(';
-    for (std::size_t j = 0; j < length; j += kScanWidth) std::memcpy(p + 1 + j, out + j, kScanWidth);
+    for (std::size_t j = 0; j < length; j += scan::kTextBlock) std::memcpy(p + 1 + j, out + j, scan::kTextBlock);
     std::memcpy(p + 1 + length, ") show\n", 7);
     run.doc.commit(length + 8);
   } else {

@@ -1,66 +1,18 @@
 #include "formatter/plain_line.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "base/byte_scan.h"
 
 namespace tavox {
 
 namespace {
 
-// Bytes of a plain line that need more than a copy: the tab, the line end
-// and every other control byte, DEL and above, and "(", ")" and "\".
-//
-// attention(bytes) marks each of them among the kBlock bytes at `bytes`;
-// firstMarked gives the offset of the lowest mark, and clearing the lowest
-// mark (mask &= mask - 1) leaves the others exact.
-#if defined(__SSE2__)
-// Two registers at a time: most lines end within one such block.
-constexpr int kBlock = 32;
-using Marks = unsigned;
-inline unsigned attention16(const std::uint8_t* bytes) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  // Signed: bytes of 0x80 and above are negative and fall below 0x20.
-  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
-  // "(" and ")" differ only in the lowest bit: one comparison finds both.
-  const __m128i parenthesis = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8('('));
-  const __m128i escaped = _mm_or_si128(parenthesis, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
-  return (~static_cast<unsigned>(_mm_movemask_epi8(printable)) | static_cast<unsigned>(_mm_movemask_epi8(escaped))) &
-         0xFFFFu;
-}
-inline Marks attention(const std::uint8_t* bytes) { return attention16(bytes) | attention16(bytes + 16) << 16; }
-inline int firstMarked(Marks marks) { return std::countr_zero(marks); }
-// Copies a block; the plain bytes of a stretch go out with it, and the rest
-// is overwritten by what follows them.
-inline void copyBlock(const std::uint8_t* from, char* to) {
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
-}
-#else
-constexpr int kBlock = 8;
-using Marks = std::uint64_t;
-// Each test is exact for every byte: no carry crosses from one byte into the next.
-inline Marks attention(const std::uint8_t* bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  const std::uint64_t low = word & kLow7;
-  auto zeroBytes = [&](std::uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); };
-  const std::uint64_t control = ~((low + kOnes * 0x60) | word) & ~kLow7;
-  const std::uint64_t deleteOrAbove = ((low + kOnes) | word) & ~kLow7;
-  return control | deleteOrAbove | zeroBytes((word & (kOnes * 0xFE)) ^ (kOnes * '(')) | zeroBytes(word ^ (kOnes * '\\'));
-}
-inline int firstMarked(Marks marks) { return std::countr_zero(marks) >> 3; }
-inline void copyBlock(const std::uint8_t* from, char* to) { std::memcpy(to, from, 8); }
-#endif
+// The bytes of a plain line that need more than a copy, a block at a time.
+using scan::firstMarked;
+constexpr int kBlock = scan::kPlainBlock;
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 // Tabs of up to 32 blanks are laid at once (the options allow 20).
@@ -118,9 +70,9 @@ inline Part scanPart(const std::uint8_t* bytes, std::size_t available, PlainLine
     // block, so two blocks must be there.
     if (k + 2 * kBlock > available) return {PartEnd::NotPlain, 0};
     const std::size_t blockStart = k;
-    for (Marks marks = attention(bytes + k);; marks &= marks - 1) {
+    for (scan::PlainMarks marks = scan::plainAttention(bytes + k);; marks &= marks - 1) {
       const std::size_t next = blockStart + (marks == 0 ? kBlock : static_cast<std::size_t>(firstMarked(marks)));
-      copyBlock(bytes + k, at + k);
+      scan::copyPlainBlock(bytes + k, at + k);
       k = next;
       if (k >= limit) {
         if constexpr (!kWrap) return {PartEnd::Wide, 0};
@@ -335,33 +287,7 @@ PlainLines writePlainLines(SourceStream& stream, DocumentSink& doc, PlainLineSha
 int plainLineEnds(const SourceStream& stream, int atMost) {
   const std::uint8_t* bytes = nullptr;
   const std::size_t available = stream.available(&bytes);
-  int ends = 0;
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  for (; k + 16 <= available; k += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-    const __m128i lineFeed = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
-    const __m128i allowed = _mm_or_si128(_mm_or_si128(printable, lineFeed),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(allowed)) & 0xFFFFu;
-    unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(lineFeed));
-    if (other != 0) feeds &= (1u << std::countr_zero(other)) - 1;
-    // One or two at most in sixteen bytes of text.
-    for (; feeds != 0; feeds &= feeds - 1) ++ends;
-    if (ends >= atMost) return atMost;
-    if (other != 0) return ends;
-  }
-#endif
-  for (; k < available && ends < atMost; ++k) {
-    const std::uint8_t b = bytes[k];
-    if (b == '\n') {
-      ++ends;
-    } else if ((b < 0x20 || b >= 0x7F) && b != '\t' && b != '\r') {
-      break;
-    }
-  }
-  return ends < atMost ? ends : atMost;
+  return scan::lineFeedsBeforeOther(bytes, available, atMost);
 }
 
 }  // namespace tavox

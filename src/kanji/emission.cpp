@@ -4,10 +4,8 @@
 // beyond JIS X 0208 in Ryumin-Light-UniJIS-UCS2-H, by their UCS-2 codes.
 #include <cstring>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "base/byte_scan.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -22,22 +20,6 @@ void forEachRun(BlockChain<RunBlock>& chain, Visit visit) {
   }
 }
 
-#if !defined(__SSE2__)
-// Every byte value as the two lower-case hexadecimal digits "%02x" gives.
-struct HexPairs {
-  char of[256][2];
-};
-constexpr HexPairs makeHexPairs() {
-  constexpr char kDigits[] = "0123456789abcdef";
-  HexPairs table{};
-  for (int b = 0; b < 256; ++b) {
-    table.of[b][0] = kDigits[b >> 4];
-    table.of[b][1] = kDigits[b & 15];
-  }
-  return table;
-}
-constexpr HexPairs kHexPairs = makeHexPairs();
-#endif
 
 // The decimal text of every number below 1000, as "%d" writes it, and its
 // length in the last byte: the columns and lines of a page, written with
@@ -88,33 +70,6 @@ inline char* putPosition(char* p, const RunPlacement& placement, const KanjiRun&
   return p;
 }
 
-// Writes `length` bytes of `text` as lower-case hexadecimal pairs at p;
-// returns the end of what it wrote. Sixteen bytes are read and 32 digits
-// written at a time: a pool text has slack after it, and the document's
-// room is ample.
-inline char* putHex(char* p, const std::uint8_t* text, int length) {
-#if defined(__SSE2__)
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i zeroDigit = _mm_set1_epi8('0');
-  const __m128i letterGap = _mm_set1_epi8('a' - '0' - 10);
-  auto digits = [&](__m128i n) {
-    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(n, nine), letterGap);
-    return _mm_add_epi8(_mm_add_epi8(n, zeroDigit), letters);
-  };
-  for (int i = 0; i < length; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
-    const __m128i low = _mm_and_si128(v, nibble);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i), digits(_mm_unpacklo_epi8(high, low)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i + 16), digits(_mm_unpackhi_epi8(high, low)));
-  }
-  return p + 2 * length;
-#else
-  for (int i = 0; i < length; ++i, p += 2) std::memcpy(p, kHexPairs.of[text[i]], 2);
-  return p;
-#endif
-}
 
 // One run: its position, then its bytes as a hexadecimal string. The
 // offset after each character makes two-byte characters advance 12 units
@@ -131,7 +86,9 @@ void writeRun(DocumentSink& doc, const RunPlacement& placement, const KanjiRun& 
   p += offset.size();
   *p++ = '<';
   // The text ends at its first NUL: a pair made 7-bit may hold one.
-  p = putHex(p, r.text, r.length);
+  // Whole blocks are read and written: a pool text has slack after it, and
+  // the document's room is ample.
+  p = scan::putHexPairs(p, r.text, r.length);
   std::memcpy(p, kClose.data(), kClose.size());
   doc.commit(static_cast<std::size_t>(p + kClose.size() - start));
 }

@@ -2,10 +2,8 @@
 // between glyphs, so a horizontal rule made of them looks dotted. Under -k
 // every sideways-connecting sequence in a run gets one continuous stroke,
 // and the characters in its middle give way to blanks or lighter glyphs.
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "base/byte_scan.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -76,25 +74,9 @@ namespace {
 
 // False when no first byte among the run's `length` bytes is of row 8 or of
 // the arrows' row: only those characters join, and most runs hold none.
-// Sixteen bytes at a time, over the slack after a pool text.
+// The scan reads over the slack after a pool text.
 bool mayJoin(const std::uint8_t* text, int length) {
-#if defined(__SSE2__)
-  const __m128i boxRow = _mm_set1_epi8(static_cast<char>(kBoxRow));
-  const __m128i symbolRow = _mm_set1_epi8(static_cast<char>(kSymbolRow));
-  for (int p = 0; p < length; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
-    unsigned rows = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, boxRow), _mm_cmpeq_epi8(v, symbolRow))));
-    rows &= 0x5555u;
-    if (length - p < 16) rows &= (1u << (length - p)) - 1;
-    if (rows != 0) return true;
-  }
-  return false;
-#else
-  (void)text;
-  (void)length;
-  return true;
-#endif
+  return scan::anyPairBeginsWith(text, length, kBoxRow, kSymbolRow);
 }
 
 // The characters of a run (at most kMaxRunChars) up to its first NUL byte.

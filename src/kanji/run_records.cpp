@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "base/byte_scan.h"
 #include "kanji/kanji.h"
 
 namespace tavox {
@@ -77,66 +75,14 @@ bool recordRun(KanjiRunStore& store, BlockChain<RunBlock>& chain, RunLine line, 
   return true;
 }
 
-// The pairs of a run of two-byte characters from `run`: each a high first
-// byte and a second byte before the terminator (the byte after a first byte
-// is always its second). A high byte that stands last, with only the
+// The pairs of a run of two-byte characters from `run` (base/byte_scan.h):
+// each a high first byte and a second byte before the terminator (the byte
+// after a first byte is always its second). A high byte that stands last, with only the
 // terminator after it, is no pair. Returns the bytes the pairs cover and
 // tells whether one of them is unusual: a first byte of row 12, or a byte
 // 0x80, which is NUL once made 7-bit.
-#if defined(__SSE2__)
-int scanPairs(const std::uint8_t* run, bool& unusual) {
-  // Sixteen bytes at a time: the scan ends at the terminator's pair at the
-  // latest, so it reads at most kRunLineSlack bytes past the terminator.
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i row12First = _mm_set1_epi8(static_cast<char>(0xAC));
-  const __m128i nulWhenLow = _mm_set1_epi8(static_cast<char>(0x80));
-  for (int p = 0;; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + p));
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)));
-    const unsigned row12s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, row12First))) & 0x5555u;
-    const unsigned eighties = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nulWhenLow)));
-    // At each first byte's place: a first byte that is not high, or a
-    // second byte that is the terminator.
-    const unsigned ends = (~high | nuls >> 1) & 0x5555u;
-    const unsigned inRun = ends == 0 ? 0xFFFFu : (1u << std::countr_zero(ends)) - 1;
-    if (((row12s | eighties) & inRun) != 0) unusual = true;
-    if (ends != 0) return p + std::countr_zero(ends);
-  }
-}
-
-// Makes the n bytes at `run` 7-bit in place, the bytes after them left as
-// they are, and copies them to `copy` (room for n + 15 bytes) unless it is
-// null.
-void takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
-  // The mask of the last block: 0x7F for the run's bytes, 0xFF after them.
-  static constexpr std::uint8_t kEdge[32] = {
-      0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  for (int p = 0; p < n; p += 16) {
-    const int rest = n - p < 16 ? n - p : 16;
-    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kEdge + 16 - rest));
-    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + p)), mask);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(run + p), v);
-    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + p), v);
-  }
-}
-#else
-int scanPairs(const std::uint8_t* run, bool& unusual) {
-  int p = 0;
-  for (; run[p] >= 0x80 && run[p + 1] != 0; p += 2) {
-    if (run[p] == 0xAC || run[p] == 0x80 || run[p + 1] == 0x80) unusual = true;
-  }
-  return p;
-}
-
-void takePairs(std::uint8_t* run, std::uint8_t* copy, int n) {
-  for (int p = 0; p < n; ++p) {
-    run[p] &= 0x7F;
-    if (copy != nullptr) copy[p] = run[p];
-  }
-}
-#endif
+using scan::scanPairs;
+using scan::takePairs;
 
 }  // namespace
 
