@@ -155,6 +155,9 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
     case SpoolerOutcome::Kind::delivered:
       result.status = JobStatus::printed;
       break;
+    case SpoolerOutcome::Kind::queued:
+      result.status = JobStatus::queued;
+      break;
     case SpoolerOutcome::Kind::empty:
       result.status = JobStatus::nothingPrinted;
       if (result.message.empty()) result.message = "nothing was printed";

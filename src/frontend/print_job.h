@@ -34,13 +34,15 @@ enum class DocumentFormat {
 // What became of a job once its document was ended.
 struct SpoolerOutcome {
   enum class Kind {
-    delivered,  // the spooler took the document (and the printer, as far as it was followed)
+    delivered,  // the spooler took the document and the job completed with it
+    queued,     // the spooler took the document, the job had not printed yet when it was
+                // last looked at (or it was not followed): `words` says where it is
     empty,      // no byte was written: the job was cancelled
     failed,     // refused, lost, not answering: `words` says what happened
     cancelled,  // cancelled on the user's request
   };
   Kind kind = Kind::delivered;
-  std::string words;  // the failure in words, or a note on a job still waiting
+  std::string words;  // the failure in words, or where a queued job is
 };
 
 // A print job interface in the shape of a raw spooler: a printer opened by
@@ -112,7 +114,8 @@ struct PrintJobRequest {
 
 // What a job came to.
 enum class JobStatus {
-  printed,         // the spooler took the whole document
+  printed,         // the spooler took the whole document and the job completed with it
+  queued,          // the spooler took the whole document; the job had not printed yet
   notOpened,       // the printer or the document could not be opened
   nothingPrinted,  // no file gave a page: the empty job was cancelled
   failed,          // the document did not arrive, or the printer refused it
@@ -122,7 +125,7 @@ enum class JobStatus {
 struct PrintJobResult {
   JobStatus status = JobStatus::printed;
   bool fileFailed = false;     // a named file could not be printed (the rest may have been)
-  std::string message;         // what the user is told: the failure, or a note when printed
+  std::string message;         // what the user is told: the failure, or where a queued job is
   bool pictureFailed = false;  // every file printed, but without the -b picture, which did not load
   bool ok() const { return status == JobStatus::printed && !fileFailed && !pictureFailed; }
 };

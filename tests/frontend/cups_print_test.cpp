@@ -37,7 +37,7 @@ constexpr int kLeewayMs = 4000;
 
 const std::string kUsage =
     "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory]\n"
-    "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] file...\n";
+    "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] [--no-wait] file...\n";
 
 std::string numbered(int count) {
   std::string text;

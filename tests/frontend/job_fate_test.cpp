@@ -29,10 +29,12 @@ TEST(JobFate, Table) {
        "job 7 on q completed without printing: Filter failed (job-completed-with-errors)"},
       {{8, {"aborted-by-system"}, "Filter failed"}, Kind::failed, "job 7 on q was aborted: Filter failed (aborted-by-system)"},
       {{7, {"job-canceled-by-user"}, ""}, Kind::failed, "job 7 on q was canceled: job-canceled-by-user"},
-      {{3, {"none"}, ""}, Kind::waiting, "job 7 on q is still pending"},
+      {{3, {"none"}, ""}, Kind::waiting, "job 7 on q is still pending, not printed yet"},
       {{5, {"job-printing"}, "Sending data to printer."}, Kind::waiting,
-       "job 7 on q is still processing: Sending data to printer. (job-printing)"},
-      {{6, {"printer-stopped"}, ""}, Kind::waiting, "job 7 on q is still stopped: printer-stopped"},
+       "job 7 on q is still processing, not printed yet: Sending data to printer. (job-printing)"},
+      {{6, {"printer-stopped"}, ""}, Kind::waiting, "job 7 on q is still stopped, not printed yet: printer-stopped"},
+      {{4, {"job-hold-until-specified"}, ""}, Kind::waiting,
+       "job 7 on q is still held, not printed yet: job-hold-until-specified"},
   };
   for (const Case& c : cases) {
     JobFate fate = judgeJob(c.job, "q", 7);

@@ -72,7 +72,7 @@ JobFate judgeJob(const JobState& job, const std::string& queue, int id) {
     case kAborted:
       return {JobFate::Kind::failed, name + " was " + stateName(job.state) + said};
     default:
-      return {JobFate::Kind::waiting, name + " is still " + stateName(job.state) + said};
+      return {JobFate::Kind::waiting, name + " is still " + stateName(job.state) + ", not printed yet" + said};
   }
 }
 
