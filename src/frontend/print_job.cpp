@@ -173,6 +173,19 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   return result;
 }
 
+std::string jobEndLine(std::string_view fileText, const PrintJobResult& result) {
+  const std::string job = "The job " + cutLogText(fileText);
+  switch (result.status) {
+    case JobStatus::printed: return job + " was printed.";
+    case JobStatus::queued: return job + " is queued: " + result.message;
+    case JobStatus::failed: return job + " failed: " + result.message;
+    case JobStatus::cancelled: return job + " was cancelled.";
+    case JobStatus::notOpened:
+    case JobStatus::nothingPrinted: return "";
+  }
+  return "";
+}
+
 PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
   if (request.fileText.empty() && request.files.empty()) {
     showMessageBox(texts::selectFileName, caption(), BoxIcon::error, true);

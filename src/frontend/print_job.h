@@ -149,6 +149,15 @@ std::vector<std::string> jobFiles(const PrintJobRequest& request);
 // other failure comes back in the result's message.
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
 
+// The line that ends a job in the dialog's log, so that printed, queued
+// (the server has it, not printed yet), failed and cancelled are told
+// apart: "The job a.txt was printed.", "The job a.txt is queued: job 7 on q
+// is still pending, not printed yet", "The job a.txt failed: ...", "The job
+// a.txt was cancelled."; empty for a job that printed nothing or was not
+// opened (their message boxes say so). The file text is cut as the log
+// cuts its messages; the server's words are not.
+std::string jobEndLine(std::string_view fileText, const PrintJobResult& result);
+
 // The Print command: the empty-field message box, or runPrintJob with the
 // failure of its result shown in a message box.
 PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);

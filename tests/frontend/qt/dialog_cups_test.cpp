@@ -127,7 +127,8 @@ class DialogCupsTest : public QObject {
     const QStringList job = logLines(*dialog_).mid(bannerLines().size());
     QVERIFY(!job.isEmpty());
     QCOMPARE(job.first(), QStringLiteral("tavox -c80 -nl a.txt b.txt"));
-    QVERIFY2(job.last().startsWith("Total "), qPrintable(job.last()));
+    QCOMPARE(job.last(), QStringLiteral("The job a.txt b.txt was printed."));
+    QVERIFY2(job.at(job.size() - 2).startsWith("Total "), qPrintable(job.at(job.size() - 2)));
 
     test::ReceivedJob done;
     QVERIFY2(cupsServer().waitForJob(chosen, spooler_->jobId(), done), cupsServer().errorLog().c_str());
