@@ -565,12 +565,14 @@ bool CupsSpooler::State::queryJob(JobState& job) {
 
 // Cancels the job where it was created: on the open connection when it is
 // sound, else on a new one, for a short while only when the server has
-// just failed to answer.
+// just failed to answer or the user cancelled.
 void CupsSpooler::State::cancelOnServer() {
   if (jobId <= 0 || dest == nullptr) return;
+  // A server that has just failed to answer, or that the user gave up on,
+  // is given a short while only.
+  const bool unanswered = timedOut || cancelled();
   ignoreCancel = true;
   if (watch) watch->follow(nullptr);  // the cancel itself is not cut short
-  const bool unanswered = timedOut;
   const milliseconds bound = unanswered ? std::min(options.bound, kCancelAfterFailure) : options.bound;
   if (spoiled || http == nullptr || (watch && watch->cut())) {
     disconnect();
