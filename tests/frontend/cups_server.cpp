@@ -340,7 +340,11 @@ bool CupsServer::reject(const std::string& name) { return runTool({"cupsreject",
 bool CupsServer::disable(const std::string& name) { return runTool({"cupsdisable", "-h", server(), name}); }
 
 bool CupsServer::holdNewJobs(const std::string& name) {
-  return runTool({"lpadmin", "-h", server(), "-p", name, "-o", "job-hold-until-default=indefinite"});
+  return setQueueOption(name, "job-hold-until-default=indefinite");
+}
+
+bool CupsServer::setQueueOption(const std::string& name, const std::string& option) {
+  return runTool({"lpadmin", "-h", server(), "-p", name, "-o", option});
 }
 
 bool CupsServer::cancelAll(const std::string& name) { return runTool({"cancel", "-h", server(), "-a", name}); }

@@ -60,6 +60,8 @@ class CupsServer {
   bool disable(const std::string& name);
   // Every new job of the queue held until released (job-hold-until-default).
   bool holdNewJobs(const std::string& name);
+  // A default option of the queue ("printer-error-policy=abort-job").
+  bool setQueueOption(const std::string& name, const std::string& option);
   bool cancelAll(const std::string& name);
   // All jobs of a queue, completed ones included.
   std::vector<ReceivedJob> jobs(const std::string& queue) const;
