@@ -281,7 +281,8 @@ TEST(TavoxPrint, QueuedJobIsToldApartFromPrintedAndFailed) {
   const std::vector<Row> rows = {
       {held, {kBound}, 3, "tavox-print: job N on " + held + " is still held, not printed yet: job-hold-until-specified\n",
        IPP_JSTATE_HELD},
-      {stopped, {kBound}, 3, "tavox-print: job N on " + stopped + " is still pending, not printed yet\n",
+      {stopped, {kBound}, 3,
+       "tavox-print: job N on " + stopped + " is still pending, not printed yet: the printer is stopped (Paused)\n",
        IPP_JSTATE_PENDING},
       {stopped, {"--no-wait"}, 0, "tavox-print: queued as job N on " + stopped + "\n", IPP_JSTATE_PENDING},
       {raw, {"--no-wait"}, 0, "tavox-print: queued as job N on " + raw + "\n", 0},

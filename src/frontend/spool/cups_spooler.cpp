@@ -193,6 +193,7 @@ struct CupsSpooler::State {
   void finish();
   void follow();
   bool queryJob(JobState& job);
+  void queryPrinter(JobState& job);
   void cancelOnServer();
 };
 
@@ -533,7 +534,8 @@ void CupsSpooler::State::follow() {
       return;
     }
     if (Clock::now() >= until) {
-      outcome = {Kind::queued, fate.words};
+      queryPrinter(job);
+      outcome = {Kind::queued, judgeJob(job, queue, jobId).words};
       return;
     }
     pause = std::min(pause * 2, milliseconds(250));
@@ -561,6 +563,27 @@ bool CupsSpooler::State::queryJob(JobState& job) {
     job.message = ippGetString(a, 0, nullptr);
   ippDelete(response);
   return true;
+}
+
+// The queue's state, for the words of a job that waits: nothing when the
+// server does not say.
+void CupsSpooler::State::queryPrinter(JobState& job) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  const std::string uri = optionOf(dest, "printer-uri-supported");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const wanted[] = {"printer-state", "printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+  beginExchange();
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  if (response == nullptr) return;
+  if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+      job.printerState = ippGetInteger(a, 0);
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+      job.printerMessage = ippGetString(a, 0, nullptr);
+  }
+  ippDelete(response);
 }
 
 // Cancels the job where it was created: on the open connection when it is
