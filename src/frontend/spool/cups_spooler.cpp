@@ -102,8 +102,10 @@ class CancelWatch {
   CancelWatch(const CancelWatch&) = delete;
   CancelWatch& operator=(const CancelWatch&) = delete;
 
-  // The connection to cut (null: none); called before each exchange, as
-  // libcups may have opened a new socket for the connection meanwhile.
+  // The connection to cut (null: none, and the duplicate let go, so that
+  // a closed connection is not held open); called before each exchange, as
+  // libcups may have opened a new socket for the connection meanwhile. A
+  // new socket is not cut yet.
   void follow(http_t* http) {
     if (flag_ == nullptr) return;
     const int fd = http != nullptr ? httpGetFd(http) : -1;
@@ -114,6 +116,7 @@ class CancelWatch {
     if (socket_ >= 0) ::close(socket_);
     socket_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     inode_ = socket_ >= 0 && ::fstat(socket_, &info) == 0 ? info.st_ino : 0;
+    if (socket_ >= 0) cut_ = false;
   }
   // Whether it cut the connection: then it is not used again.
   bool cut() const { return cut_.load(); }
@@ -237,6 +240,7 @@ bool CupsSpooler::State::connect(milliseconds bound) {
 }
 
 void CupsSpooler::State::disconnect() {
+  if (watch) watch->follow(nullptr);
   if (http != nullptr) httpClose(http);
   http = nullptr;
 }
