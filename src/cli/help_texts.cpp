@@ -78,7 +78,10 @@ const std::string_view tavoxPrintHelp =
     "                  a PDF rendered here to any other; postscript or pdf\n"
     "                  forces one\n"
     "  --timeout=SECS  how long to wait for each answer of the server\n"
-    "                  (default 30); then the job is cancelled\n"
+    "                  (default 30; then the job is cancelled), and for the\n"
+    "                  job to print\n"
+    "  --no-wait       end once the server has the whole document: \"queued as\n"
+    "                  job N on QUEUE\", status 0, as lp does\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -87,9 +90,12 @@ const std::string_view tavoxPrintHelp =
     "else the system's. After submitting, the job is followed until it ends\n"
     "(for at most the timeout); SIGINT or SIGTERM cancels it on the server.\n"
     "\n"
-    "Exit status: 0 when every file was printed; 1 when a file could not be,\n"
-    "nothing was printed, or the server or the printer refused or lost the\n"
-    "job; 2 for wrong options.\n";
+    "Exit status: 0 when every file was printed (the job completed with its\n"
+    "document; with --no-wait: queued); 1 when a file could not be, nothing\n"
+    "was printed, or the server or the printer refused or lost the job; 2 for\n"
+    "wrong options; 3 when the job was still queued at the end of the wait\n"
+    "(pending, held or processing: a stopped queue, a held job, a printer gone),\n"
+    "not printed yet, its state and reasons said.\n";
 
 const std::string_view tavoxGuiHelp =
     "Usage: tavox-gui [OPTION]...\n"

@@ -155,6 +155,9 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
     case SpoolerOutcome::Kind::delivered:
       result.status = JobStatus::printed;
       break;
+    case SpoolerOutcome::Kind::queued:
+      result.status = JobStatus::queued;
+      break;
     case SpoolerOutcome::Kind::empty:
       result.status = JobStatus::nothingPrinted;
       if (result.message.empty()) result.message = "nothing was printed";
@@ -168,6 +171,19 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
       break;
   }
   return result;
+}
+
+std::string jobEndLine(std::string_view fileText, const PrintJobResult& result) {
+  const std::string job = "The job " + cutLogText(fileText);
+  switch (result.status) {
+    case JobStatus::printed: return job + " was printed.";
+    case JobStatus::queued: return job + " is queued: " + result.message;
+    case JobStatus::failed: return job + " failed: " + result.message;
+    case JobStatus::cancelled: return job + " was cancelled.";
+    case JobStatus::notOpened:
+    case JobStatus::nothingPrinted: return "";
+  }
+  return "";
 }
 
 PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {

@@ -34,13 +34,15 @@ enum class DocumentFormat {
 // What became of a job once its document was ended.
 struct SpoolerOutcome {
   enum class Kind {
-    delivered,  // the spooler took the document (and the printer, as far as it was followed)
+    delivered,  // the spooler took the document and the job completed with it
+    queued,     // the spooler took the document, the job had not printed yet when it was
+                // last looked at (or it was not followed): `words` says where it is
     empty,      // no byte was written: the job was cancelled
     failed,     // refused, lost, not answering: `words` says what happened
     cancelled,  // cancelled on the user's request
   };
   Kind kind = Kind::delivered;
-  std::string words;  // the failure in words, or a note on a job still waiting
+  std::string words;  // the failure in words, or where a queued job is
 };
 
 // A print job interface in the shape of a raw spooler: a printer opened by
@@ -100,7 +102,8 @@ struct PrintJobRequest {
 
 // What a job came to.
 enum class JobStatus {
-  printed,         // the spooler took the whole document
+  printed,         // the spooler took the whole document and the job completed with it
+  queued,          // the spooler took the whole document; the job had not printed yet
   notOpened,       // the printer or the document could not be opened
   nothingPrinted,  // no file gave a page: the empty job was cancelled
   failed,          // the document did not arrive, or the printer refused it
@@ -110,7 +113,7 @@ enum class JobStatus {
 struct PrintJobResult {
   JobStatus status = JobStatus::printed;
   bool fileFailed = false;     // a named file could not be printed (the rest may have been)
-  std::string message;         // what the user is told: the failure, or a note when printed
+  std::string message;         // what the user is told: the failure, or where a queued job is
   bool pictureFailed = false;  // every file printed, but without the -b picture, which did not load
   bool ok() const { return status == JobStatus::printed && !fileFailed && !pictureFailed; }
 };
@@ -133,6 +136,15 @@ std::vector<std::string> jobFiles(const PrintJobRequest& request);
 // message boxes (the failure text and the spooler's text for its code); every
 // other failure comes back in the result's message.
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
+
+// The line that ends a job in the dialog's log, so that printed, queued
+// (the server has it, not printed yet), failed and cancelled are told
+// apart: "The job a.txt was printed.", "The job a.txt is queued: job 7 on q
+// is still pending, not printed yet", "The job a.txt failed: ...", "The job
+// a.txt was cancelled."; empty for a job that printed nothing or was not
+// opened (their message boxes say so). The file text is cut as the log
+// cuts its messages; the server's words are not.
+std::string jobEndLine(std::string_view fileText, const PrintJobResult& result);
 
 // The Print command: the empty-field message box, or runPrintJob with the
 // failure of its result shown in a message box.

@@ -1,7 +1,7 @@
 // tavox-print: the job of the dialog's Print button without the dialog.
 //
 //   tavox-print [-P printer] [-f format] [-o "option text"] [-d job-directory]
-//               [--send=auto|postscript|pdf] [--timeout=SECONDS] file...
+//               [--send=auto|postscript|pdf] [--timeout=SECONDS] [--no-wait] file...
 //
 // The printer is the CUPS default destination unless -P names a queue; the
 // format is one of the eight choices of the dialog, by index 0..7, radio id,
@@ -9,14 +9,17 @@
 // 120x100. Each file argument is one file name or one wildcard pattern; a
 // relative one is taken in the job directory (default: the current one).
 // A raw queue gets the PostScript document as it is, any other queue the
-// rendered PDF; --send forces either. Every exchange with the server is
-// bounded by --timeout (30 s).
+// rendered PDF; --send forces either. Every exchange with the server, and
+// the wait for the job to print, is bounded by --timeout (30 s); --no-wait
+// ends once the server has the document, as lp does.
 //
 // The log's lines go to standard output, message-box texts and failures to
-// standard error. Exit status: 0 when every file was printed, 1 when a file
-// could not be, nothing was printed, or the job failed; 2 for a bad
-// invocation. SIGINT, SIGTERM and SIGHUP cancel the job on the server, then
-// end the program by the same signal.
+// standard error. Exit status: 0 when every file was printed (with
+// --no-wait: queued), 1 when a file could not be, nothing was printed, or
+// the job failed; 2 for a bad invocation; 3 when the job was still queued
+// (pending, held, processing) at the end of the wait: not printed yet, not
+// failed either. SIGINT, SIGTERM and SIGHUP cancel the job on the server,
+// then end the program by the same signal.
 #include <getopt.h>
 #include <signal.h>
 #include <unistd.h>
@@ -44,7 +47,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory]\n"
-    "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] file...\n";
+    "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] [--no-wait] file...\n";
 
 void writeAll(int fd, const std::string& text) { tavox::writeAll(fd, text.data(), text.size()); }
 
@@ -68,6 +71,10 @@ int badInvocation(const std::string& why) {
   writeAll(2, kUsage);
   return 2;
 }
+
+// The exit status of a job that the server holds but had not printed when
+// the wait ended.
+constexpr int kQueuedStatus = 3;
 
 // A signal asks for the job to be cancelled; the program then ends by it.
 std::atomic<bool> cancelRequested{false};
@@ -122,10 +129,11 @@ int main(int argc, char** argv) {
   tavox::SendChoice send = tavox::SendChoice::automatic;
   tavox::CupsSpoolerOptions spoolerOptions;
 
-  enum { kSend = 256, kTimeout };
+  enum { kSend = 256, kTimeout, kNoWait };
   static const option longOptions[] = {
       {"send", required_argument, nullptr, kSend},
       {"timeout", required_argument, nullptr, kTimeout},
+      {"no-wait", no_argument, nullptr, kNoWait},
       {nullptr, 0, nullptr, 0},
   };
   int c;
@@ -153,6 +161,9 @@ int main(int argc, char** argv) {
       case kTimeout:
         if (!parseSeconds(optarg, spoolerOptions.bound))
           return badInvocation(std::string("--timeout wants a number of seconds: ") + optarg);
+        break;
+      case kNoWait:
+        spoolerOptions.followJob = false;
         break;
       default:
         return badInvocation("");
@@ -209,7 +220,10 @@ int main(int argc, char** argv) {
   int status = 0;
   switch (result.status) {
     case tavox::JobStatus::printed:
-      if (!result.message.empty()) writeAll(2, "tavox-print: " + result.message + "\n");  // still on its way
+    case tavox::JobStatus::queued:
+      // Queued: where the job is ("queued as job N on Q" when not followed).
+      if (!result.message.empty()) writeAll(2, "tavox-print: " + result.message + "\n");
+      if (result.status == tavox::JobStatus::queued && spoolerOptions.followJob) status = kQueuedStatus;
       if (result.fileFailed) {
         writeAll(2, "tavox-print: not every file was printed\n");
         status = 1;

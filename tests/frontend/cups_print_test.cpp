@@ -12,12 +12,16 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cups_server.h"
+#include "printed_pages.h"
 #include "cli/cli.h"
 #include "frontend/texts.h"
 #include "support/test_support.h"
@@ -37,7 +41,7 @@ constexpr int kLeewayMs = 4000;
 
 const std::string kUsage =
     "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory]\n"
-    "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] file...\n";
+    "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] [--no-wait] file...\n";
 
 std::string numbered(int count) {
   std::string text;
@@ -54,6 +58,14 @@ int unfinishedJobs(const std::string& queue, test::CupsServer& server = cupsServ
 }
 
 bool emptyDirectory(const std::string& path) { return fs::is_empty(path); }
+
+// The newest job of the queue (id 0 when it has none).
+test::ReceivedJob latestJob(const std::string& queue, test::CupsServer& server = cupsServer()) {
+  test::ReceivedJob latest;
+  for (const test::ReceivedJob& job : server.jobs(queue))
+    if (job.id > latest.id) latest = job;
+  return latest;
+}
 
 // tavox-print with a temporary directory of its own, which must be empty
 // again when it ends.
@@ -229,6 +241,81 @@ TEST(TavoxPrint, AnyNumberOfFilesPrints) {
   EXPECT_TRUE(test::readFile(received) == test::runCommand(args).out);
 }
 
+// The job's title (job-name, as CUPS keeps it) is the file text as typed,
+// whatever characters it holds.
+TEST(TavoxPrint, JobTitleIsTheNamesAsTyped) {
+  const std::string queue = queueName("raw");
+  ASSERT_FALSE(cupsServer().addCopyQueue(queue).empty()) << cupsServer().why();
+  test::TempDir dir;
+  for (const std::string name : {"br[1].txt", "a\"b.txt", "back\\slash.txt", "what?.txt", "\xe6\x97\xa5\xe6\x9c\xac.txt"}) {
+    dir.write(name, "text\n", test::kPinnedTime);
+    PrintRun r = tavoxPrint({"-P", queue, "-d", dir.path(), name});
+    EXPECT_EQ(r.status, 0) << name << r.err;
+    EXPECT_EQ(latestJob(queue).title, name);
+  }
+}
+
+// A job that the server holds but has not printed when the wait ends is
+// not reported printed: status 3, its state and reasons named. With
+// --no-wait the job is left queued at once, as lp does.
+TEST(TavoxPrint, QueuedJobIsToldApartFromPrintedAndFailed) {
+  const std::string held = queueName("held"), stopped = queueName("stopped"), raw = queueName("raw");
+  const std::string heldReceived = cupsServer().addCopyQueue(held);
+  ASSERT_FALSE(heldReceived.empty()) << cupsServer().why();
+  ASSERT_TRUE(cupsServer().holdNewJobs(held)) << cupsServer().why();
+  ASSERT_FALSE(cupsServer().addCopyQueue(stopped).empty()) << cupsServer().why();
+  ASSERT_TRUE(cupsServer().disable(stopped)) << cupsServer().why();
+  const std::string rawReceived = cupsServer().addCopyQueue(raw);
+  ASSERT_FALSE(rawReceived.empty()) << cupsServer().why();
+  test::TempDir dir;
+  dir.write("a.txt", "a\n", test::kPinnedTime);
+  const std::string document = test::runCommand({"env", "-C", dir.path(), TAVOX_BINARY, "-c120", "a.txt"}).out;
+
+  struct Row {
+    std::string queue;
+    V options;
+    int status;
+    std::string err;  // with N for the job's id
+    int state;        // the job's state on the server then; 0: any
+  };
+  const std::vector<Row> rows = {
+      {held, {kBound}, 3, "tavox-print: job N on " + held + " is still held, not printed yet: job-hold-until-specified\n",
+       IPP_JSTATE_HELD},
+      {stopped, {kBound}, 3,
+       "tavox-print: job N on " + stopped + " is still pending, not printed yet: the printer is stopped (Paused)\n",
+       IPP_JSTATE_PENDING},
+      {stopped, {"--no-wait"}, 0, "tavox-print: queued as job N on " + stopped + "\n", IPP_JSTATE_PENDING},
+      {raw, {"--no-wait"}, 0, "tavox-print: queued as job N on " + raw + "\n", 0},
+  };
+  for (const Row& row : rows) {
+    const std::string label = row.queue + " " + testing::PrintToString(row.options);
+    V args = row.options;
+    args.insert(args.end(), {"-P", row.queue, "-d", dir.path(), "a.txt"});
+    PrintRun r = tavoxPrint(args);
+    const test::ReceivedJob job = latestJob(row.queue);
+    ASSERT_GT(job.id, 0) << label;
+    std::string err = row.err;
+    err.replace(err.find(" N "), 3, " " + std::to_string(job.id) + " ");
+    EXPECT_EQ(r.status, row.status) << label;
+    EXPECT_EQ(r.err, err) << label;
+    EXPECT_EQ(r.out, "tavox -c120 a.txt\na.txt\t\t1 page\n") << label;
+    EXPECT_TRUE(r.tempLeftEmpty) << label;
+    if (row.state != 0) {
+      EXPECT_EQ(job.state, row.state) << label;
+    }
+  }
+  // What was queued is the whole document: released, the held job prints it.
+  const test::ReceivedJob job = latestJob(held);
+  ASSERT_EQ(test::runCommand({"lp", "-h", cupsServer().server(), "-i", std::to_string(job.id), "-H", "resume"}).status, 0);
+  test::ReceivedJob done;
+  ASSERT_TRUE(cupsServer().waitForJob(held, job.id, done)) << cupsServer().errorLog();
+  EXPECT_EQ(done.state, IPP_JSTATE_COMPLETED);
+  EXPECT_TRUE(test::readFile(heldReceived) == document);
+  ASSERT_TRUE(cupsServer().waitForJob(raw, latestJob(raw).id, done)) << cupsServer().errorLog();
+  EXPECT_TRUE(test::readFile(rawReceived) == document);
+  EXPECT_TRUE(cupsServer().cancelAll(stopped));
+}
+
 // ---- In the middle of a job --------------------------------------------
 
 // tavox-print reading a named pipe that the test fills, so that the job is
@@ -349,6 +436,73 @@ TEST(TavoxPrintMidJob, LostConnectionIsSaidAndNamesTheServer) {
   EXPECT_TRUE(job.tempLeftEmpty());
 }
 
+// The printer of a driverless queue killed while its job is processing:
+// the job does not complete, and tavox-print does not say it printed.
+TEST(TavoxPrintMidJob, PrinterThatGoesAwayIsNotReportedPrinted) {
+  const std::string queue = queueName("pwg");
+  ASSERT_FALSE(cupsServer().addDriverlessQueue(queue, "image/pwg-raster").empty()) << cupsServer().why();
+  test::TempDir dir, temp;
+  dir.write("long.txt", numbered(3000), test::kPinnedTime);  // 30 pages to rasterize: the job processes a while
+  test::Child child({TAVOX_PRINT_BINARY, "--timeout=3", "-P", queue, "-d", dir.path(), "long.txt"},
+                    {"TMPDIR=" + temp.path()});
+  test::ReceivedJob job;
+  for (int i = 0; i < 1000 && job.state != IPP_JSTATE_PROCESSING; ++i) {
+    job = latestJob(queue);
+    if (job.state != IPP_JSTATE_PROCESSING) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(job.state, IPP_JSTATE_PROCESSING) << cupsServer().errorLog();
+  cupsServer().killPrinter(queue);
+  EXPECT_EQ(exitStatus(child.wait(30000)), 3);
+  // The printer's own words depend on the moment CUPS's backend lost it;
+  // the rest is fixed.
+  const std::string err = child.err();
+  const std::regex said("tavox-print: job " + std::to_string(job.id) + " on " + queue +
+                        " is still (processing|pending), not printed yet(: [^\n]+)?\n");
+  EXPECT_TRUE(std::regex_match(err, said)) << err;
+  EXPECT_TRUE(emptyDirectory(temp.path()));
+  EXPECT_NE(latestJob(queue).state, IPP_JSTATE_COMPLETED);
+  EXPECT_TRUE(cupsServer().cancelAll(queue));
+}
+
+// A signal while the server has stopped answering in the middle of the
+// document ends the program at once, long before its bound.
+TEST(TavoxPrintMidJob, SignalWhileTheServerIsStoppedEndsAtOnce) {
+  OwnServer own;
+  ASSERT_TRUE(own.started) << own.server.why();
+  const std::string queue = "stopped";
+  ASSERT_FALSE(own.server.addCopyQueue(queue).empty()) << own.server.why();
+  test::TempDir dir, temp;
+  const std::string fifo = dir.path() + "/input.txt";
+  ::mkfifo(fifo.c_str(), 0600);
+  test::Child child({TAVOX_PRINT_BINARY, "--timeout=60", "-P", queue, fifo},
+                    {"CUPS_SERVER=" + own.server.server(), "TMPDIR=" + temp.path()});
+  int fd = -1;
+  for (int i = 0; i < 500 && fd < 0; ++i) {
+    fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(fd, 0);
+  ::fcntl(fd, F_SETFL, 0);
+  const std::string text = numbered(5000);
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_TRUE(waitForAJob(own.server, queue));
+  own.server.pause();
+  // More than the socket holds: tavox-print is held in a write to the server.
+  std::thread feeder([&] {
+    for (int i = 0; i < 20 && ::write(fd, text.data(), text.size()) > 0; ++i) {
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  child.signal(SIGINT);
+  const int status = exitStatus(child.wait(kBoundMs + kLeewayMs));
+  ::close(fd);
+  feeder.join();
+  own.server.resume();
+  EXPECT_EQ(status, 128 + SIGINT);
+  EXPECT_EQ(child.err(), "tavox-print: the job was cancelled\n");
+  EXPECT_TRUE(emptyDirectory(temp.path()));
+}
+
 TEST(TavoxPrintMidJob, SignalCancelsTheJobOnTheServer) {
   // SIGTERM with the document kept for a PDF: its private files go too.
   for (int signal : {SIGINT, SIGTERM}) {
@@ -383,6 +537,56 @@ TEST(TavoxPrintMidJob, SignalWhileWaitingForASilentServerEndsAtOnce) {
   child.signal(SIGINT);
   EXPECT_EQ(exitStatus(child.wait(kBoundMs + kLeewayMs)), 128 + SIGINT);  // long before the 60 s bound
   EXPECT_EQ(child.err(), "tavox-print: the job was cancelled\n");
+}
+
+// ---- A busy server ----------------------------------------------------
+
+// Answers whose body comes a while after their header, as a busy cupsd
+// sends them, are waited for: the job prints.
+TEST(TavoxPrintBusyServer, AnswersThatComeInPiecesAreWaitedFor) {
+  const std::string queue = queueName("raw");
+  const std::string received = cupsServer().addCopyQueue(queue);
+  ASSERT_FALSE(received.empty()) << cupsServer().why();
+  test::TempDir dir;
+  dir.write("a.txt", numbered(150), test::kPinnedTime);
+  test::SlowAnswers slow(cupsServer().port(), 300);
+  PrintRun r = tavoxPrint({"-P", queue, "-d", dir.path(), "a.txt"}, {"CUPS_SERVER=" + slow.server()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "tavox -c120 a.txt\na.txt\t\t2 page\n");
+  EXPECT_GT(slow.delayed(), 5);
+  EXPECT_TRUE(test::readFile(received) == test::runCommand({"env", "-C", dir.path(), TAVOX_BINARY, "-c120", "a.txt"}).out);
+}
+
+// Fifty tavox-print at once on one driverless queue: every job prints.
+// (Correctness, not speed: the bound is wide, as the queue prints the jobs
+// one after another.)
+TEST(TavoxPrintBusyServer, FiftyJobsAtOnceAllPrint) {
+  const std::string queue = queueName("pwg");
+  const std::string kept = cupsServer().addDriverlessQueue(queue, "image/pwg-raster");
+  ASSERT_FALSE(kept.empty()) << cupsServer().why();
+  test::TempDir dir, temp;
+  dir.write("a.txt", "a\n", test::kPinnedTime);
+  constexpr int kJobs = 50;
+  std::vector<std::unique_ptr<test::Child>> children;
+  for (int i = 0; i < kJobs; ++i)
+    children.push_back(std::make_unique<test::Child>(
+        V{TAVOX_PRINT_BINARY, "--timeout=150", "-P", queue, "-d", dir.path(), "a.txt"}, V{"TMPDIR=" + temp.path()}));
+  int printed = 0;
+  for (auto& child : children) {
+    const int status = exitStatus(child->wait(200000));
+    const std::string err = child->err();
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(err, "");
+    if (status == 0 && err.empty()) ++printed;
+  }
+  std::printf("%d of %d jobs printed\n", printed, kJobs);
+  EXPECT_EQ(printed, kJobs);
+  int completed = 0;
+  for (const test::ReceivedJob& job : cupsServer().jobs(queue)) completed += job.state == IPP_JSTATE_COMPLETED;
+  EXPECT_EQ(completed, kJobs);
+  EXPECT_EQ(test::keptFiles(kept, ".pwg").size(), static_cast<std::size_t>(kJobs));
+  EXPECT_TRUE(emptyDirectory(temp.path()));
 }
 
 }  // namespace

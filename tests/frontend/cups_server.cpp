@@ -11,12 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "support/test_support.h"
@@ -220,6 +222,7 @@ std::string CupsServer::addDriverlessQueue(const std::string& name, const std::s
                            "localhost", "-p", std::to_string(port), "-c", "/bin/true", name},
                           dir_ + "/log/" + name + ".out", {"DBUS_SYSTEM_BUS_ADDRESS=" + busAddress_});
   helpers_.push_back(pid);
+  printers_[name] = pid;
   if (!waitFor([&] { return canConnect(port); })) {
     why_ = "ippeveprinter did not listen: " + readFile(dir_ + "/log/" + name + ".out");
     return "";
@@ -237,6 +240,16 @@ std::string CupsServer::addDriverlessQueue(const std::string& name, const std::s
     return "";
   }
   return keep;
+}
+
+void CupsServer::killPrinter(const std::string& name) {
+  auto found = printers_.find(name);
+  if (found == printers_.end()) return;
+  ::kill(found->second, SIGKILL);
+  int status;
+  ::waitpid(found->second, &status, 0);
+  helpers_.erase(std::remove(helpers_.begin(), helpers_.end(), found->second), helpers_.end());
+  printers_.erase(found);
 }
 
 std::string CupsServer::makeAndModel(const std::string& name) const {
@@ -288,6 +301,7 @@ void CupsServer::select() const {
 void CupsServer::stop() {
   for (pid_t helper : helpers_) endProcess(helper);
   helpers_.clear();
+  printers_.clear();
   busAddress_.clear();
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
@@ -322,6 +336,18 @@ std::string CupsServer::addCopyQueue(const std::string& name) {
 bool CupsServer::makeDefault(const std::string& name) { return runTool({"lpadmin", "-h", server(), "-d", name}); }
 
 bool CupsServer::reject(const std::string& name) { return runTool({"cupsreject", "-h", server(), name}); }
+
+bool CupsServer::disable(const std::string& name) { return runTool({"cupsdisable", "-h", server(), name}); }
+
+bool CupsServer::holdNewJobs(const std::string& name) {
+  return setQueueOption(name, "job-hold-until-default=indefinite");
+}
+
+bool CupsServer::setQueueOption(const std::string& name, const std::string& option) {
+  return runTool({"lpadmin", "-h", server(), "-p", name, "-o", option});
+}
+
+bool CupsServer::cancelAll(const std::string& name) { return runTool({"cancel", "-h", server(), "-a", name}); }
 
 std::vector<ReceivedJob> CupsServer::jobs(const std::string& queue) const {
   std::vector<ReceivedJob> result;
@@ -370,6 +396,90 @@ SilentListener::SilentListener() {
 
 SilentListener::~SilentListener() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+SlowAnswers::SlowAnswers(int serverPort, int delayMs) : serverPort_(serverPort), delayMs_(delayMs) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 64) == 0 &&
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread([this] { accept(); });
+}
+
+SlowAnswers::~SlowAnswers() {
+  stop_ = true;
+  ::shutdown(fd_, SHUT_RDWR);
+  acceptor_.join();  // no socket or relay is added after it
+  for (int socket : sockets_) ::shutdown(socket, SHUT_RDWR);
+  for (std::thread& thread : threads_) thread.join();
+  ::close(fd_);
+  for (int socket : sockets_) ::close(socket);
+}
+
+void SlowAnswers::accept() {
+  while (!stop_) {
+    int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return;
+    int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(serverPort_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(client);
+      ::close(server);
+      continue;
+    }
+    // The sockets live until the end: a relay that ends only shuts its
+    // pair down, so that no descriptor is closed under the other relay.
+    sockets_.push_back(client);
+    sockets_.push_back(server);
+    threads_.emplace_back([this, client, server] { relay(client, server, false); });
+    threads_.emplace_back([this, client, server] { relay(server, client, true); });
+  }
+}
+
+void SlowAnswers::relay(int from, int to, bool answers) {
+  // The end of the header block seen so far, across reads.
+  const std::string end = "\r\n\r\n";
+  std::size_t matched = 0;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    std::size_t at = 0;
+    while (at < static_cast<std::size_t>(n)) {
+      std::size_t piece = static_cast<std::size_t>(n) - at;
+      bool headerEnds = false;
+      if (answers) {
+        for (std::size_t i = at; i < static_cast<std::size_t>(n); ++i) {
+          matched = buffer[i] == end[matched] ? matched + 1 : (buffer[i] == end[0] ? 1 : 0);
+          if (matched == end.size()) {
+            matched = 0;
+            piece = i + 1 - at;
+            // A "100 Continue" is no answer with a body.
+            headerEnds = std::string_view(buffer + at, piece).find(" 100 ") == std::string_view::npos;
+            break;
+          }
+        }
+      }
+      if (::send(to, buffer + at, piece, MSG_NOSIGNAL) != static_cast<ssize_t>(piece)) {
+        n = -1;
+        break;
+      }
+      at += piece;
+      if (headerEnds) {
+        ++delayed_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
+      }
+    }
+    if (n < 0) break;
+  }
+  ::shutdown(to, SHUT_WR);
 }
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {

@@ -6,7 +6,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavox::test {
@@ -39,6 +43,9 @@ class CupsServer {
   // own that takes only `formats` (a list such as "image/pwg-raster") and
   // keeps every document it receives in the returned directory.
   std::string addDriverlessQueue(const std::string& name, const std::string& formats);
+  // The printer of a driverless queue killed (SIGKILL): it goes away in the
+  // middle of whatever it was doing.
+  void killPrinter(const std::string& name);
   // What cupsd says the queue's driver is (printer-make-and-model).
   std::string makeAndModel(const std::string& name) const;
   // A queue with CUPS's generic PostScript driver in front of a copy backend.
@@ -49,6 +56,13 @@ class CupsServer {
   void kill();
   bool makeDefault(const std::string& name);
   bool reject(const std::string& name);
+  // The queue stopped (cupsdisable): it takes jobs and keeps them pending.
+  bool disable(const std::string& name);
+  // Every new job of the queue held until released (job-hold-until-default).
+  bool holdNewJobs(const std::string& name);
+  // A default option of the queue ("printer-error-policy=abort-job").
+  bool setQueueOption(const std::string& name, const std::string& option);
+  bool cancelAll(const std::string& name);
   // All jobs of a queue, completed ones included.
   std::vector<ReceivedJob> jobs(const std::string& queue) const;
   // Waits until the job has ended (completed, canceled or aborted).
@@ -61,6 +75,7 @@ class CupsServer {
   std::string dir_;
   std::string busAddress_;
   std::vector<pid_t> helpers_;  // the bus and the printers, stopped with the server
+  std::map<std::string, pid_t> printers_;  // the driverless queues' printers
   std::string why_;
   int port_ = 0;
   pid_t pid_ = -1;
@@ -81,6 +96,32 @@ class SilentListener {
  private:
   int fd_ = -1;
   int port_ = 0;
+};
+
+// A server between the clients and the real one that hands on every byte,
+// except that it holds each response's body back for `delayMs` after its
+// HTTP header, as a busy cupsd does when it answers many clients.
+class SlowAnswers {
+ public:
+  SlowAnswers(int serverPort, int delayMs);
+  ~SlowAnswers();
+  SlowAnswers(const SlowAnswers&) = delete;
+  SlowAnswers& operator=(const SlowAnswers&) = delete;
+  // "localhost:PORT", as clients must name it.
+  std::string server() const { return "localhost:" + std::to_string(port_); }
+  // How many response bodies were held back so far.
+  int delayed() const { return delayed_.load(); }
+
+ private:
+  void accept();
+  void relay(int from, int to, bool answers);
+  int serverPort_, delayMs_;
+  int fd_ = -1, port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> delayed_{0};
+  std::thread acceptor_;
+  std::vector<std::thread> threads_;  // the relays
+  std::vector<int> sockets_;
 };
 
 // A program running beside the test, its output in files; killed when the

@@ -355,6 +355,45 @@ TEST_F(PrintJob, CancelEndsTheJobWhereverItIs) {
   EXPECT_EQ(writing.spooler.calls.back(), "close");
 }
 
+// Each outcome of the spooler comes back as its own status, and the line
+// that ends the job in the dialog's log tells them apart.
+TEST_F(PrintJob, OutcomesAndTheirEndLines) {
+  using Kind = SpoolerOutcome::Kind;
+  struct Row {
+    SpoolerOutcome outcome;
+    JobStatus status;
+    std::string line;
+  };
+  const std::vector<Row> rows = {
+      {{Kind::delivered, ""}, JobStatus::printed, "The job a.txt was printed."},
+      {{Kind::queued, "job 7 on q is still held, not printed yet: job-hold-until-specified"},
+       JobStatus::queued,
+       "The job a.txt is queued: job 7 on q is still held, not printed yet: job-hold-until-specified"},
+      {{Kind::queued, "queued as job 7 on q"}, JobStatus::queued, "The job a.txt is queued: queued as job 7 on q"},
+      {{Kind::failed, "the connection to the print server at h:1 was lost"},
+       JobStatus::failed,
+       "The job a.txt failed: the connection to the print server at h:1 was lost"},
+      {{Kind::cancelled, ""}, JobStatus::cancelled, "The job a.txt was cancelled."},
+  };
+  request.fileText = "a.txt";
+  for (const Row& row : rows) {
+    Job job;
+    job.spooler.outcomeAfterEnd = row.outcome;
+    run(job);
+    EXPECT_EQ(job.result.status, row.status) << row.line;
+    EXPECT_EQ(job.result.ok(), row.status == JobStatus::printed) << row.line;
+    EXPECT_EQ(jobEndLine(request.fileText, job.result), row.line);
+  }
+  // A job that printed nothing, or was not opened, has its boxes instead.
+  EXPECT_EQ(jobEndLine("a.txt", PrintJobResult{JobStatus::nothingPrinted, false, "nothing was printed"}), "");
+  EXPECT_EQ(jobEndLine("a.txt", PrintJobResult{JobStatus::notOpened, false, "OpenPrinter failed"}), "");
+  // A long file text is cut as the log cuts it; the server's words are not.
+  const std::string names(300, 'n');
+  const std::string words = "job 7 on q is still processing, not printed yet: " + std::string(200, 'w');
+  EXPECT_EQ(jobEndLine(names, PrintJobResult{JobStatus::queued, false, words}),
+            "The job " + cutLogText(names) + " is queued: " + words);
+}
+
 TEST(LayoutChoices, TableAndLookup) {
   const V options = {"-c80", "-c100", "-c120", "-c2", "-y", "-y1", "-y2", "-ps"};
   const std::vector<int> ids = {1010, 1011, 1012, 1013, 1014, 1015, 1016, 1019};

@@ -362,8 +362,9 @@ bool MainDialog::boxesPending() const { return !boxes_->idle(); }
 void MainDialog::jobFinished(PrintTask* task) {
   auto it = std::find_if(jobs_.begin(), jobs_.end(), [task](const auto& job) { return job.get() == task; });
   if (it == jobs_.end()) return;
-  if (task->result().status == JobStatus::cancelled)
-    logMessage("The job %s was cancelled.", task->fileText().c_str());
+  // Printed, queued, failed or cancelled: the log says which.
+  const std::string ending = jobEndLine(task->fileText(), task->result());
+  if (!ending.empty()) logLine(ending);
   // The task is in the middle of its own signal: it goes once that is done.
   it->release()->deleteLater();
   jobs_.erase(it);

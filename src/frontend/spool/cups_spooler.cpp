@@ -2,11 +2,15 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "base/utf8_cut.h"
@@ -66,11 +70,85 @@ http_t* connectToServer(milliseconds bound) {
                       static_cast<int>(bound.count()), nullptr);
 }
 
+// How long libcups waits on the connection before it asks the callback
+// whether to go on. It must be the whole time the server is given: libcups
+// also takes it as a hard limit (callback unasked) for the body of a
+// response, and a busy cupsd sends the body a moment after the header. With
+// a short wait a response that was on its way was dropped as an "Invalid
+// argument".
+void setWait(http_t* http, milliseconds wait, http_timeout_cb_t callback, void* data) {
+  httpSetTimeout(http, std::max<double>(0.01, static_cast<double>(wait.count()) / 1000.0), callback, data);
+}
+
+// Cuts a connection short once a cancel flag is set: libcups looks at its
+// callback only after a whole wait (see setWait), so a cancel would
+// otherwise wait as long. A thread of its own looks at the flag and shuts
+// the socket down, through a duplicate of its descriptor, so that it never
+// touches a descriptor that libcups has closed and that something else got.
+class CancelWatch {
+ public:
+  explicit CancelWatch(const std::atomic<bool>* flag) : flag_(flag) {
+    if (flag_ != nullptr) thread_ = std::thread([this] { run(); });
+  }
+  ~CancelWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    if (socket_ >= 0) ::close(socket_);
+  }
+  CancelWatch(const CancelWatch&) = delete;
+  CancelWatch& operator=(const CancelWatch&) = delete;
+
+  // The connection to cut (null: none, and the duplicate let go, so that
+  // a closed connection is not held open); called before each exchange, as
+  // libcups may have opened a new socket for the connection meanwhile. A
+  // new socket is not cut yet.
+  void follow(http_t* http) {
+    if (flag_ == nullptr) return;
+    const int fd = http != nullptr ? httpGetFd(http) : -1;
+    struct stat info {};
+    const bool same = fd >= 0 && socket_ >= 0 && ::fstat(fd, &info) == 0 && info.st_ino == inode_;
+    if (same) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    inode_ = socket_ >= 0 && ::fstat(socket_, &info) == 0 ? info.st_ino : 0;
+    if (socket_ >= 0) cut_ = false;
+  }
+  // Whether it cut the connection: then it is not used again.
+  bool cut() const { return cut_.load(); }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+      wake_.wait_for(lock, milliseconds(50));
+      if (flag_->load() && socket_ >= 0 && !cut_.load()) {
+        ::shutdown(socket_, SHUT_RDWR);
+        cut_ = true;
+      }
+    }
+  }
+
+  const std::atomic<bool>* flag_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int socket_ = -1;  // the duplicate
+  ino_t inode_ = 0;
+  bool stop_ = false;
+  std::atomic<bool> cut_{false};
+  std::thread thread_;
+};
+
 }  // namespace
 
 struct CupsSpooler::State {
   CupsSpoolerOptions options;
   const std::atomic<bool>* cancel = nullptr;
+  std::unique_ptr<CancelWatch> watch;
 
   http_t* http = nullptr;
   cups_dest_t* dest = nullptr;
@@ -100,10 +178,10 @@ struct CupsSpooler::State {
   bool ignoreCancel = false;  // while the job itself is being cancelled
 
   bool cancelRequested() const { return !ignoreCancel && cancel != nullptr && cancel->load(); }
-  void beginExchange(milliseconds bound) {
-    deadline = Clock::now() + bound;
-    timedOut = cancelSeen = false;
-  }
+  // Whether the exchange under way was given up for a cancel: seen by the
+  // callback, or the connection cut by the watch.
+  bool cancelled() const { return cancelSeen || cancelRequested(); }
+  void beginExchange(milliseconds bound);
   void beginExchange() { beginExchange(options.bound); }
 
   bool connect(milliseconds bound);
@@ -118,6 +196,7 @@ struct CupsSpooler::State {
   void finish();
   void follow();
   bool queryJob(JobState& job);
+  void queryPrinter(JobState& job);
   void cancelOnServer();
 };
 
@@ -125,31 +204,43 @@ namespace {
 
 // libcups asks after each tenth of a second without progress whether to
 // keep waiting.
-int keepWaiting(http_t*, void* data) {
+int keepWaiting(http_t* http, void* data) {
   auto* state = static_cast<CupsSpooler::State*>(data);
   if (state->cancelRequested()) {
     state->cancelSeen = true;
     return 0;
   }
-  if (Clock::now() >= state->deadline) {
+  const Clock::time_point now = Clock::now();
+  if (now >= state->deadline) {
     state->timedOut = true;
     return 0;
   }
+  // The next wait ends at the deadline.
+  setWait(http, std::chrono::ceil<milliseconds>(state->deadline - now), keepWaiting, data);
   return 1;
 }
 
 }  // namespace
 
+void CupsSpooler::State::beginExchange(milliseconds bound) {
+  deadline = Clock::now() + bound;
+  timedOut = cancelSeen = false;
+  if (http == nullptr) return;
+  setWait(http, bound, keepWaiting, this);
+  if (watch && !ignoreCancel) watch->follow(http);
+}
+
 bool CupsSpooler::State::connect(milliseconds bound) {
   beginExchange(bound);
   http = connectToServer(bound);
   if (http == nullptr) return false;
-  httpSetTimeout(http, 0.1, keepWaiting, this);
+  beginExchange(bound);
   spoiled = false;
   return true;
 }
 
 void CupsSpooler::State::disconnect() {
+  if (watch) watch->follow(nullptr);
   if (http != nullptr) httpClose(http);
   http = nullptr;
 }
@@ -157,7 +248,7 @@ void CupsSpooler::State::disconnect() {
 std::string CupsSpooler::State::failureWords() {
   const std::string server = cupsServerLabel();
   if (timedOut) return "the print server at " + server + " is not answering";
-  if (cancelSeen) return "the job was cancelled";
+  if (cancelled()) return "the job was cancelled";
   const int error = http != nullptr ? httpError(http) : 0;
   // A call that broke off without an answer from the server lost its
   // connection: libcups then holds a success still, or an internal error or
@@ -198,7 +289,11 @@ CupsSpooler::~CupsSpooler() {
   closePrinter();
 }
 
-void CupsSpooler::watchCancel(const std::atomic<bool>* cancel) { state_->cancel = cancel; }
+void CupsSpooler::watchCancel(const std::atomic<bool>* cancel) {
+  if (cancel == state_->cancel) return;
+  state_->cancel = cancel;
+  state_->watch = std::make_unique<CancelWatch>(cancel);
+}
 
 bool CupsSpooler::openPrinter(const std::string& device) {
   closePrinter();
@@ -219,7 +314,7 @@ bool CupsSpooler::openPrinter(const std::string& device) {
     return false;
   }
   s.beginExchange();
-  if (!serverAnswers(s.http) && (s.timedOut || s.cancelSeen)) {
+  if (!serverAnswers(s.http) && (s.timedOut || s.cancelled())) {
     s.fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, s.failureWords());
     closePrinter();
     return false;
@@ -231,7 +326,7 @@ bool CupsSpooler::openPrinter(const std::string& device) {
     s.dest = cupsGetNamedDest(s.http, device.c_str(), nullptr);
   }
   if (s.dest == nullptr) {
-    if (s.timedOut || s.cancelSeen)
+    if (s.timedOut || s.cancelled())
       s.fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, s.failureWords());
     else if (device.empty() || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
       s.fail(IPP_STATUS_ERROR_NOT_FOUND, "The printer or class does not exist.");
@@ -272,7 +367,7 @@ bool CupsSpooler::startDocument(const std::string& documentName, const std::stri
   cupsFreeOptions(optionCount, options);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || job <= 0) {
     long code = status > IPP_STATUS_OK_EVENTS_COMPLETE ? status : cupsLastError();
-    if (s.timedOut || s.cancelSeen) code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    if (s.timedOut || s.cancelled()) code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     s.fail(code, s.failureWords());
     return false;
   }
@@ -387,7 +482,7 @@ void CupsSpooler::State::finish() {
   if (writesFailed) {
     // A document that did not arrive whole is not printed in part.
     cancelOnServer();
-    outcome = {cancelSeen ? Kind::cancelled : Kind::failed, failure};
+    outcome = {cancelled() ? Kind::cancelled : Kind::failed, failure};
     return;
   }
   if (!documentStarted) {
@@ -400,7 +495,11 @@ void CupsSpooler::State::finish() {
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
     noteFailure();
     cancelOnServer();
-    outcome = {cancelSeen ? Kind::cancelled : Kind::failed, failure};
+    outcome = {cancelled() ? Kind::cancelled : Kind::failed, failure};
+    return;
+  }
+  if (!options.followJob) {
+    outcome = {Kind::queued, "queued as job " + std::to_string(jobId) + " on " + queue};
     return;
   }
   follow();
@@ -408,7 +507,8 @@ void CupsSpooler::State::finish() {
 
 // Follows the job for at most the bound: a job that the spooler or the
 // printer refused, or that ended without its document, is a failure; one
-// still on its way when the time is up is left to the spooler, with a note.
+// still on its way when the time is up (a stopped queue, a held job, a
+// printer gone) is left to the spooler, queued, with its state in words.
 void CupsSpooler::State::follow() {
   using Kind = SpoolerOutcome::Kind;
   const Clock::time_point until = Clock::now() + options.bound;
@@ -418,7 +518,7 @@ void CupsSpooler::State::follow() {
     if (!queryJob(job)) {
       noteFailure();
       cancelOnServer();
-      outcome = {cancelSeen ? Kind::cancelled : Kind::failed, failure};
+      outcome = {cancelled() ? Kind::cancelled : Kind::failed, failure};
       return;
     }
     JobFate fate = judgeJob(job, queue, jobId);
@@ -438,7 +538,8 @@ void CupsSpooler::State::follow() {
       return;
     }
     if (Clock::now() >= until) {
-      outcome = {Kind::delivered, fate.words};
+      queryPrinter(job);
+      outcome = {Kind::queued, judgeJob(job, queue, jobId).words};
       return;
     }
     pause = std::min(pause * 2, milliseconds(250));
@@ -468,15 +569,39 @@ bool CupsSpooler::State::queryJob(JobState& job) {
   return true;
 }
 
+// The queue's state, for the words of a job that waits: nothing when the
+// server does not say.
+void CupsSpooler::State::queryPrinter(JobState& job) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  const std::string uri = optionOf(dest, "printer-uri-supported");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const wanted[] = {"printer-state", "printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+  beginExchange();
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  if (response == nullptr) return;
+  if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+      job.printerState = ippGetInteger(a, 0);
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+      job.printerMessage = ippGetString(a, 0, nullptr);
+  }
+  ippDelete(response);
+}
+
 // Cancels the job where it was created: on the open connection when it is
 // sound, else on a new one, for a short while only when the server has
-// just failed to answer.
+// just failed to answer or the user cancelled.
 void CupsSpooler::State::cancelOnServer() {
   if (jobId <= 0 || dest == nullptr) return;
+  // A server that has just failed to answer, or that the user gave up on,
+  // is given a short while only.
+  const bool unanswered = timedOut || cancelled();
   ignoreCancel = true;
-  const bool unanswered = timedOut;
+  if (watch) watch->follow(nullptr);  // the cancel itself is not cut short
   const milliseconds bound = unanswered ? std::min(options.bound, kCancelAfterFailure) : options.bound;
-  if (spoiled || http == nullptr) {
+  if (spoiled || http == nullptr || (watch && watch->cut())) {
     disconnect();
     connect(bound);
   }
@@ -529,14 +654,16 @@ std::string cupsServerLabel() { return cupsServerAddress(); }
 
 namespace {
 
-// A connection for one short look at the server, given up after `bound`.
+// A connection for one short look at the server, given up after `bound`
+// or once `cancel` is set.
 struct BoundedLook {
   BoundedLook(milliseconds bound, bool* silent, const std::atomic<bool>* cancel)
-      : deadline(Clock::now() + bound), cancel(cancel) {
+      : deadline(Clock::now() + bound), cancel(cancel), watch(cancel) {
     if (silent != nullptr) *silent = false;
     http = connectToServer(bound);
     if (http == nullptr) return;
-    httpSetTimeout(http, 0.1, giveUp, this);
+    setWait(http, bound, giveUp, this);
+    watch.follow(http);
     if (!serverAnswers(http)) {
       if (silent != nullptr) *silent = Clock::now() >= deadline;
       httpClose(http);
@@ -546,13 +673,17 @@ struct BoundedLook {
   ~BoundedLook() {
     if (http != nullptr) httpClose(http);
   }
-  static int giveUp(http_t*, void* data) {
+  static int giveUp(http_t* http, void* data) {
     auto* look = static_cast<BoundedLook*>(data);
     if (look->cancel != nullptr && look->cancel->load()) return 0;
-    return Clock::now() < look->deadline ? 1 : 0;
+    const Clock::time_point now = Clock::now();
+    if (now >= look->deadline) return 0;
+    setWait(http, std::chrono::ceil<milliseconds>(look->deadline - now), giveUp, data);
+    return 1;
   }
   Clock::time_point deadline;
   const std::atomic<bool>* cancel;
+  CancelWatch watch;
   http_t* http = nullptr;
 };
 

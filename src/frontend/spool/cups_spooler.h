@@ -11,8 +11,10 @@
 //                  document to be sent as PDF is kept in a private file
 //                  instead, and rendered and sent when it ends
 // endDocument   -> cupsFinishDestDocument, then the job's state followed for
-//                  at most the bound; a job that got no bytes is cancelled,
-//                  and so is one whose document did not arrive whole
+//                  at most the bound: completed is printed, a job still
+//                  pending, held or processing then is queued; a job that
+//                  got no bytes is cancelled, and so is one whose document
+//                  did not arrive whole
 // lastError     -> cupsLastError, errorText -> cupsLastErrorString, both taken
 //                  at the failure
 //
@@ -33,6 +35,9 @@ namespace tavox {
 
 struct CupsSpoolerOptions {
   std::chrono::milliseconds bound{30000};
+  // Whether the job is followed once the document is in, for at most the
+  // bound, until it completes or fails; without, the job ends as queued.
+  bool followJob = true;
 };
 
 class CupsSpooler : public Spooler {
@@ -57,8 +62,8 @@ class CupsSpooler : public Spooler {
   SpoolerOutcome outcome() const override;
 
   // What the job came to, for a caller that reports it: the job id (0 when
-  // none), the bytes written, whether the job ended as it should (with its
-  // document, or cancelled for being empty), and the failure in words.
+  // none), the bytes written, whether the job ended as it should (printed,
+  // or cancelled for being empty), and the failure in words.
   int jobId() const;
   std::size_t bytesWritten() const;
   bool finished() const;

@@ -9,6 +9,8 @@ namespace {
 
 // IPP job-state values.
 constexpr int kPending = 3, kHeld = 4, kProcessing = 5, kStopped = 6, kCanceled = 7, kAborted = 8, kCompleted = 9;
+// IPP printer-state: a stopped (paused) queue.
+constexpr int kPrinterStopped = 5;
 
 bool endsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -71,8 +73,17 @@ JobFate judgeJob(const JobState& job, const std::string& queue, int id) {
     case kCanceled:
     case kAborted:
       return {JobFate::Kind::failed, name + " was " + stateName(job.state) + said};
-    default:
-      return {JobFate::Kind::waiting, name + " is still " + stateName(job.state) + said};
+    default: {
+      // A stopped queue keeps its jobs pending without a word of theirs.
+      std::string why = words;
+      if (job.printerState == kPrinterStopped) {
+        if (!why.empty()) why += "; ";
+        why += "the printer is stopped";
+        if (!job.printerMessage.empty()) why += " (" + job.printerMessage + ")";
+      }
+      return {JobFate::Kind::waiting,
+              name + " is still " + stateName(job.state) + ", not printed yet" + (why.empty() ? "" : ": " + why)};
+    }
   }
 }
 

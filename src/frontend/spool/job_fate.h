@@ -13,6 +13,10 @@ struct JobState {
   int state = 0;                     // job-state: 3 pending ... 9 completed (IPP's numbers)
   std::vector<std::string> reasons;  // job-state-reasons
   std::string message;               // job-printer-state-message: the printer's or backend's words
+  // The queue's printer-state (5 stopped; 0 when not asked) and
+  // printer-state-message: why a job still waiting does not go on.
+  int printerState = 0;
+  std::string printerMessage;
 };
 
 struct JobFate {

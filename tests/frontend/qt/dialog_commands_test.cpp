@@ -166,7 +166,8 @@ class DialogCommandsTest : public QObject {
         test::runFormatter({"tavox", "-c80", "-nl", files_->path() + "/a.txt", files_->path() + "/b.txt"});
     QVERIFY(!expected.document.empty());
     QVERIFY(spooler_.bytes == expected.document);
-    QVERIFY2(lines.last().startsWith("Total "), qPrintable(lines.last()));
+    QCOMPARE(lines.last(), QStringLiteral("The job a.txt b.txt was printed."));
+    QVERIFY2(lines.at(lines.size() - 2).startsWith("Total "), qPrintable(lines.at(lines.size() - 2)));
   }
 
   // Any number of files prints: two thousand names, 64,889 characters, past
@@ -190,7 +191,10 @@ class DialogCommandsTest : public QObject {
     QVERIFY(boxes_->boxes.empty());
     test::FormatterOutput expected = test::runFormatter(expectedArgs);
     QVERIFY(spooler_.bytes == expected.document);
-    QVERIFY2(logLines(*dialog_).last().startsWith("Total 2000 page"), qPrintable(logLines(*dialog_).last()));
+    const QStringList lines = logLines(*dialog_);
+    QVERIFY2(lines.at(lines.size() - 2).startsWith("Total 2000 page"), qPrintable(lines.at(lines.size() - 2)));
+    QVERIFY2(lines.last().startsWith("The job file-with-a-longer-name-0.txt ") && lines.last().endsWith(" was printed."),
+             qPrintable(lines.last()));
   }
 
   // Exit while a job is being sent: the dialog goes at once, the job's

@@ -127,7 +127,8 @@ class DialogCupsTest : public QObject {
     const QStringList job = logLines(*dialog_).mid(bannerLines().size());
     QVERIFY(!job.isEmpty());
     QCOMPARE(job.first(), QStringLiteral("tavox -c80 -nl a.txt b.txt"));
-    QVERIFY2(job.last().startsWith("Total "), qPrintable(job.last()));
+    QCOMPARE(job.last(), QStringLiteral("The job a.txt b.txt was printed."));
+    QVERIFY2(job.at(job.size() - 2).startsWith("Total "), qPrintable(job.at(job.size() - 2)));
 
     test::ReceivedJob done;
     QVERIFY2(cupsServer().waitForJob(chosen, spooler_->jobId(), done), cupsServer().errorLog().c_str());
@@ -191,6 +192,52 @@ class DialogCupsTest : public QObject {
     QVERIFY2(cupsServer().waitForJob(queue, spooler_->jobId(), done), cupsServer().errorLog().c_str());
     QCOMPARE(done.state, int(IPP_JSTATE_CANCELED));
     QVERIFY(test::readFile(received).empty());
+  }
+
+  // The log ends each job with what became of it: printed, queued (held on
+  // the server when the wait ended, its state said) or failed (the backend
+  // could not write; the queue aborts such jobs). The same words as
+  // tavox-print's, from the same job.
+  void logSaysPrintedQueuedOrFailed_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("printed") << "printed";
+    QTest::newRow("queued") << "queued";
+    QTest::newRow("failed") << "failed";
+  }
+  void logSaysPrintedQueuedOrFailed() {
+    QFETCH(QString, kind);
+    const std::string queue = "gui_end_" + kind.toStdString();
+    const std::string received = cupsServer().addCopyQueue(queue);
+    QVERIFY2(!received.empty(), cupsServer().why().c_str());
+    if (kind == "queued") QVERIFY2(cupsServer().holdNewJobs(queue), cupsServer().why().c_str());
+    if (kind == "failed") {
+      QVERIFY(test::runCommand({"lpadmin", "-h", cupsServer().server(), "-p", queue, "-v", "copy:/nonexistent/x"})
+                  .status == 0);
+      QVERIFY2(cupsServer().setQueueOption(queue, "printer-error-policy=abort-job"), cupsServer().why().c_str());
+    }
+    spooler_ = std::make_unique<CupsSpooler>(CupsSpoolerOptions{std::chrono::seconds(2)});
+    files_->write("a.txt", "text\n", test::kPinnedTime);
+    setPrinter(queue, "", "");
+    dialog_ = openDialog(services());
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_, 30000));
+    const QString last = logLines(*dialog_).last();
+    const QString job = QString::number(spooler_->jobId());
+    if (kind == "printed") {
+      QCOMPARE(last, QStringLiteral("The job a.txt was printed."));
+      QVERIFY(boxes_->boxes.empty());
+    } else if (kind == "queued") {
+      QCOMPARE(last, "The job a.txt is queued: job " + job + " on " + text(queue) +
+                         " is still held, not printed yet: job-hold-until-specified");
+      QVERIFY(boxes_->boxes.empty());
+      QVERIFY(test::runCommand({"cancel", "-h", cupsServer().server(), "-a", queue}).status == 0);
+    } else {
+      QVERIFY2(last.startsWith("The job a.txt failed: job " + job + " on " + text(queue) + " was aborted"),
+               qPrintable(last));
+      QCOMPARE(boxes_->texts().size(), std::size_t(1));  // and its box, as before
+      QCOMPARE(text(boxes_->texts()[0]), last.mid(QStringLiteral("The job a.txt failed: ").size()));
+    }
   }
 
   // A Japanese job from the dialog on driverless queues, whose printers
