@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/print_job.h"
+#include "frontend/spooler.h"
 
 namespace tavox {
 
