@@ -2,26 +2,20 @@
 
 #include <cerrno>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "base/system.h"
 
 namespace tavox {
 
 SourceStream::SourceStream(int fd, bool ownsFd) : fd_(fd), ownsFd_(ownsFd) {}
 
 SourceStream::~SourceStream() {
-  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+  if (ownsFd_ && fd_ >= 0) system::closeDescriptor(fd_);
 }
 
 std::unique_ptr<SourceStream> SourceStream::open(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = system::openForReading(path);
   if (fd < 0) return nullptr;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
   return std::make_unique<SourceStream>(fd, true);
 }
 
@@ -48,17 +42,14 @@ bool SourceStream::refill() {
 
 bool SourceStream::readMore() {
   if (descriptorEnded_) return false;
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer_.get() + size_, kCapacity - size_);
-    if (n > 0) {
-      size_ += static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readError_ = errno;
-    descriptorEnded_ = true;
-    return false;
+  const std::ptrdiff_t n = system::readSome(fd_, buffer_.get() + size_, kCapacity - size_);
+  if (n > 0) {
+    size_ += static_cast<std::size_t>(n);
+    return true;
   }
+  if (n < 0) readError_ = errno;
+  descriptorEnded_ = true;
+  return false;
 }
 
 }  // namespace tavox
