@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -45,6 +46,33 @@ bool readerHasGone() {
 
 // The C library's reads and writes take an unsigned int count.
 unsigned int pieceSize(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<unsigned int>(size); }
+
+// A console shows text in its own code page, not UTF-8: what goes to one
+// is written as UTF-16, so that Japanese names read as they are in cmd
+// and PowerShell whatever the code page.
+bool writeToConsole(HANDLE console, const char* data, std::size_t size) {
+  while (size > 0) {
+    // A piece ends before a character's continuation bytes, never among them.
+    std::size_t piece = std::min<std::size_t>(size, 1 << 20);
+    while (piece < size && piece > 0 && (static_cast<unsigned char>(data[piece]) & 0xC0) == 0x80) --piece;
+    if (piece == 0) piece = std::min<std::size_t>(size, 1 << 20);
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(piece), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(piece), text.data(), n);
+    for (std::size_t done = 0; done < text.size();) {
+      DWORD written = 0;
+      const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 16384));
+      if (!::WriteConsoleW(console, text.data() + done, count, &written, nullptr) || written == 0) {
+        errno = EIO;
+        return false;
+      }
+      done += written;
+    }
+    data += piece;
+    size -= piece;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -93,6 +121,9 @@ std::ptrdiff_t readSome(int fd, void* buffer, std::size_t size) {
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  DWORD mode = 0;
+  if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) return writeToConsole(handle, data, size);
   while (size > 0) {
     ::SetLastError(ERROR_SUCCESS);
     const int n = ::_write(fd, data, pieceSize(size));

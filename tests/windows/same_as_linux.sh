@@ -132,6 +132,15 @@ row "version"                $empty --version
 pipe_row "closed pipe"       big.txt
 pipe_row "closed pipe, -m"   -m big.txt big.txt
 
+# At a terminal (a console on Windows) and given nothing, both show how to
+# use them instead of waiting for input. script(1) gives the terminal.
+for side in "$LINUX" "wine $WINDOWS"; do
+  said=$(script -qec "$side" /dev/null </dev/null 2>&1)
+  status=$?
+  [ "$status" = 2 ] || fail "[terminal] $side: status $status, expected 2"
+  grep -q 'tavox \[-option(s)\] file' <<<"$said" || fail "[terminal] $side: no usage shown: $said"
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures rows differ"
   exit 1
