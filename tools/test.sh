@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: the release build with
 # every test (unit, golden, Ghostscript, CUPS), then the unit tests again
-# under the address and undefined-behaviour sanitizers.
+# under the address and undefined-behaviour sanitizers, then the Windows
+# build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -15,4 +16,21 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVOX_SANITIZE=ON >
 ninja -C build-asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" -LE 'acceptance|slow')
+
+# The Windows build: cross-compiled with mingw-w64, GoogleTest built from
+# Debian's sources, the tests run under Wine in a Wine prefix of the build's
+# own, one wineserver kept for the whole run (Wine starts more reliably so)
+# and stopped at the end. LC_ALL=C.UTF-8: under C, Wine mangles non-ASCII
+# arguments before the program sees them.
+(
+  export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
+  [ -f "$WINEPREFIX/system.reg" ] || { mkdir -p "$WINEPREFIX" && wineboot -i >/dev/null 2>&1; }
+  wineserver -p
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGTEST_SOURCE_DIR=/usr/src/googletest \
+    -DTAVOX_FRONTEND=OFF -DTAVOX_RENDER=OFF -DTAVOX_LINUX_TAVOX="$PWD/build/tavox" >/dev/null
+  ninja -C build-windows
+  cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 300
+)
 echo "All tests passed."
