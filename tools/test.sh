@@ -24,9 +24,14 @@ ninja -C build-asan
 # arguments before the program sees them.
 (
   export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-  [ -f "$WINEPREFIX/system.reg" ] || { mkdir -p "$WINEPREFIX" && wineboot -i >/dev/null 2>&1; }
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w  # the set-up's own server ends first
+  fi
   wineserver -p
   trap 'wineserver -k 2>/dev/null || true' EXIT
+  wine cmd /c exit  # Wine's services start once, before the tests
   cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGTEST_SOURCE_DIR=/usr/src/googletest \
     -DTAVOX_FRONTEND=OFF -DTAVOX_RENDER=OFF -DTAVOX_LINUX_TAVOX="$PWD/build/tavox" >/dev/null
