@@ -82,6 +82,18 @@ pipe_row() {
   compare "$name" "$linux_status" "$windows_status"
 }
 
+# piped_row NAME INPUT ARGUMENTS...: standard input is a pipe, ended by
+# its writer.
+piped_row() {
+  local name=$1 input=$2
+  shift 2
+  cat "$input" | TMPDIR="$WORK/linux-tmp" "$LINUX" "$@" >linux.out 2>linux.err
+  local linux_status=${PIPESTATUS[1]}
+  cat "$input" | wine "$WINDOWS" "$@" >windows.out 2>windows.err
+  local windows_status=${PIPESTATUS[1]}
+  compare "$name" "$linux_status" "$windows_status"
+}
+
 empty=/dev/null
 # Every format, and the options that change what a page holds.
 for format in -c80 -c100 -c120 -c2 -c80x2 -y -y1 -y2; do
@@ -114,6 +126,8 @@ row "picture not a bitmap"   $empty -bsmall.txt small.txt
 row "standard input"         big.txt -nh
 row "standard input, code"   sjis.txt -nh
 row "standard input, UTF-8"  utf8.txt -nh -utf8 -k
+piped_row "standard input, a pipe" big.txt -nh -c80
+piped_row "PostScript, a pipe"  given.ps
 row "PostScript given"       given.ps
 row "PostScript formatted"   given.ps -nh -ps
 row "PostScript file"        $empty given.ps
