@@ -2,8 +2,9 @@
 # Sets up, builds and runs the whole test suite: the release build with
 # every test (unit, golden, Ghostscript, CUPS), then the unit tests again
 # under the address and undefined-behaviour sanitizers, the core's tests
-# with the portable byte scans, then the fuzz targets built with clang:
-# their corpora replayed and a short run of each.
+# with the portable byte scans, the Windows build's tests under Wine, then
+# the fuzz targets built with clang: their corpora replayed and a short run
+# of each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -23,6 +24,28 @@ cmake -S . -B build-portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOX_
   -DTAVOX_PORTABLE_SCANS=ON >/dev/null
 ninja -C build-portable
 (cd build-portable && ctest --output-on-failure -j "$jobs" -LE install)
+
+# The Windows build: cross-compiled with mingw-w64, GoogleTest built from
+# Debian's sources, the tests run under Wine in a Wine prefix of the build's
+# own, one wineserver kept for the whole run (Wine starts more reliably so)
+# and stopped at the end. LC_ALL=C.UTF-8: under C, Wine mangles non-ASCII
+# arguments before the program sees them.
+(
+  export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w  # the set-up's own server ends first
+  fi
+  wineserver -p
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  wine cmd /c exit  # Wine's services start once, before the tests
+  cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGTEST_SOURCE_DIR=/usr/src/googletest \
+    -DTAVOX_FRONTEND=OFF -DTAVOX_RENDER=OFF -DTAVOX_LINUX_TAVOX="$PWD/build/tavox" >/dev/null
+  ninja -C build-windows
+  cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 300
+)
 
 bash tools/fuzz.sh
 echo "All tests passed."

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/descriptor_write.h"
+#include "base/system.h"
 
 namespace tavox {
 
@@ -44,9 +45,9 @@ std::string_view stripOneLineFeed(std::string_view text) {
 namespace {
 
 // Decimal digits of value, right-aligned in at least `width` columns, ending at `end`.
-char* formatDecimal(long value, int width, char* begin, char* end) {
+char* formatDecimal(std::int64_t value, int width, char* begin, char* end) {
   char* p = end;
-  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  std::uint64_t magnitude = value < 0 ? 0U - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   do {
     *--p = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
@@ -58,7 +59,7 @@ char* formatDecimal(long value, int width, char* begin, char* end) {
 
 }  // namespace
 
-void DocumentSink::putInt(long value, int width) {
+void DocumentSink::putInt(std::int64_t value, int width) {
   char digits[48];
   char* end = digits + sizeof digits;
   char* begin = formatDecimal(value, width, digits, end);
@@ -106,8 +107,7 @@ void MessageSink::diagnostic(const char* format, ...) {
 }
 
 void MessageSink::readError(const char* what, int error) {
-  char words[256];
-  diagnostic("tavox: %s read error: %s\n", what, ::strerror_r(error, words, sizeof words));
+  diagnostic("tavox: %s read error: %s\n", what, system::errorText(error).c_str());
 }
 
 int FdDocumentDestination::write(const char* data, std::size_t size) { return writeAllOrError(fd_, data, size); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,16 +33,16 @@ class MessageDestination {
 // Removes exactly one trailing line feed, as a one-entry-per-line log wants it.
 std::string_view stripOneLineFeed(std::string_view text);
 
-// The longest decimal text of a long: a sign and 19 digits.
+// The longest decimal text of a 64-bit integer: a sign and 19 digits.
 constexpr std::size_t kMaxDecimalBytes = 20;
 
 // Writes value in decimal, as "%d" writes it, at `at`, which has room for
 // kMaxDecimalBytes; returns the end of what it wrote.
-inline char* writeDecimal(char* at, long value) {
-  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+inline char* writeDecimal(char* at, std::int64_t value) {
+  std::uint64_t magnitude = value < 0 ? 0U - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   if (value < 0) *at++ = '-';
   int digits = 1;
-  for (unsigned long rest = magnitude; rest >= 10; rest /= 10) ++digits;
+  for (std::uint64_t rest = magnitude; rest >= 10; rest /= 10) ++digits;
   char* const end = at + digits;
   char* p = end;
   do {
@@ -88,12 +89,12 @@ class DocumentSink {
     if (used_ >= kCapacity) deliverPiece();
   }
   // Decimal integer, as "%d" writes it.
-  void putInt(long value) {
+  void putInt(std::int64_t value) {
     char* const start = reserve(kMaxDecimalBytes);
     commit(static_cast<std::size_t>(writeDecimal(start, value) - start));
   }
   // Decimal integer right-aligned in `width` columns, as "%4d" writes it.
-  void putInt(long value, int width);
+  void putInt(std::int64_t value, int width);
   // Two lower-case hexadecimal digits, as "%02x" writes it.
   void putHex2(unsigned value) {
     static constexpr char kDigits[] = "0123456789abcdef";

@@ -2,27 +2,20 @@
 
 #include <cerrno>
 #include <string>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "base/system.h"
 
 namespace tavox {
 
 SourceStream::SourceStream(int fd, bool ownsFd) : fd_(fd), ownsFd_(ownsFd) {}
 
 SourceStream::~SourceStream() {
-  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+  if (ownsFd_ && fd_ >= 0) system::closeDescriptor(fd_);
 }
 
 std::unique_ptr<SourceStream> SourceStream::open(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = system::openForReading(path);
   if (fd < 0) return nullptr;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
   return std::make_unique<SourceStream>(fd, true);
 }
 
@@ -50,18 +43,10 @@ bool SourceStream::textAfterCtrlZ() {
   };
   if (textInBuffer()) return true;
   if (descriptorEnded_) return false;
-  struct stat info;
-  bool ready = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-  if (!ready) {
-    pollfd source{fd_, POLLIN, 0};
-    ready = ::poll(&source, 1, 0) == 1 && (source.revents & (POLLIN | POLLHUP)) != 0;
-  }
-  if (!ready) return false;
+  if (!system::readableNow(fd_)) return false;
   // The text has ended: what this read finds is only looked at, and its
   // failure is not the text's.
-  ssize_t n;
-  do n = ::read(fd_, buffer_.get(), kCapacity);
-  while (n < 0 && errno == EINTR);
+  const std::ptrdiff_t n = system::readSome(fd_, buffer_.get(), kCapacity);
   pos_ = 0;
   size_ = n > 0 ? static_cast<std::size_t>(n) : 0;
   return textInBuffer();
@@ -75,17 +60,14 @@ bool SourceStream::refill() {
 
 bool SourceStream::readMore() {
   if (descriptorEnded_) return false;
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer_.get() + size_, kCapacity - size_);
-    if (n > 0) {
-      size_ += static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readError_ = errno;
-    descriptorEnded_ = true;
-    return false;
+  const std::ptrdiff_t n = system::readSome(fd_, buffer_.get() + size_, kCapacity - size_);
+  if (n > 0) {
+    size_ += static_cast<std::size_t>(n);
+    return true;
   }
+  if (n < 0) readError_ = errno;
+  descriptorEnded_ = true;
+  return false;
 }
 
 }  // namespace tavox

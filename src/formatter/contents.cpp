@@ -1,7 +1,5 @@
 // The table of contents: entries collected in a temporary Shift-JIS text
 // file while the files print, then that file formatted as pages of its own.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "base/source_stream.h"
+#include "base/system.h"
 #include "decoding/file_name.h"
 #include "formatter/run.h"
 
@@ -62,9 +61,7 @@ int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions) {
   // document. The document is still finished, and the run fails.
   std::FILE* file = run.contents.file;
   if (std::fflush(file) != 0 || std::ferror(file)) {
-    char words[256];
-    run.msg.diagnostic("tavox: temp file write error: %s\n",
-                       ::strerror_r(errno != 0 ? errno : EIO, words, sizeof words));
+    run.msg.diagnostic("tavox: temp file write error: %s\n", system::errorText(errno != 0 ? errno : EIO).c_str());
     run.progress.sourceFailed = true;
     return 0;
   }
@@ -75,7 +72,7 @@ int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions) {
   if (run.frame.declaredLineCount != contentsLineCount) writeLineCount(run.doc, run.frame, contentsLineCount);
   // Read back from the start; the contents pages show no header, so the
   // source needs no name.
-  if (::lseek(::fileno(file), 0, SEEK_SET) != 0) return 0;
+  if (!system::rewind(::fileno(file))) return 0;
   SourceStream stream(::fileno(file), false);
   const int pages = formatSource(run, contentsOptions, "", stream);
   if (stream.readError() != 0) reportReadError(run, "temp file", stream.readError());

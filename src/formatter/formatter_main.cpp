@@ -1,7 +1,5 @@
 // The formatter entry: options, the files in order, the contents pass, the
 // trailer and the counts.
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "base/file_name.h"
+#include "base/system.h"
 #include "formatter/formatter.h"
 #include "formatter/run.h"
 
@@ -55,20 +54,17 @@ void printUsage(MessageDestination& messages) {
 
 namespace {
 
-// Opens the contents file of a run under a fresh, unguessable name, and
-// removes the name at once: only the open file is kept.
+// Opens the contents file of a run: a file nobody else can find, gone once
+// closed.
 void openContentsFile(RunContext& run) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/tavox-contents-XXXXXX";
-  int fd = ::mkstemp(pattern.data());
+  const int fd = system::openAnonymousTemporaryFile();
   if (fd < 0) {
     run.msg.diagnostic("temp file name create error.\n");
     return;
   }
-  ::unlink(pattern.c_str());
-  run.contents.file = ::fdopen(fd, "w+");
+  run.contents.file = ::fdopen(fd, "w+b");
   if (run.contents.file == nullptr) {
-    ::close(fd);
+    system::closeDescriptor(fd);
     run.msg.diagnostic("temp file open error.\n");
   }
 }
@@ -78,9 +74,7 @@ bool isPostScriptStream(RunContext& run) {
   std::string& peek = run.standardInputPeek;
   auto readOne = [&]() {
     char c;
-    ssize_t n;
-    do n = ::read(run.standardInputFd, &c, 1);
-    while (n < 0 && errno == EINTR);
+    const std::ptrdiff_t n = system::readSome(run.standardInputFd, &c, 1);
     if (n == 1) peek.push_back(c);
     return n == 1;
   };
@@ -94,8 +88,7 @@ void passThroughStandardInput(RunContext& run) {
   run.doc.put(run.standardInputPeek);
   char buffer[1 << 16];
   while (!run.doc.failed()) {
-    ssize_t n = ::read(run.standardInputFd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t n = system::readSome(run.standardInputFd, buffer, sizeof buffer);
     if (n < 0) reportReadError(run, "standard input", errno);
     if (n <= 0) break;
     run.doc.put(std::string_view(buffer, static_cast<std::size_t>(n)));
@@ -131,10 +124,7 @@ void reportTextAfterCtrlZ(RunContext& run, std::string_view name) {
 // failure is said in the system's words.
 FormatterResult writeFailed(RunContext& run) {
   const int error = run.doc.writeError();
-  if (error != EPIPE) {
-    char words[256];
-    run.msg.diagnostic("tavox: write error: %s\n", ::strerror_r(error, words, sizeof words));
-  }
+  if (error != EPIPE) run.msg.diagnostic("tavox: write error: %s\n", system::errorText(error).c_str());
   return FormatterResult::writeFailed;
 }
 
@@ -201,7 +191,7 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
       progress.totalPages += lastFileResult;
     }
   } else {
-    if (::isatty(run.standardInputFd)) return usage(run, nullptr);
+    if (system::isInteractive(run.standardInputFd)) return usage(run, nullptr);
     if (!options.formatPostScript && isPostScriptStream(run)) {
       passThroughStandardInput(run);
       if (run.doc.failed()) return writeFailed(run);

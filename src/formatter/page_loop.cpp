@@ -1,6 +1,4 @@
 // formatFile: one source into numbered, paginated PostScript pages.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "base/byte_scan.h"
 #include "base/file_name.h"
+#include "base/system.h"
 #include "decoding/decoding.h"
 #include "decoding/utf8_detection.h"
 #include "formatter/date_text.h"
@@ -35,8 +34,8 @@ std::unique_ptr<SourceStream> openSource(RunContext& run, const char* name) {
 }
 
 std::time_t sourceTime(const RunContext& run, const char* name, const SourceStream& stream) {
-  struct stat info;
-  if (name[0] != '\0' && ::fstat(stream.fd(), &info) == 0) return info.st_mtime;
+  std::time_t modified;
+  if (name[0] != '\0' && system::modificationTime(stream.fd(), &modified)) return modified;
   return run.clock ? run.clock() : std::time(nullptr);
 }
 

@@ -17,9 +17,9 @@
 
 namespace tavox {
 
-// The contents file of a run. Its name is removed as soon as mkstemp has
-// made it: the file lives only while the run holds it open, so nothing is
-// left behind however the run ends (a signal included).
+// The contents file of a run, an anonymous temporary file: it lives only
+// while the run holds it open, so nothing is left behind however the run
+// ends (a signal included).
 struct ContentsFile {
   std::FILE* file = nullptr;  // written while the files print, read back for the contents pass
   int entryCount = 0;

@@ -2,6 +2,7 @@
 // between glyphs, so a horizontal rule made of them looks dotted. Under -k
 // every sideways-connecting sequence in a run gets one continuous stroke,
 // and the characters in its middle give way to blanks or lighter glyphs.
+#include <cstdint>
 
 #include "base/byte_scan.h"
 #include "kanji/kanji.h"
@@ -66,7 +67,7 @@ void writeRuledSegment(DocumentSink& doc, const RunPlacement& placement, int col
   doc.put(" mul 1.2 mul 10 add uppos linePitch ");
   doc.putInt(line);
   doc.put(" 3 add mul sub 3.7 add moveto\n");
-  doc.putInt(12L * length - 10);
+  doc.putInt(12 * static_cast<std::int64_t>(length) - 10);
   doc.put(" 0 rlineto stroke\n");
 }
 
@@ -143,7 +144,7 @@ void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& 
       } else {
         doc.put("newpath .");
         // Computed wide: -k takes any number up to the largest int.
-        doc.putInt(static_cast<long>(placement.ruleAdjustment) + 5);
+        doc.putInt(static_cast<std::int64_t>(placement.ruleAdjustment) + 5);
         doc.put(" setlinewidth\n");
       }
     }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,8 +96,9 @@ TEST(DocumentSink, AfterAFailedWriteNothingMoreIsDelivered) {
 }
 
 TEST(DocumentSink, DecimalAsPrintfWritesIt) {
-  const long cases[] = {0, 7, 10, 99, 100, 12345, -1, -450, LONG_MAX, LONG_MIN};
-  for (long value : cases) {
+  // 64 bits wherever long is narrower (Windows).
+  const std::int64_t cases[] = {0, 7, 10, 99, 100, 12345, -1, -450, INT32_MAX + 5LL, INT64_MAX, INT64_MIN};
+  for (std::int64_t value : cases) {
     char room[kMaxDecimalBytes];
     char* end = writeDecimal(room, value);
     EXPECT_EQ(std::string(room, end), std::to_string(value));

@@ -15,6 +15,13 @@ using test::kPinnedTime;
 const std::string kUtf8Name = "日本.txt";
 const std::string kSjisName = "\x93\xFA\x96\x7B.txt";
 
+// The names a file can have here: a name of Shift-JIS bytes only where
+// names are bytes (POSIX); Windows names are Unicode.
+std::vector<std::string> japaneseNames() {
+  if (test::kPosixFixtures) return {kUtf8Name, kSjisName};
+  return {kUtf8Name};
+}
+
 // The header's name line of a default page: the ASCII part in Times-Bold,
 // the rest in the Japanese font by UCS-2 codes.
 const std::string kHeaderName =
@@ -26,7 +33,7 @@ const std::string kHeaderName =
 
 TEST(FileNameDocument, HeaderShowsTheNameInTheJapaneseFont) {
   test::TempDir dir;
-  for (const std::string& name : {kUtf8Name, kSjisName}) {
+  for (const std::string& name : japaneseNames()) {
     const std::string file = dir.write(name, "text\n", kPinnedTime);
     const auto out = test::runFormatter({"tavox", file});
     EXPECT_NE(out.document.find(kHeaderName), std::string::npos) << out.document.substr(0, 900);
@@ -58,7 +65,7 @@ TEST(FileNameDocument, NamesWithTheJapaneseFirstAndLastAndThroughout) {
 
 TEST(FileNameDocument, ContentsEntryHoldsTheNameInShiftJis) {
   test::TempDir dir;
-  for (const std::string& name : {kUtf8Name, kSjisName}) {
+  for (const std::string& name : japaneseNames()) {
     const std::string file = dir.write(name, "text\n", kPinnedTime);
     const auto out = test::runFormatter({"tavox", "-m", file});
     // The entry's first line of the contents page: 日本 as a run of JIS

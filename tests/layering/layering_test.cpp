@@ -13,7 +13,9 @@
 // one another without a circle. The formatter core (base up to formatter)
 // uses the standard library and POSIX only. Qt belongs to frontend/qt, CUPS to
 // frontend/spool, Ghostscript and fontconfig to render; the programs may
-// use what their layers use.
+// use what their layers use. Win32 belongs to the Windows half of the
+// system layer (base/*_windows.cpp) and the programs, and so does every
+// test for _WIN32.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,11 +94,26 @@ const std::vector<Library>& libraries() {
   return kLibraries;
 }
 
+// The files that may speak to Windows itself.
+bool isWindowsLayer(const std::string& file) {
+  static const std::regex kWindowsFile("^(base/[a-z_]+_windows\\.cpp|programs/.*)$");
+  return std::regex_match(file, kWindowsFile);
+}
+
+// The Win32 headers, which the POSIX list does not hold.
+bool isWin32Header(const std::string& header) {
+  static const std::regex kWin32(R"(^(windows|winspool|shellapi|io|share|direct|winbase|wincon)\.h$)",
+                                 std::regex::icase);
+  return std::regex_match(header, kWin32);
+}
+
 // What is wrong with `file` (a path under src/) including `header`, or ""
 // when nothing is. `angled` is true for <...>.
 std::string violation(const std::string& file, const std::string& header, bool angled) {
   const std::optional<Layer> from = layerOf(file);
   if (!from) return file + " is in no layer";
+  if (angled && isWin32Header(header))
+    return isWindowsLayer(file) ? "" : "Win32 outside the system layer's Windows half and the programs";
   if (angled) {
     for (const Library& library : libraries()) {
       if (!std::regex_match(header, library.header)) continue;
@@ -156,6 +173,13 @@ TEST(Layering, RuleTellsUpFromDown) {
       {"render/a.cpp", "ghostscript/iapi.h", true, true},
       {"programs/a.cpp", "QApplication", true, true},
       {"frontend/a.cpp", "getopt.h", true, true},
+      {"base/system_windows.cpp", "windows.h", true, true},
+      {"base/system_windows.cpp", "io.h", true, true},
+      {"programs/tavox.cpp", "windows.h", true, true},
+      {"base/system_posix.cpp", "windows.h", true, false},
+      {"base/output.cpp", "io.h", true, false},
+      {"formatter/a.cpp", "windows.h", true, false},
+      {"frontend/a.cpp", "winspool.h", true, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(violation(c.file, c.header, c.angled).empty(), c.allowed) << c.file << " includes " << c.header;
@@ -252,6 +276,25 @@ TEST(Layering, EveryIncludeOfTheTreeKeepsTheRule) {
   std::string circle;
   for (const std::string& stem : circleWithinAFolder(graph)) circle += (circle.empty() ? "" : " -> ") + stem;
   EXPECT_EQ(circle, "") << "files of one folder include each other";
+}
+
+// What differs on Windows is said in the system layer's Windows half (and
+// the programs), never by tests for _WIN32 scattered through the code.
+TEST(Layering, WindowsTestsStayInTheSystemLayer) {
+  const std::filesystem::path source = std::filesystem::path(TAVOX_TEST_DATA_DIR).parent_path() / "src";
+  const std::regex windowsTest(R"(^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b_WIN(32|64)\b)");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    const std::string file = entry.path().lexically_relative(source).generic_string();
+    if (isWindowsLayer(file)) continue;
+    std::ifstream in(entry.path());
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lineNumber;
+      if (std::regex_search(line, windowsTest)) ADD_FAILURE() << "src/" << file << ":" << lineNumber << ": " << line;
+    }
+  }
 }
 
 // A program's main lives in src/programs, never inside a library's folder.

@@ -172,6 +172,7 @@ TEST(BitmapLogo, UnopenableFile) {
 // A file that opens but whose reading fails is said to be unreadable, not
 // to be no bitmap: its contents were never seen.
 TEST(BitmapLogo, UnreadableFile) {
+  if (!test::kPosixFixtures) GTEST_SKIP() << "needs /proc/self/mem, a file whose reads fail (Linux)";
   test::TestPage t;
   EXPECT_EQ(load(t, "/proc/self/mem").result, 1);
   EXPECT_EQ(t.messages.text, "tavox: /proc/self/mem read error: Input/output error\n");

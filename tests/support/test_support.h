@@ -31,10 +31,14 @@ FormatterOutput runFormatter(const std::vector<std::string>& args,
 // The same with standard input read from a descriptor the caller owns.
 FormatterOutput runFormatterOn(const std::vector<std::string>& args, int standardInputFd);
 
+// A descriptor whose reads give `bytes`, for the caller to close; never
+// a name in the temporary directory (tests look at what is left there).
+int memoryFile(const std::string& bytes);
+
 // A source stream over the given bytes.
 std::unique_ptr<SourceStream> streamOf(const std::string& bytes);
 
-// A descriptor whose reads deliver `bytes` and then fail with EIO, as a
+// (POSIX only) A descriptor whose reads deliver `bytes` and then fail with EIO, as a
 // failing disk or a hung-up terminal would: it reads this process's memory
 // through /proc/self/mem, where the bytes stand just below a page that is
 // not mapped.
@@ -67,6 +71,10 @@ class TempDir {
   std::string path_;
 };
 
+// Whether the fixtures that only POSIX has (/proc, fork, file names of any
+// bytes) are there; a test that needs them is skipped, saying so, where not.
+constexpr bool kPosixFixtures = TAVOX_POSIX_FIXTURES;
+
 // Sun Jun 10 09:30:00 2001 UTC: the tests run with TZ=UTC.
 constexpr std::time_t kPinnedTime = 992165400;
 
@@ -76,7 +84,7 @@ std::string testDataPath(const std::string& relative);
 // Compares with tests/golden/<name>; TAVOX_UPDATE_GOLDEN=1 rewrites it.
 void expectGolden(const std::string& name, const std::string& actual);
 
-// Result of running a command with an argument vector (no shell).
+// (POSIX only) Result of running a command with an argument vector (no shell).
 struct CommandResult {
   int status = -1;
   std::string out;

@@ -1,0 +1,35 @@
+# The download for Windows users, made by the Windows build:
+#   tavox-VERSION-win64.zip         the programs, the README and the copyright
+#   tavox-VERSION-win64-setup.exe   an installer made with NSIS (makensis),
+#                                   when makensis is there
+set(tavox_windows_stage ${CMAKE_BINARY_DIR}/windows-package/tavox-${PROJECT_VERSION})
+set(tavox_windows_zip ${CMAKE_BINARY_DIR}/tavox-${PROJECT_VERSION}-win64.zip)
+
+add_custom_command(OUTPUT ${tavox_windows_zip}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${tavox_windows_stage}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${tavox_windows_stage}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tavox> ${tavox_windows_stage}/tavox.exe
+  COMMAND ${CMAKE_STRIP} ${tavox_windows_stage}/tavox.exe
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${tavox_windows_stage}/README.md
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/debian/copyright ${tavox_windows_stage}/COPYRIGHT.txt
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${tavox_windows_zip}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${tavox_windows_stage}/..
+          ${CMAKE_COMMAND} -E tar cf ${tavox_windows_zip} --format=zip tavox-${PROJECT_VERSION}
+  DEPENDS tavox ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/data/debian/copyright
+  COMMENT "Packing tavox-${PROJECT_VERSION}-win64.zip"
+  VERBATIM)
+set(tavox_windows_outputs ${tavox_windows_zip})
+
+find_program(MAKENSIS_PROGRAM makensis)
+set(tavox_windows_installer)
+if(MAKENSIS_PROGRAM)
+  set(tavox_windows_installer ${CMAKE_BINARY_DIR}/tavox-${PROJECT_VERSION}-win64-setup.exe)
+  add_custom_command(OUTPUT ${tavox_windows_installer}
+    COMMAND ${MAKENSIS_PROGRAM} -V2 -DVERSION=${PROJECT_VERSION} -DSTAGE=${tavox_windows_stage}
+            -DOUTFILE=${tavox_windows_installer} ${PROJECT_SOURCE_DIR}/data/windows/tavox.nsi
+    DEPENDS ${tavox_windows_zip} ${PROJECT_SOURCE_DIR}/data/windows/tavox.nsi
+    COMMENT "Making tavox-${PROJECT_VERSION}-win64-setup.exe"
+    VERBATIM)
+  list(APPEND tavox_windows_outputs ${tavox_windows_installer})
+endif()
+add_custom_target(windows_package ALL DEPENDS ${tavox_windows_outputs})
