@@ -136,15 +136,10 @@ constexpr const char* kMendWidths = R"(mark {
 } stopped pop cleartomark
 )";
 
-std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pageMarker) {
-  std::string out =
-      "% Each page's end, for the renderer's progress.\n"
-      "<< /EndPage { exch pop dup 2 ne { (" + escapeString(pageMarker) +
-      "\\n) print flush } if 2 ne } bind >> setpagedevice\n";
-  if (cmaps.empty()) return out;
+std::string japaneseFontSetup(const std::set<std::string>& cmaps) {
   CMapTables tables = cmapTables(cmaps);
-  out += "20 dict begin\n/TavoxFullWidth " + tables.fullWidthCids + " def\n/TavoxHalfWidth " +
-         tables.halfWidthCids + " def\n" + kMendWidths + "end\n";
+  std::string out = "20 dict begin\n/TavoxFullWidth " + tables.fullWidthCids + " def\n/TavoxHalfWidth " +
+                    tables.halfWidthCids + " def\n" + kMendWidths + "end\n";
   out +=
       "% Ryumin-Light from the installed font, with the code to Unicode map from\n"
       "% which pdfwrite makes the fonts' ToUnicode (the PDF's text can be\n"
@@ -178,6 +173,37 @@ std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pa
       out += "/" + std::string(kFamily) + joint + cmap + " /" + cmap + " [/" + cidFont +
              " /CIDFont findresource] composefont pop\n";
   }
+  return out;
+}
+
+std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pageMarker,
+                       const std::string& setupFile, const std::string& noFontMarker) {
+  std::string out =
+      "% Each page's end, for the renderer's progress.\n"
+      "<< /EndPage { exch pop dup 2 ne { (" + escapeString(pageMarker) +
+      "\\n) print flush } if 2 ne } bind >> setpagedevice\n";
+  if (cmaps.empty()) return out;
+  // The Japanese fonts are set up when the document first asks for one, in
+  // global VM, so that no page's restore throws them away; a document
+  // without Japanese text costs nothing of it.
+  out += "currentglobal true setglobal\n/TavoxJapaneseFonts " + std::to_string(2 * cmaps.size()) +
+         " dict def\n";
+  for (const std::string& cmap : cmaps)
+    for (const char* joint : {"-", "."})
+      out += "TavoxJapaneseFonts /" + std::string(kFamily) + joint + cmap + " true put\n";
+  if (setupFile.empty()) {
+    out += "/TavoxSetUpJapaneseFonts { (" + escapeString(noFontMarker) + "\\n) print flush quit } bind def\n";
+  } else {
+    out += "/TavoxSetUpJapaneseFonts {\n"
+           "  TavoxJapaneseFonts { pop TavoxJapaneseFonts exch undef } forall\n"
+           "  currentglobal true setglobal (" + escapeString(setupFile) + ") run setglobal\n"
+           "} bind def\n";
+  }
+  out += "setglobal\n"
+         "/findfont { dup TavoxJapaneseFonts exch known { TavoxSetUpJapaneseFonts } if\n"
+         "  systemdict /findfont get exec } bind def\n"
+         "/selectfont { 1 index TavoxJapaneseFonts exch known { TavoxSetUpJapaneseFonts } if\n"
+         "  systemdict /selectfont get exec } bind def\n";
   return out;
 }
 
