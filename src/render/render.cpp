@@ -91,6 +91,7 @@ struct PdfRender::State {
   int resources = -1;
   std::unique_ptr<render::Ghostscript> gs;
   std::uint64_t written = 0;
+  std::optional<RenderOutcome> outcome;  // once finished
 
   ~State() {
     gs.reset();  // stopped before its files go
@@ -99,6 +100,7 @@ struct PdfRender::State {
   }
   bool begin();
   bool deliver();
+  RenderOutcome finish();
   bool fail(std::string why) {
     if (error.empty()) error = std::move(why);
     return false;
@@ -188,6 +190,12 @@ std::uint64_t PdfRender::written() const { return state_->written; }
 
 RenderOutcome PdfRender::finish() {
   State& s = *state_;
+  if (!s.outcome) s.outcome = s.finish();
+  return *s.outcome;
+}
+
+RenderOutcome PdfRender::State::finish() {
+  State& s = *this;
   if (s.error.empty() && !s.gs) s.begin();
   if (!s.error.empty()) return failed(s.error);
   render::GhostscriptRun run = s.gs->finish();
