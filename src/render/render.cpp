@@ -146,7 +146,7 @@ bool PdfRender::State::begin() {
       // The paper of the document whatever its own page requests say.
       std::string("-sPAPERSIZE=") + ghostscriptPaper(options.paper), "-dFIXEDMEDIA",
       "-sOutputFile=/dev/fd/3",
-      "-",  // the prolog, then the document, from standard input
+      "-_",  // the prolog, then the document, from standard input read in blocks (with "-", a line at a time)
   };
   gs = render::Ghostscript::start(arguments, scratch->path(), {pdf, resources}, control,
                                   options.timeLimitPerMegabyte);
