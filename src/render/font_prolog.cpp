@@ -186,8 +186,10 @@ std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pa
   // The Japanese fonts are set up when the document first asks for one, in
   // global VM, so that no page's restore throws them away; a document
   // without Japanese text costs nothing of it.
-  out += "currentglobal true setglobal\n/TavoxJapaneseFonts " + std::to_string(2 * cmaps.size()) +
-         " dict def\n";
+  // The names, and /ready once the fonts are made: a change to this global
+  // dictionary outlives the page's restore, so the setup runs once.
+  out += "currentglobal true setglobal\n/TavoxJapaneseFonts " + std::to_string(2 * cmaps.size() + 1) +
+         " dict def\nTavoxJapaneseFonts /ready false put\n";
   for (const std::string& cmap : cmaps)
     for (const char* joint : {"-", "."})
       out += "TavoxJapaneseFonts /" + std::string(kFamily) + joint + cmap + " true put\n";
@@ -195,15 +197,15 @@ std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pa
     out += "/TavoxSetUpJapaneseFonts { (" + escapeString(noFontMarker) + "\\n) print flush quit } bind def\n";
   } else {
     out += "/TavoxSetUpJapaneseFonts {\n"
-           "  TavoxJapaneseFonts { pop TavoxJapaneseFonts exch undef } forall\n"
-           "  currentglobal true setglobal (" + escapeString(setupFile) + ") run setglobal\n"
+           "  currentglobal true setglobal TavoxJapaneseFonts /ready true put\n"
+           "  (" + escapeString(setupFile) + ") run setglobal\n"
            "} bind def\n";
   }
   out += "setglobal\n"
-         "/findfont { dup TavoxJapaneseFonts exch known { TavoxSetUpJapaneseFonts } if\n"
-         "  systemdict /findfont get exec } bind def\n"
-         "/selectfont { 1 index TavoxJapaneseFonts exch known { TavoxSetUpJapaneseFonts } if\n"
-         "  systemdict /selectfont get exec } bind def\n";
+         "/TavoxWantsJapaneseFonts { TavoxJapaneseFonts /ready get not\n"
+         "  { TavoxJapaneseFonts exch known { TavoxSetUpJapaneseFonts } if } { pop } ifelse } bind def\n"
+         "/findfont { dup TavoxWantsJapaneseFonts systemdict /findfont get exec } bind def\n"
+         "/selectfont { 1 index TavoxWantsJapaneseFonts systemdict /selectfont get exec } bind def\n";
   return out;
 }
 

@@ -206,7 +206,7 @@ bool Ghostscript::pump(bool forInput, int milliseconds) {
 bool Ghostscript::write(const char* data, std::size_t size) {
   if (!run_.started) return false;
   auto lastLook = Clock::now();
-  checkLimits();
+  if (control_ && control_->cancel.load(std::memory_order_relaxed)) checkLimits();
   while (size > 0 && !stopped_ && input_ >= 0) {
     ssize_t n = ::send(input_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
