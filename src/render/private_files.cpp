@@ -51,6 +51,11 @@ std::string temporaryDirectory() {
 }
 
 std::optional<OutputTarget> resolveOutputTarget(const std::string& path, std::string& error) {
+  // What the name leads to, however: a pipe behind /dev/stdout's links has
+  // no name of its own to follow, but opening the name reaches it.
+  struct stat reached;
+  if (::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode))
+    return OutputTarget{path, true};
   std::string at = path;
   for (int links = 0;; ++links) {
     struct stat info;
@@ -79,7 +84,7 @@ std::optional<OutputTarget> resolveOutputTarget(const std::string& path, std::st
       error = failure("cannot write", path);
       return std::nullopt;
     }
-    if (!S_ISREG(info.st_mode)) return OutputTarget{at, true};
+    if (!S_ISREG(info.st_mode)) return OutputTarget{path, true};
     break;
   }
   std::filesystem::path where(at);

@@ -221,6 +221,7 @@ target_case "name of 256 bytes" "" '$T $P -o x$long' 1 "tavox-pdf: cannot write 
 target_case "symbolic link followed" 'echo old >real.pdf; ln -s real.pdf link' '$T $P -o link' 0 "plain.txt\t1 page" 'pdf real.pdf && [ -L link ] && [ "$(readlink link)" = real.pdf ] && only link real.pdf'
 target_case "dangling link made good" 'ln -s made.pdf link' '$T $P -o link' 0 "plain.txt\t1 page" 'pdf made.pdf && [ -L link ] && only link made.pdf'
 target_case "FIFO written through" 'mkfifo fifo; (cat fifo >../from-fifo.pdf &)' '$T $P -o fifo' 0 "plain.txt\t1 page" 'sleep 0.2; [ -p fifo ] && pdf ../from-fifo.pdf && only fifo'
+target_case "/dev/stdout, a pipe" "" '$T $P -o /dev/stdout | cat >../piped.pdf; exit ${PIPESTATUS[0]}' 0 "plain.txt\t1 page" 'pdf ../piped.pdf && only'
 target_case "directory" 'mkdir d' '$T $P -o d' 1 "tavox-pdf: cannot write d: Is a directory" '[ -d d ] && only d'
 target_case "time limit" "" 'printf "%%%%!PS\n{} loop\n" | $T -time-limit 1 -o loop.pdf' 1 "tavox-pdf: Ghostscript stopped at the time limit: 1 second of processor time for this document" 'only'
 target_case "time limit not a number" "" '$T -time-limit 1s $P -o x.pdf' 2 'tavox-pdf: -time-limit needs a whole number of seconds, not "1s"\nusage: tavox-pdf [OPTION]... [FILE]... -o OUT.pdf (tavox-pdf --help says more)' 'only'
