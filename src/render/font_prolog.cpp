@@ -176,8 +176,12 @@ std::string japaneseFontSetup(const std::set<std::string>& cmaps) {
   return out;
 }
 
+std::string noJapaneseFontSetup(const std::string& noFontMarker) {
+  return "(" + escapeString(noFontMarker) + "\\n) print flush quit\n";
+}
+
 std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pageMarker,
-                       const std::string& setupFile, const std::string& noFontMarker) {
+                       const std::string& setupFile) {
   std::string out =
       "% Each page's end, for the renderer's progress.\n"
       "<< /EndPage { exch pop dup 2 ne { (" + escapeString(pageMarker) +
@@ -193,14 +197,10 @@ std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pa
   for (const std::string& cmap : cmaps)
     for (const char* joint : {"-", "."})
       out += "TavoxJapaneseFonts /" + std::string(kFamily) + joint + cmap + " true put\n";
-  if (setupFile.empty()) {
-    out += "/TavoxSetUpJapaneseFonts { (" + escapeString(noFontMarker) + "\\n) print flush quit } bind def\n";
-  } else {
-    out += "/TavoxSetUpJapaneseFonts {\n"
-           "  currentglobal true setglobal TavoxJapaneseFonts /ready true put\n"
-           "  (" + escapeString(setupFile) + ") run setglobal\n"
-           "} bind def\n";
-  }
+  out += "/TavoxSetUpJapaneseFonts {\n"
+         "  currentglobal true setglobal TavoxJapaneseFonts /ready true put\n"
+         "  (" + escapeString(setupFile) + ") run setglobal\n"
+         "} bind def\n";
   out += "setglobal\n"
          "/TavoxWantsJapaneseFonts { TavoxJapaneseFonts /ready get not\n"
          "  { TavoxJapaneseFonts exch known { TavoxSetUpJapaneseFonts } if } { pop } ifelse } bind def\n"

@@ -25,11 +25,14 @@ std::string cidFontMap(const FontFile& font);
 // searched and copied).
 std::string japaneseFontSetup(const std::set<std::string>& cmaps);
 
+// What stands in for that setup when no Japanese font is installed: the
+// line `noFontMarker`, and the end of the run.
+std::string noJapaneseFontSetup(const std::string& noFontMarker);
+
 // The prolog, given before the document: a line `pageMarker` on standard
 // output at the end of every page, and the composite fonts of `cmaps` set up
-// by running `setupFile` when the document first asks for one of them (with
-// `setupFile` empty: the line `noFontMarker`, and the end of the run).
+// by running `setupFile` when the document first asks for one of them.
 std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pageMarker,
-                       const std::string& setupFile, const std::string& noFontMarker);
+                       const std::string& setupFile);
 
 }  // namespace tavox::render

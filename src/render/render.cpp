@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "formatter/formatter.h"
@@ -92,6 +93,11 @@ struct PdfRender::State {
   std::unique_ptr<render::Ghostscript> gs;
   std::uint64_t written = 0;
   std::optional<RenderOutcome> outcome;  // once finished
+  // The Japanese fonts' setup is made when the document first names the
+  // family (before Ghostscript reads that name), so that a document without
+  // Japanese text costs neither the font search nor the tables.
+  bool japanesePrepared = false;
+  std::string tail;  // the end of the last piece, for a name cut in two
 
   ~State() {
     gs.reset();  // stopped before its files go
@@ -99,6 +105,7 @@ struct PdfRender::State {
     if (resources >= 0) ::close(resources);
   }
   bool begin();
+  bool prepareJapanese();
   bool deliver();
   RenderOutcome finish();
   bool fail(std::string why) {
@@ -112,16 +119,12 @@ struct PdfRender::State {
 // its resources through descriptor 4, whatever bytes the names hold.
 bool PdfRender::State::begin() {
   held.emplace(control);
-  std::optional<render::FontFile> font = cmaps.empty() ? std::nullopt : render::findJapaneseFont();
   std::optional<render::PrivateDirectory> made = render::PrivateDirectory::create(error);
   if (!made) return false;
   scratch.emplace(std::move(*made));
   std::string resourceDir = scratch->path() + "/resources";
   if (::mkdir(resourceDir.c_str(), 0700) != 0)
     return fail("cannot make " + resourceDir + ": " + std::strerror(errno));
-  if (font && (!scratch->writeFile("resources/cidfmap", render::cidFontMap(*font), error) ||
-               !scratch->writeFile("resources/japanese.ps", render::japaneseFontSetup(cmaps), error)))
-    return false;
   resources = ::open(resourceDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (resources < 0) return fail("cannot open " + resourceDir + ": " + std::strerror(errno));
   int pdf = -1;
@@ -150,10 +153,17 @@ bool PdfRender::State::begin() {
   };
   gs = render::Ghostscript::start(arguments, scratch->path(), {pdf, resources}, control,
                                   options.timeLimitPerMegabyte);
-  std::string prolog = render::fontProlog(cmaps, render::kPageMarker, font ? "/dev/fd/4/japanese.ps" : "",
-                                          render::kNoFontMarker);
+  std::string prolog = render::fontProlog(cmaps, render::kPageMarker, "/dev/fd/4/japanese.ps");
   gs->write(prolog.data(), prolog.size());
   return true;
+}
+
+bool PdfRender::State::prepareJapanese() {
+  japanesePrepared = true;
+  std::optional<render::FontFile> font = render::findJapaneseFont();
+  if (!font) return scratch->writeFile("resources/japanese.ps", render::noJapaneseFontSetup(render::kNoFontMarker), error);
+  return scratch->writeFile("resources/cidfmap", render::cidFontMap(*font), error) &&
+         scratch->writeFile("resources/japanese.ps", render::japaneseFontSetup(cmaps), error);
 }
 
 bool PdfRender::State::deliver() {
@@ -181,6 +191,14 @@ PdfRender::~PdfRender() = default;
 int PdfRender::write(const char* data, std::size_t size) {
   State& s = *state_;
   if (!s.error.empty() || (!s.gs && !s.begin())) return EPIPE;
+  if (!s.japanesePrepared && !s.cmaps.empty()) {
+    static constexpr std::string_view kFamily = "Ryumin-Light";
+    std::string_view piece(data, size);
+    bool named = piece.find(kFamily) != std::string_view::npos ||
+                 (s.tail + std::string(piece.substr(0, std::min(size, kFamily.size())))).find(kFamily) != std::string::npos;
+    if (named && !s.prepareJapanese()) return EPIPE;
+    s.tail = std::string(piece.substr(size - std::min(size, kFamily.size() - 1)));
+  }
   if (!s.gs->write(data, size)) return EPIPE;
   s.written += size;
   return 0;
