@@ -95,8 +95,9 @@ struct PdfRender::State {
   std::optional<RenderOutcome> outcome;  // once finished
   // The Japanese fonts' setup is made when the document first names the
   // family (before Ghostscript reads that name), so that a document without
-  // Japanese text costs neither the font search nor the tables.
+  // Japanese text costs nothing of the tables.
   bool japanesePrepared = false;
+  std::optional<render::FontFile> font;
   std::string tail;  // the end of the last piece, for a name cut in two
 
   ~State() {
@@ -125,6 +126,10 @@ bool PdfRender::State::begin() {
   std::string resourceDir = scratch->path() + "/resources";
   if (::mkdir(resourceDir.c_str(), 0700) != 0)
     return fail("cannot make " + resourceDir + ": " + std::strerror(errno));
+  // The font map at once: Ghostscript may read it before the document asks
+  // for a Japanese font, and keeps what it read.
+  if (!cmaps.empty()) font = render::findJapaneseFont();
+  if (font && !scratch->writeFile("resources/cidfmap", render::cidFontMap(*font), error)) return false;
   resources = ::open(resourceDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (resources < 0) return fail("cannot open " + resourceDir + ": " + std::strerror(errno));
   int pdf = -1;
@@ -160,10 +165,8 @@ bool PdfRender::State::begin() {
 
 bool PdfRender::State::prepareJapanese() {
   japanesePrepared = true;
-  std::optional<render::FontFile> font = render::findJapaneseFont();
-  if (!font) return scratch->writeFile("resources/japanese.ps", render::noJapaneseFontSetup(render::kNoFontMarker), error);
-  return scratch->writeFile("resources/cidfmap", render::cidFontMap(*font), error) &&
-         scratch->writeFile("resources/japanese.ps", render::japaneseFontSetup(cmaps), error);
+  std::string setup = font ? render::japaneseFontSetup(cmaps) : render::noJapaneseFontSetup(render::kNoFontMarker);
+  return scratch->writeFile("resources/japanese.ps", setup, error);
 }
 
 bool PdfRender::State::deliver() {
