@@ -1,10 +1,12 @@
 // tavox-pdf: the document of a tavox job as a PDF. Takes the formatter's
 // options and files as tavox does (the options in TAVOX first), plus
-// "-o FILE" ("-" for standard output) and "-paper NAME". Formatter messages
-// and errors go to standard error.
+// "-o FILE" ("-" for standard output), "-paper NAME" and "-time-limit
+// SECONDS". Formatter messages and errors go to standard error.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,9 +23,12 @@ constexpr const char* kUsage = "usage: tavox-pdf [OPTION]... [FILE]... -o OUT.pd
 
 tavox::RenderControl* activeControl = nullptr;
 volatile sig_atomic_t caughtSignal = 0;
+int emptyInput = -1;  // /dev/null, opened before any signal can come
 
 // Asks the render to stop. When the renderer holds no named files there is
 // nothing to clean up: the process ends at once, as the signal asks.
+// Otherwise the input is ended (a formatter waiting for standard input sees
+// its end) so that the render comes back and removes its files.
 extern "C" void onSignal(int signal) {
   caughtSignal = signal;
   if (activeControl) activeControl->cancel.store(true);
@@ -31,6 +36,17 @@ extern "C" void onSignal(int signal) {
     ::signal(signal, SIG_DFL);
     ::raise(signal);
   }
+  if (emptyInput >= 0) ::dup2(emptyInput, 0);
+}
+
+// A whole number of seconds, 0 for none.
+bool parseSeconds(const char* text, std::chrono::seconds& seconds) {
+  long long value = 0;
+  const char* end = text + std::strlen(text);
+  auto [at, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || at != end || at == text || value < 0 || value > 1000000000) return false;
+  seconds = std::chrono::seconds(value);
+  return true;
 }
 
 void say(const std::string& text) {
@@ -48,7 +64,7 @@ int usageError(const std::string& why) {
 
 int main(int argc, char** argv) {
   if (auto status = tavox::cli::answerHelpOrVersion(
-          argc, argv, {"tavox-pdf", tavox::versionText, tavox::cli::tavoxPdfHelp}, {"-o", "-paper"}))
+          argc, argv, {"tavox-pdf", tavox::versionText, tavox::cli::tavoxPdfHelp}, {"-o", "-paper", "-time-limit"}))
     return *status;
   const char* habit = std::getenv("TAVOX");
   std::vector<std::string> leading = tavox::cli::splitOptionWords(habit != nullptr ? habit : "");
@@ -69,11 +85,17 @@ int main(int argc, char** argv) {
                                 arguments.end());
       break;
     }
-    if (std::strcmp(argument, "-o") == 0 || std::strcmp(argument, "-paper") == 0) {
+    if (std::strcmp(argument, "-o") == 0 || std::strcmp(argument, "-paper") == 0 ||
+        std::strcmp(argument, "-time-limit") == 0) {
       if (i + 1 == arguments.size()) return usageError(std::string(argument) + " needs a value");
       const char* value = arguments[++i];
       if (argument[1] == 'o') {
         output = value;
+        continue;
+      }
+      if (argument[1] == 't') {
+        if (!parseSeconds(value, options.timeLimitPerMegabyte))
+          return usageError(std::string("-time-limit needs a whole number of seconds, not \"") + value + "\"");
         continue;
       }
       auto paper = tavox::paperSizeFromName(value);
@@ -87,6 +109,7 @@ int main(int argc, char** argv) {
 
   ::signal(SIGPIPE, SIG_IGN);  // a closed pipe ends the writes, not the run
   tavox::RenderControl control;
+  emptyInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   activeControl = &control;
   struct sigaction action {};
   action.sa_handler = onSignal;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char* kCMapDir = "/usr/share/poppler/cMap/Adobe-Japan1/";
 constexpr const char* kCidToUnicode = "/usr/share/poppler/cidToUnicode/Adobe-Japan1";
+// Adobe's own CID to UCS-2 CMap, for the CIDs that poppler-data's table
+// leaves without a character (the full-width quotes ‘ ’ “ ”, CIDs 670-673).
+constexpr const char* kCidToUcs2 = "/usr/share/poppler/cMap/Adobe-Japan1/Adobe-Japan1-UCS2";
 // The full-width blank, which poppler-data's table gives as an em space.
 constexpr int kIdeographicSpaceCid = 633;
 
@@ -30,6 +33,49 @@ int hexValue(std::string_view hex) {
   return value;
 }
 
+// The character of a "<XXXX>" or "<D8xxDCxx>" UTF-16 destination; 0 for
+// anything else (a sequence of characters).
+std::uint32_t utf16Scalar(std::string_view word) {
+  if (word.size() < 2 || word.front() != '<' || word.back() != '>') return 0;
+  word = word.substr(1, word.size() - 2);
+  if (word.size() == 4) {
+    int unit = hexValue(word);
+    return unit > 0 && (unit < 0xD800 || unit > 0xDFFF) ? static_cast<std::uint32_t>(unit) : 0;
+  }
+  if (word.size() == 8) {
+    int high = hexValue(word.substr(0, 4)), low = hexValue(word.substr(4));
+    if (high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF)
+      return 0x10000 + ((static_cast<std::uint32_t>(high) - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
+  }
+  return 0;
+}
+
+// Fills the CIDs of `table` that have no character from the UCS-2 CMap.
+void fillFromUcs2(std::vector<std::uint32_t>& table) {
+  std::ifstream in(kCidToUcs2);
+  std::string line;
+  enum { None, Char, Range } section = None;
+  auto fill = [&](int cid, std::uint32_t scalar) {
+    if (cid > 0 && static_cast<std::size_t>(cid) < table.size() && table[cid] == 0) table[cid] = scalar;
+  };
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string a, b, c;
+    words >> a >> b >> c;
+    if (b == "beginbfchar") section = Char;
+    else if (b == "beginbfrange") section = Range;
+    else if (a == "endbfchar" || a == "endbfrange") section = None;
+    else if (section == Char && a.size() == 6 && a.front() == '<') {
+      fill(hexValue(std::string_view(a).substr(1, 4)), utf16Scalar(b));
+    } else if (section == Range && a.size() == 6 && b.size() == 6 && a.front() == '<' && b.front() == '<') {
+      // A range's destination counts up with its CIDs.
+      int first = hexValue(std::string_view(a).substr(1, 4)), last = hexValue(std::string_view(b).substr(1, 4));
+      std::uint32_t scalar = utf16Scalar(c);
+      for (int cid = first; scalar != 0 && first >= 0 && cid <= last; ++cid) fill(cid, scalar + static_cast<std::uint32_t>(cid - first));
+    }
+  }
+}
+
 // CID -> Unicode scalar (0: none), one line per CID.
 std::vector<std::uint32_t> loadCidToUnicode() {
   std::vector<std::uint32_t> table;
@@ -39,6 +85,7 @@ std::vector<std::uint32_t> loadCidToUnicode() {
     int value = hexValue(line);
     table.push_back(value < 0 ? 0 : static_cast<std::uint32_t>(value));
   }
+  fillFromUcs2(table);
   return table;
 }
 

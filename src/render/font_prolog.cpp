@@ -136,15 +136,10 @@ constexpr const char* kMendWidths = R"(mark {
 } stopped pop cleartomark
 )";
 
-std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pageMarker) {
-  std::string out =
-      "% Each page's end, for the renderer's progress.\n"
-      "<< /EndPage { exch pop dup 2 ne { (" + escapeString(pageMarker) +
-      "\\n) print flush } if 2 ne } bind >> setpagedevice\n";
-  if (cmaps.empty()) return out;
+std::string japaneseFontSetup(const std::set<std::string>& cmaps) {
   CMapTables tables = cmapTables(cmaps);
-  out += "20 dict begin\n/TavoxFullWidth " + tables.fullWidthCids + " def\n/TavoxHalfWidth " +
-         tables.halfWidthCids + " def\n" + kMendWidths + "end\n";
+  std::string out = "20 dict begin\n/TavoxFullWidth " + tables.fullWidthCids + " def\n/TavoxHalfWidth " +
+                    tables.halfWidthCids + " def\n" + kMendWidths + "end\n";
   out +=
       "% Ryumin-Light from the installed font, with the code to Unicode map from\n"
       "% which pdfwrite makes the fonts' ToUnicode (the PDF's text can be\n"
@@ -178,6 +173,39 @@ std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pa
       out += "/" + std::string(kFamily) + joint + cmap + " /" + cmap + " [/" + cidFont +
              " /CIDFont findresource] composefont pop\n";
   }
+  return out;
+}
+
+std::string noJapaneseFontSetup(const std::string& noFontMarker) {
+  return "(" + escapeString(noFontMarker) + "\\n) print flush quit\n";
+}
+
+std::string fontProlog(const std::set<std::string>& cmaps, const std::string& pageMarker,
+                       const std::string& setupFile) {
+  std::string out =
+      "% Each page's end, for the renderer's progress.\n"
+      "<< /EndPage { exch pop dup 2 ne { (" + escapeString(pageMarker) +
+      "\\n) print flush } if 2 ne } bind >> setpagedevice\n";
+  if (cmaps.empty()) return out;
+  // The Japanese fonts are set up when the document first asks for one, in
+  // global VM, so that no page's restore throws them away; a document
+  // without Japanese text costs nothing of it.
+  // The names, and /ready once the fonts are made: a change to this global
+  // dictionary outlives the page's restore, so the setup runs once.
+  out += "currentglobal true setglobal\n/TavoxJapaneseFonts " + std::to_string(2 * cmaps.size() + 1) +
+         " dict def\nTavoxJapaneseFonts /ready false put\n";
+  for (const std::string& cmap : cmaps)
+    for (const char* joint : {"-", "."})
+      out += "TavoxJapaneseFonts /" + std::string(kFamily) + joint + cmap + " true put\n";
+  out += "/TavoxSetUpJapaneseFonts {\n"
+         "  currentglobal true setglobal TavoxJapaneseFonts /ready true put\n"
+         "  (" + escapeString(setupFile) + ") run setglobal\n"
+         "} bind def\n";
+  out += "setglobal\n"
+         "/TavoxWantsJapaneseFonts { TavoxJapaneseFonts /ready get not\n"
+         "  { TavoxJapaneseFonts exch known { TavoxSetUpJapaneseFonts } if } { pop } ifelse } bind def\n"
+         "/findfont { dup TavoxWantsJapaneseFonts systemdict /findfont get exec } bind def\n"
+         "/selectfont { 1 index TavoxWantsJapaneseFonts systemdict /selectfont get exec } bind def\n";
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,57 @@ mode_t newFileMode() {
 
 std::string temporaryDirectory() {
   const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
+  if (!dir || !*dir) return "/tmp";
+  if (*dir == '/') return dir;
+  std::error_code ignored;
+  std::string here = std::filesystem::current_path(ignored).string();
+  return (here.empty() ? std::string("/") : here + "/") + dir;
+}
+
+std::optional<OutputTarget> resolveOutputTarget(const std::string& path, std::string& error) {
+  // What the name leads to, however: a pipe behind /dev/stdout's links has
+  // no name of its own to follow, but opening the name reaches it.
+  struct stat reached;
+  if (::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode))
+    return OutputTarget{path, true};
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    struct stat info;
+    if (::lstat(at.c_str(), &info) != 0) {
+      if (errno != ENOENT) {
+        error = failure("cannot write", path);
+        return std::nullopt;
+      }
+      break;  // a new file
+    }
+    if (S_ISLNK(info.st_mode)) {
+      std::vector<char> to(PATH_MAX + 1);
+      ssize_t n = links < 40 ? ::readlink(at.c_str(), to.data(), PATH_MAX) : -1;
+      if (n < 0) {
+        if (links >= 40) errno = ELOOP;
+        error = failure("cannot write", path);
+        return std::nullopt;
+      }
+      std::string next(to.data(), static_cast<std::size_t>(n));
+      std::filesystem::path where(at);
+      at = next[0] == '/' || !where.has_parent_path() ? next : where.parent_path().string() + "/" + next;
+      continue;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      errno = EISDIR;
+      error = failure("cannot write", path);
+      return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) return OutputTarget{path, true};
+    break;
+  }
+  std::filesystem::path where(at);
+  std::string dir = where.has_parent_path() ? where.parent_path().string() : ".";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = failure("cannot write a file in", dir);
+    return std::nullopt;
+  }
+  return OutputTarget{at, false};
 }
 
 std::optional<PrivateDirectory> PrivateDirectory::create(std::string& error) {
@@ -82,7 +133,7 @@ bool PrivateDirectory::writeFile(const std::string& name, const std::string& tex
 std::optional<PendingFile> PendingFile::beside(const std::string& target, std::string& error) {
   std::filesystem::path where(target);
   std::string dir = where.has_parent_path() ? where.parent_path().string() : ".";
-  std::string pattern = dir + "/." + where.filename().string() + ".XXXXXX";
+  std::string pattern = dir + "/.tavox-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -90,20 +141,20 @@ std::optional<PendingFile> PendingFile::beside(const std::string& target, std::s
     error = failure("cannot write a file in", dir);
     return std::nullopt;
   }
-  ::close(fd);
-  return PendingFile(name.data());
+  return PendingFile(name.data(), fd);
 }
 
 PendingFile::~PendingFile() {
+  if (fd_ >= 0) ::close(fd_);
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
 bool PendingFile::commit(const std::string& target, std::string& error) {
   struct stat existing;
   mode_t mode = ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode();
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
+  bool ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
   if (!ok || ::rename(path_.c_str(), target.c_str()) != 0) {
     error = failure("cannot write", target);
     return false;
@@ -112,30 +163,23 @@ bool PendingFile::commit(const std::string& target, std::string& error) {
   return true;
 }
 
-bool copyFileTo(const std::string& path, int fd, std::string& error) {
-  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    error = failure("cannot read", path);
-    return false;
-  }
+bool copyFileTo(int from, int to, const std::string& toName, std::string& error) {
   constexpr std::size_t kBlock = 1 << 16;
   std::unique_ptr<char[]> buffer(new char[kBlock]);
-  for (;;) {
-    ssize_t n = ::read(in, buffer.get(), kBlock);
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(from, buffer.get(), kBlock, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = failure("cannot read", path);
-      ::close(in);
+      error = std::string("cannot read the rendered PDF: ") + std::strerror(errno);
       return false;
     }
     if (n == 0) break;
-    if (!writeAll(fd, buffer.get(), static_cast<std::size_t>(n))) {
-      error = std::string("cannot write the PDF to standard output: ") + std::strerror(errno);
-      ::close(in);
+    if (!writeAll(to, buffer.get(), static_cast<std::size_t>(n))) {
+      error = "cannot write " + toName + ": " + std::strerror(errno);
       return false;
     }
+    at += n;
   }
-  ::close(in);
   return true;
 }
 

@@ -11,10 +11,12 @@ namespace tavox {
 struct RenderControl {
   std::atomic<bool> cancel{false};
   std::function<void(int pagesDone)> onPage;
-  // Set by the renderer while files of its own exist under a name; while it
-  // is false a signal handler may end the process at once without leaving
-  // anything behind. While it is true the renderer looks at `cancel` often
-  // and removes its files before it returns.
+  // Set by the renderer while files of its own exist under a name (from the
+  // document's first bytes, while the formatter may still be reading its
+  // input, to the end of the render); while it is false a signal handler may
+  // end the process at once without leaving anything behind. While it is
+  // true the renderer looks at `cancel` at every write and often while it
+  // waits for Ghostscript, and removes its files before it returns.
   std::atomic<bool> holdsNamedFiles{false};
 };
 

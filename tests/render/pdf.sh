@@ -10,8 +10,10 @@
 #    blank ones (a character the substitute font draws narrow still takes
 #    its whole cell);
 # and the ways out: standard output, another paper size, exit statuses, no
-# Japanese font,
-# a signal while the job waits for its input.
+# Japanese font, a signal while the job waits for its input or while
+# Ghostscript renders; every kind of target (symbolic link, FIFO, device,
+# names of any bytes and length), the time limit, and an environment that
+# must not reach Ghostscript.
 source "$(dirname "$0")/../acceptance/lib.bash"
 TAVOX=$1
 TAVOX_PDF=$2
@@ -103,6 +105,20 @@ printf '①②③ ㈱ № Ⅳ 髙 﨑 café ©\n日本語の行\n' >"$WORK/offic
 pdf_case office "$WORK/office/日本語.txt" "-c80"
 pdftotext -layout "$WORK/office.pdf" - | head -1 | grep -q '日本語\.txt' || fail "[office] the header lacks the name"
 
+# Every character of JIS X 0208 (all 6,879 codes, as UTF-8 input) comes
+# back as itself from the PDF's text.
+python3 - "$WORK/jis0208.txt" <<'PY'
+import sys
+chars = []
+for row in range(0x21, 0x7F):
+    for cell in range(0x21, 0x7F):
+        try: chars.append(bytes([row | 0x80, cell | 0x80]).decode("euc_jp"))
+        except UnicodeDecodeError: pass
+assert len(chars) == 6879, len(chars)
+open(sys.argv[1], "w", encoding="utf-8").write("\n".join("".join(chars[i:i + 30]) for i in range(0, len(chars), 30)) + "\n")
+PY
+pdf_case jis0208 "$WORK/jis0208.txt" "-c80"
+
 # Standard output, and another paper.
 "$TAVOX_PDF" -utf8 "$SAMPLE" -o - >"$WORK/stdout.pdf" 2>/dev/null || fail "-o - failed"
 pdfinfo "$WORK/stdout.pdf" | grep -q 'Pages: *1$' || fail "-o -: not a one-page PDF"
@@ -160,5 +176,97 @@ wait "$pid" || status=$?
 exec 3>&-
 [ "$status" = 143 ] || fail "after SIGTERM: exit status $status, expected 143"
 [ -z "$(ls -A "$WORK/signal" "$WORK/signal-tmp" | grep -v ':$' | grep .)" ] || fail "files left after SIGTERM: $(ls -A "$WORK/signal" "$WORK/signal-tmp")"
+
+# A signal while Ghostscript renders (the formatter has handed over more
+# than one piece of the document, and waits for the rest): the same.
+mkdir -p "$WORK/signal2" "$WORK/signal2-tmp"
+mkfifo "$WORK/input2"
+TMPDIR=$WORK/signal2-tmp "$TAVOX_PDF" -o "$WORK/signal2/out.pdf" <"$WORK/input2" 2>/dev/null &
+pid=$!
+exec 3>"$WORK/input2"
+python3 -c 'print("a line of text to be rendered\n" * 20000, end="")' >&3
+for _ in $(seq 100); do [ -n "$(ls -A "$WORK/signal2-tmp")" ] && break; sleep 0.1; done
+[ -n "$(ls -A "$WORK/signal2-tmp")" ] || fail "no render under way before the signal"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+exec 3>&-
+[ "$status" = 143 ] || fail "after SIGTERM during the render: exit status $status, expected 143"
+[ -z "$(ls -A "$WORK/signal2" "$WORK/signal2-tmp" | grep -v ':$' | grep .)" ] || fail "files left after SIGTERM during the render: $(ls -A "$WORK/signal2" "$WORK/signal2-tmp")"
+
+# The ways out as a user meets them, one row each: what stands at the target
+# before, the command, its status and whole standard error, what stands at
+# the target after; nothing else is left beside it or in TMPDIR. Run in
+# $WORK/out with relative names, as typed.
+root=no
+[ "$(id -u)" = 0 ] && root=yes
+printf 'plain\n' >"$WORK/plain.txt"
+printf '%%!PS\n/Courier findfont 10 scalefont setfont\n72 700 moveto (/etc/passwd) (r) file 80 string readline pop show showpage\n' >"$WORK/passwd.ps"
+long=$(printf 'x%.0s' $(seq 251)).pdf
+# prepare: a shell snippet run in out/ first; check: one that must succeed after.
+target_case() {
+  local name=$1 prepare=$2 command=$3 status=$4 stderr=$5 check=$6 got=0
+  rm -rf "$WORK/out" "$WORK/tmp"
+  mkdir -p "$WORK/out" "$WORK/tmp"
+  (cd "$WORK/out" && eval "$prepare") || { fail "[$name] could not prepare"; return; }
+  (cd "$WORK/out" && TMPDIR=$WORK/tmp eval "$command") 2>"$WORK/target.err" || got=$?
+  [ "$got" = "$status" ] || fail "[$name] status $got, expected $status"
+  [ "$(cat "$WORK/target.err")" = "$(printf "$stderr")" ] || fail "[$name] standard error: $(cat "$WORK/target.err")"
+  (cd "$WORK/out" && eval "$check") || fail "[$name] after: $(ls -lA "$WORK/out" | cut -c1-120)"
+  [ -z "$(ls -A "$WORK/tmp")" ] || fail "[$name] left in TMPDIR: $(ls -A "$WORK/tmp")"
+  [ -z "$(ls -A "$WORK/out" | grep '^\.')" ] || fail "[$name] left beside the target: $(ls -A "$WORK/out" | grep '^\.')"
+}
+pdf() { pdfinfo "$1" 2>/dev/null | grep -q '^Pages: *1$'; }
+only() { [ "$(ls -A | tr '\n' ' ')" = "${*:+$* }" ]; }
+T=$TAVOX_PDF P=$WORK/plain.txt
+export T P WORK
+# name | before | command | status | standard error | after
+target_case "new file" "" '$T $P -o new.pdf' 0 "plain.txt\t1 page" 'pdf new.pdf && only new.pdf'
+target_case "a file replaced, its mode kept" 'echo old >f.pdf; chmod 640 f.pdf' '$T $P -o f.pdf' 0 "plain.txt\t1 page" 'pdf f.pdf && [ "$(stat -c %a f.pdf)" = 640 ] && only f.pdf'
+target_case "name not UTF-8" "" '$T $P -o $'"'"'bad\xff.pdf'"'"'' 0 "plain.txt\t1 page" 'pdf $'"'"'bad\xff.pdf'"'"' && [ "$(ls -A | wc -l)" = 1 ]'
+target_case "name of 255 bytes" "" '$T $P -o $long' 0 "plain.txt\t1 page" 'pdf $long && only $long'
+target_case "name of 256 bytes" "" '$T $P -o x$long' 1 "tavox-pdf: cannot write x$long: File name too long" 'only'
+target_case "symbolic link followed" 'echo old >real.pdf; ln -s real.pdf link' '$T $P -o link' 0 "plain.txt\t1 page" 'pdf real.pdf && [ -L link ] && [ "$(readlink link)" = real.pdf ] && only link real.pdf'
+target_case "dangling link made good" 'ln -s made.pdf link' '$T $P -o link' 0 "plain.txt\t1 page" 'pdf made.pdf && [ -L link ] && only link made.pdf'
+target_case "FIFO written through" 'mkfifo fifo; (cat fifo >../from-fifo.pdf &)' '$T $P -o fifo' 0 "plain.txt\t1 page" 'sleep 0.2; [ -p fifo ] && pdf ../from-fifo.pdf && only fifo'
+target_case "/dev/stdout, a pipe" "" '$T $P -o /dev/stdout | cat >../piped.pdf; exit ${PIPESTATUS[0]}' 0 "plain.txt\t1 page" 'pdf ../piped.pdf && only'
+target_case "directory" 'mkdir d' '$T $P -o d' 1 "tavox-pdf: cannot write d: Is a directory" '[ -d d ] && only d'
+target_case "time limit" "" 'printf "%%%%!PS\n{} loop\n" | $T -time-limit 1 -o loop.pdf' 1 "tavox-pdf: Ghostscript stopped at the time limit: 1 second of processor time for this document" 'only'
+target_case "time limit not a number" "" '$T -time-limit 1s $P -o x.pdf' 2 'tavox-pdf: -time-limit needs a whole number of seconds, not "1s"\nusage: tavox-pdf [OPTION]... [FILE]... -o OUT.pdf (tavox-pdf --help says more)' 'only'
+target_case "GS_OPTIONS does not undo -dSAFER" "" 'GS_OPTIONS=-dNOSAFER $T -o leak.pdf <$WORK/passwd.ps' 1 "tavox-pdf: Ghostscript could not render the document: Error: /invalidfileaccess in --file--" 'only'
+target_case "GS_LIB and GS_FONTPATH not read" 'mkdir lib; echo "(taken from GS_LIB) = quit" >lib/gs_init.ps' 'GS_LIB=lib GS_FONTPATH=lib GS_DEVICE=txtwrite $T $P -o p.pdf' 0 "plain.txt\t1 page" 'pdf p.pdf && only lib p.pdf'
+if [ "$root" = yes ]; then
+  target_case "device written through, its failure said" 'mknod full c 1 7' '$T $P -o full' 1 "plain.txt\t1 page\ntavox-pdf: cannot write full: No space left on device" '[ -c full ] && only full'
+  target_case "device written through" 'mknod null c 1 3' '$T $P -o null' 0 "plain.txt\t1 page" '[ -c null ] && only null'
+  # No copy of the document in TMPDIR: 7 MB of PostScript through a
+  # temporary directory of 2 MB.
+  mkdir -p "$WORK/small"
+  if mount -t tmpfs -o size=2m tmpfs "$WORK/small" 2>/dev/null; then
+    python3 -c 'print(("x" * 78 + "\n") * 60000, end="")' >"$WORK/wide.txt"
+    status=0
+    TMPDIR=$WORK/small "$TAVOX_PDF" "$WORK/wide.txt" -o "$WORK/wide.pdf" 2>"$WORK/wide.msg" || status=$?
+    [ "$status" = 0 ] || fail "a document larger than TMPDIR's room: $(cat "$WORK/wide.msg")"
+    pdfinfo "$WORK/wide.pdf" | grep -q '^Pages: *600$' || fail "a document larger than TMPDIR's room: $(pdfinfo "$WORK/wide.pdf" | grep Pages)"
+    [ -z "$(ls -A "$WORK/small")" ] || fail "left in the small TMPDIR: $(ls -A "$WORK/small")"
+    umount "$WORK/small"
+  else
+    echo "skipped: the document larger than TMPDIR (cannot mount a tmpfs here)"
+  fi
+else
+  echo "skipped: device targets and the small TMPDIR (they need root)"
+fi
+
+# A TMPDIR named like an option or an argument file is a directory like
+# any other: the Japanese text right, nothing left in it.
+for dir in -x @y; do
+  rm -rf "$WORK/out"
+  mkdir -p "$WORK/out/$dir"
+  (cd "$WORK/out" && TMPDIR=$dir "$TAVOX_PDF" -utf8 "$SAMPLE" -o ja.pdf 2>/dev/null) || fail "[TMPDIR=$dir] failed"
+  pdftotext -layout "$WORK/out/ja.pdf" - | normalize >"$WORK/tmpdir.text"
+  normalize <"$SAMPLE" | while IFS= read -r line; do
+    [ -z "$line" ] || grep -qF -- "$line" "$WORK/tmpdir.text" || fail "[TMPDIR=$dir] line missing: $line"
+  done
+  [ -z "$(ls -A "$WORK/out/$dir")" ] || fail "[TMPDIR=$dir] files left: $(ls -A "$WORK/out/$dir")"
+done
 
 finish

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "decoding/jis0208_table.h"
 #include "render/cmap_tables.h"
 #include "render/font_prolog.h"
 #include "render/ghostscript_run.h"
@@ -145,6 +149,62 @@ TEST_F(RenderTest, CancelStopsGhostscriptAndRemovesEverything) {
   EXPECT_EQ(renderPdf(out.write("two.ps", kTwoPages), out.path() + "/two.pdf", {}, &early).error, "cancelled");
 }
 
+TEST_F(RenderTest, TheTimeLimitStopsADocumentWithoutEnd) {
+  std::string ps = out.write("endless.ps", "%!PS\n{ } loop\n");
+  RenderOptions options;
+  options.timeLimitPerMegabyte = std::chrono::seconds(1);
+  RenderOutcome outcome = renderPdf(ps, out.path() + "/endless.pdf", options);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, "Ghostscript stopped at the time limit: 1 second of processor time for this document");
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{"endless.ps"});
+}
+
+TEST(TimeLimitTest, GrowsWithEachStartedMegabyte) {
+  using std::chrono::seconds;
+  EXPECT_EQ(render::timeLimitFor(seconds(10), 0), seconds(10));
+  EXPECT_EQ(render::timeLimitFor(seconds(10), (1 << 20) - 1), seconds(10));
+  EXPECT_EQ(render::timeLimitFor(seconds(10), 1 << 20), seconds(20));
+  EXPECT_EQ(render::timeLimitFor(seconds(2), std::uint64_t{243} << 30), seconds(2 * (243 * 1024 + 1)));
+}
+
+TEST_F(RenderTest, TheDocumentReachesGhostscriptWhileItIsMade) {
+  // The first page is rendered before the rest of the document exists.
+  RenderControl control;
+  std::atomic<int> pages{0};
+  control.onPage = [&](int done) { pages = done; };
+  std::string pdf = out.path() + "/streamed.pdf";
+  PdfRender render(pdf, {}, &control);
+  std::string first = "%!PS\n/Courier findfont 10 scalefont setfont\n72 700 moveto (one) show showpage\n";
+  ASSERT_EQ(render.write(first.data(), first.size()), 0);
+  const std::string filler = "% more to come\n";
+  for (int i = 0; i < 1000 && pages == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(render.write(filler.data(), filler.size()), 0);
+  }
+  EXPECT_EQ(pages, 1);
+  std::string second = "72 700 moveto (two) show showpage\n";
+  ASSERT_EQ(render.write(second.data(), second.size()), 0);
+  RenderOutcome outcome = render.finish();
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(outcome.pages, 2);
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{"streamed.pdf"});
+}
+
+TEST_F(RenderTest, GhostscriptTakesNoneOfTheCallersGhostscriptVariables) {
+  // With GS_OPTIONS read, -dNOSAFER would undo -dSAFER and the document
+  // could read any file.
+  std::string ps = out.write("passwd.ps", "%!PS\n/Courier findfont 10 scalefont setfont\n"
+                                          "72 700 moveto (/etc/passwd) (r) file 80 string readline pop show showpage\n");
+  ::setenv("GS_OPTIONS", "-dNOSAFER", 1);
+  ::setenv("GS_DEVICE", "txtwrite", 1);
+  RenderOutcome outcome = renderPdf(ps, out.path() + "/passwd.pdf", {});
+  ::unsetenv("GS_OPTIONS");
+  ::unsetenv("GS_DEVICE");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, "Ghostscript could not render the document: Error: /invalidfileaccess in --file--");
+  EXPECT_EQ(entries(out.path()), std::vector<std::string>{"passwd.ps"});
+}
+
 TEST_F(RenderTest, FormatsAJobStraightToPdf) {
   std::string text = out.write("ja.txt", "tavox 日本語\nline two\n");
   std::string pdf = out.path() + "/ja.pdf";
@@ -235,6 +295,34 @@ TEST(CMapTablesTest, UnicodeAndCellWidthsOfTheFormattersCMaps) {
   EXPECT_EQ(tables.fullWidthCids.rfind("[633 ", 0), 0u) << tables.fullWidthCids.substr(0, 40);
   EXPECT_EQ(tables.halfWidthCids.rfind("[231 ", 0), 0u) << tables.halfWidthCids.substr(0, 40);
   EXPECT_EQ(render::cmapTables({}).unicodeMap, "<<\n>>");
+}
+
+// Every code of JIS X 0208 gives back a character that is that code again
+// (the text of the PDF, typed back into tavox, prints the same).
+TEST(CMapTablesTest, EveryJisX0208CodeGivesItsCharacterBack) {
+  std::map<int, std::uint32_t> unicodeOf;
+  std::istringstream lines(render::cmapTables({"H"}).unicodeMap);
+  std::string line;
+  while (std::getline(lines, line)) {
+    // "8481 <3000>"; the BMP is enough for JIS X 0208.
+    std::size_t blank = line.find(' ');
+    if (blank == std::string::npos || line.size() != blank + 7) continue;
+    unicodeOf[std::stoi(line)] = static_cast<std::uint32_t>(std::stoul(line.substr(blank + 2, 4), nullptr, 16));
+  }
+  std::set<int> cells;
+  for (std::uint32_t c = 0x80; c <= 0xFFFF; ++c)
+    if (std::uint16_t jis = utf8::jisOf(c); jis > 0xFF) cells.insert(jis);
+  ASSERT_EQ(cells.size(), 6879u);
+  std::vector<std::string> wrong;
+  for (int cell : cells) {
+    auto it = unicodeOf.find(cell);
+    if (it == unicodeOf.end() || utf8::jisOf(it->second) != cell) {
+      char name[32];
+      std::snprintf(name, sizeof name, "0x%04X", cell);
+      wrong.push_back(name);
+    }
+  }
+  EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 }  // namespace

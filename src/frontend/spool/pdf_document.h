@@ -1,6 +1,6 @@
-// A document to be sent as PDF: the PostScript the job writes, kept in a
-// private file until it is whole, then rendered into a PDF beside it. Both
-// files live in a private directory (0700) that goes with the object.
+// A document to be sent as PDF: the PostScript the job writes, streamed to
+// Ghostscript as it comes (no copy of it is kept), the PDF in a private
+// directory (0700) that goes with the object.
 #pragma once
 
 #include <atomic>
@@ -18,7 +18,7 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  // Appends to the PostScript; false with `error` set (the disk is full).
+  // Appends to the PostScript; false with `error` set (the render failed).
   bool append(const char* data, std::size_t size, std::string& error);
   // Renders the PostScript into the PDF; looks at `cancel` between pages.
   bool render(const std::atomic<bool>* cancel, std::string& error);
@@ -28,8 +28,6 @@ class PdfDocument {
   PdfDocument() = default;
   struct Files;
   std::unique_ptr<Files> files_;
-  int fd_ = -1;
-  std::string postscriptPath_;
   std::string pdfPath_;
 };
 
