@@ -13,7 +13,8 @@
 // The text's code comes from the job's charset (CHARSET); utf-8, which
 // cupsd says when the client named none, leaves it to tavox's detection.
 // The formatter's options come from the job option tavox-options
-// (`lp -o tavox-options='-c80 -k'`); the paper from media or PageSize.
+// (`lp -o tavox-options='-c80 -k'`); the paper from media or PageSize, or
+// else the queue's default.
 // Copies, number-up, page-ranges and sides are CUPS's own filters' work.
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +97,22 @@ std::optional<std::string> paperName(std::string_view media) {
   return std::nullopt;
 }
 
+// The queue's default paper, from its PPD (cupsd names it in PPD): the
+// value of *DefaultPageSize, as the job gets it when it names none.
+std::optional<std::string> queueDefaultPaper() {
+  const char* ppd = std::getenv("PPD");
+  if (ppd == nullptr) return std::nullopt;
+  std::ifstream file(ppd);
+  constexpr std::string_view kKey = "*DefaultPageSize:";
+  for (std::string line; std::getline(file, line);) {
+    if (line.compare(0, kKey.size(), kKey) != 0) continue;
+    const std::size_t start = line.find_first_not_of(" \t", kKey.size());
+    if (start == std::string::npos) return std::nullopt;
+    return paperName(line.substr(start, line.find_first_of(" \t\r", start) - start));
+  }
+  return std::nullopt;
+}
+
 // A word of tavox-options that the filter refuses: anything that names a
 // file (a file argument, -o, -bFILE) or writes anything but the PDF
 // (--help), since the job's submitter chooses them and the filter runs with
@@ -123,7 +141,7 @@ bool readJobOptions(const char* optionText, JobRequest& request) {
     if (options[i].name[0] == '-') words.emplace_back(options[i].name);
   const char* media = cupsGetOption("media", count, options);
   if (media == nullptr) media = cupsGetOption("PageSize", count, options);
-  if (media != nullptr) request.paper = paperName(media);
+  request.paper = media != nullptr ? paperName(media) : queueDefaultPaper();
   cupsFreeOptions(count, options);
   for (const std::string& word : words) {
     if (refusedWord(word)) {

@@ -41,6 +41,16 @@ int requestedJob(const std::string& lpOutput) {
   return dash == std::string::npos ? 0 : std::atoi(lpOutput.c_str() + dash + 1);
 }
 
+// The default paper of a driverless queue (ippeveprinter offers Letter or
+// A4) as tavox-pdf names it; "" for another.
+std::string queueDefaultPaper(const std::string& queue) {
+  const std::string ppd = test::readFile(cupsServer().dir() + "/root/ppd/" + queue + ".ppd");
+  if (ppd.find("*DefaultPageSize: Letter") != std::string::npos) return "letter";
+  if (ppd.find("*DefaultPageSize: A4") != std::string::npos) return "a4";
+  ADD_FAILURE() << "the queue's default paper: " << ppd.substr(0, 2000);
+  return "";
+}
+
 class TextJobs : public ::testing::Test {
  protected:
   void SetUp() override { dir.write("ja.txt", japaneseLines(150), test::kPinnedTime); }
@@ -72,16 +82,22 @@ TEST_F(TextJobs, DriverlessPdfPrinterGetsTavoxPagesWithTheJobsOptions) {
   const std::string queue = queueName("pdf");
   const std::string kept = cupsServer().addDriverlessQueue(queue, "application/pdf");
   ASSERT_FALSE(kept.empty()) << cupsServer().why();
+  // The pages have the queue's paper when the job names none.
+  const std::string paper = queueDefaultPaper(queue);
+  ASSERT_FALSE(paper.empty());
+  const char* queuePaper = paper == "letter" ? "(letter)" : "(A4)";
   // 150 lines: two pages of 100 at tavox's default -c120, three of 70 at
   // -c80; the options as a shell hands them to lp, split or quoted.
   struct Case {
     V options;
     int pages;
+    const char* paper;
   };
   const Case cases[] = {
-      {{}, 2},
-      {{"-o", "tavox-options=-c80 -k"}, 3},
-      {{"-o", "tavox-options='-c80 -k'"}, 3},
+      {{}, 2, queuePaper},
+      {{"-o", "tavox-options=-c80 -k"}, 3, queuePaper},
+      {{"-o", "media=iso_a4_210x297mm", "-o", "tavox-options='-c80 -k'"}, 3, "(A4)"},
+      {{"-o", "media=na_letter_8.5x11in"}, 2, "(letter)"},
   };
   for (const Case& c : cases) {
     V command = {"lp", "-d", queue};
@@ -94,6 +110,8 @@ TEST_F(TextJobs, DriverlessPdfPrinterGetsTavoxPagesWithTheJobsOptions) {
     EXPECT_NE(text.find(kJapaneseLine), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("ja.txt"), std::string::npos) << "the header names the job's file: " << text.substr(0, 400);
     EXPECT_EQ(test::pdfPages(pdfs.back()), c.pages) << c.options.back();
+    const std::string info = test::runCommand({"pdfinfo", pdfs.back()}).out;
+    EXPECT_NE(info.find(c.paper), std::string::npos) << c.options.back() << ": " << info;
     fs::remove(pdfs.back());
   }
 }
@@ -108,10 +126,13 @@ TEST_F(TextJobs, PwgRasterPrinterGetsTheJapaneseInk) {
   std::string why;
   std::vector<test::RasterPage> pages = test::decodePwg(test::readFile(rasters[0]), why);
   ASSERT_EQ(pages.size(), 3u) << why;
-  // Against tavox-pdf's own pages of the file: texttopdf's empty boxes or
-  // a missing font would give other ink.
+  // Against tavox-pdf's own pages of the file on the queue's paper:
+  // texttopdf's empty boxes or a missing font would give other ink.
   const std::string reference = dir.path() + "/reference.pdf";
-  ASSERT_EQ(test::runCommand({TAVOX_PDF_BINARY, "-c80", dir.path() + "/ja.txt", "-o", reference}).status, 0);
+  ASSERT_EQ(test::runCommand({TAVOX_PDF_BINARY, "-c80", "-paper", queueDefaultPaper(queue), dir.path() + "/ja.txt",
+                              "-o", reference})
+                .status,
+            0);
   std::vector<double> ink = test::pdfInk(reference, pages[0].dpi, dir.path());
   ASSERT_EQ(ink.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
