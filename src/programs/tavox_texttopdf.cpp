@@ -10,14 +10,17 @@
 // "ERROR: "). The PDF is made by the installed tavox-pdf, run as a child:
 // beside this program, or PREFIX/bin when this one is PREFIX/lib/cups/filter.
 //
-// The text's code comes from the job's charset (CHARSET); utf-8, which
-// cupsd says when the client named none, leaves it to tavox's detection.
+// The text's code comes from the job's charset (CHARSET): Shift-JIS, EUC
+// and 7-bit JIS tavox reads itself, any other charset is converted to
+// UTF-8 first; utf-8, which cupsd says when the client named none, leaves
+// it to tavox's detection.
 // The formatter's options come from the job option tavox-options
 // (`lp -o tavox-options='-c80 -k'`); the paper from media or PageSize, or
 // else the queue's default.
 // Copies, number-up, page-ranges and sides are CUPS's own filters' work.
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -31,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,16 +68,17 @@ std::string lowered(std::string_view text) {
 // The input code option for the job's charset; none for UTF-8 and ASCII,
 // which tavox finds itself (and finds Shift-JIS in a file sent without a
 // charset, which cupsd also calls utf-8). 7-bit JIS is read by the
-// Shift-JIS and EUC decoders, not by the UTF-8 one.
-std::optional<std::string> inputCodeOption(std::string_view charset, bool& known) {
+// Shift-JIS and EUC decoders, not by the UTF-8 one. `readByTavox` is false
+// for every other charset.
+std::optional<std::string> inputCodeOption(std::string_view charset, bool& readByTavox) {
   const std::string name = lowered(charset);
-  known = true;
+  readByTavox = true;
   for (const char* sjis : {"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j", "cp932", "ms_kanji",
                            "csshiftjis", "iso-2022-jp", "csiso2022jp"})
     if (name == sjis) return "-sjis";
   for (const char* euc : {"euc-jp", "eucjp", "x-euc-jp", "cseucpkdfmtjapanese"})
     if (name == euc) return "-euc";
-  known = name.empty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii";
+  readByTavox = name.empty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii";
   return std::nullopt;
 }
 
@@ -199,27 +204,93 @@ std::string fileNameForTitle(std::string title) {
   return title;
 }
 
-bool copyStandardInput(const std::string& path) {
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t put = ::write(fd, bytes, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Converts to UTF-8 what tavox does not read itself (ISO-8859-1,
+// windows-1252, UTF-16 ...); what is not of the charset becomes U+FFFD.
+class ToUtf8 {
+ public:
+  explicit ToUtf8(const std::string& charset) : converter_(::iconv_open("UTF-8", charset.c_str())) {}
+  ~ToUtf8() {
+    if (valid()) ::iconv_close(converter_);
+  }
+  ToUtf8(const ToUtf8&) = delete;
+  ToUtf8& operator=(const ToUtf8&) = delete;
+  bool valid() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts `pending` as far as it goes, keeping an incomplete sequence
+  // at its end unless `last`.
+  std::string convert(std::string& pending, bool last) {
+    std::string out;
+    char buffer[16384];
+    char* in = pending.data();
+    std::size_t left = pending.size();
+    while (left > 0) {
+      char* to = buffer;
+      std::size_t room = sizeof buffer;
+      const std::size_t done = ::iconv(converter_, &in, &left, &to, &room);
+      out.append(buffer, static_cast<std::size_t>(to - buffer));
+      if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+      if (errno == EINVAL && !last) break;
+      out += "\xEF\xBF\xBD";  // an invalid or, at the end, incomplete sequence
+      ++in;
+      --left;
+    }
+    pending.erase(0, pending.size() - left);
+    return out;
+  }
+
+ private:
+  iconv_t converter_;
+};
+
+// Copies the job's text from `in` to a new file at `path`, converted when
+// `converter` is given.
+bool copyText(int in, const std::string& path, ToUtf8* converter) {
   int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) return false;
   char buffer[65536];
+  std::string pending;
   bool ok = true;
   for (;;) {
-    ssize_t got = ::read(0, buffer, sizeof buffer);
+    ssize_t got = ::read(in, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR && !caughtSignal) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < got;) {
-      ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      ok = put > 0;
-      done += put > 0 ? put : 0;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    if (converter == nullptr) {
+      ok = writeAll(out, buffer, static_cast<std::size_t>(got));
+    } else {
+      pending.append(buffer, static_cast<std::size_t>(got));
+      const std::string converted = converter->convert(pending, false);
+      ok = writeAll(out, converted.data(), converted.size());
     }
     if (!ok) break;
   }
+  if (ok && converter != nullptr) {
+    const std::string converted = converter->convert(pending, true);
+    ok = writeAll(out, converted.data(), converted.size());
+  }
   return ::close(out) == 0 && ok;
+}
+
+// The job's text at `path`: a link to the spool file when tavox reads it as
+// it is, else a copy (of standard input, or converted).
+bool placeText(const char* file, const std::string& path, ToUtf8* converter) {
+  if (file != nullptr && converter == nullptr) return ::symlink(fs::absolute(file).c_str(), path.c_str()) == 0;
+  int in = file != nullptr ? ::open(file, O_RDONLY | O_CLOEXEC) : 0;
+  if (in < 0) return false;
+  const bool ok = copyText(in, path, converter);
+  if (file != nullptr) ::close(in);
+  return ok;
 }
 
 // ---- tavox-pdf ---------------------------------------------------------------
@@ -321,11 +392,17 @@ int run(int argc, char** argv) {
   JobRequest request;
   if (!readJobOptions(argv[5], request)) return 1;
   const char* charset = std::getenv("CHARSET");
-  bool knownCharset = true;
-  const std::optional<std::string> code = inputCodeOption(charset != nullptr ? charset : "", knownCharset);
-  if (!knownCharset)
-    say("WARNING: ", std::string("the charset ") + charset + " is not one tavox reads; the text is read as "
-                     "UTF-8 when it is, else as Shift-JIS");
+  bool readByTavox = true;
+  std::optional<std::string> code = inputCodeOption(charset != nullptr ? charset : "", readByTavox);
+  std::unique_ptr<ToUtf8> converter;
+  if (!readByTavox) {
+    converter = std::make_unique<ToUtf8>(charset);
+    if (!converter->valid()) {
+      sayError(std::string("the job's charset ") + charset + " is not one this system knows");
+      return 1;
+    }
+    code = "-utf8";
+  }
 
   const std::optional<std::string> tavoxPdf = findTavoxPdf();
   if (!tavoxPdf) {
@@ -338,7 +415,7 @@ int run(int argc, char** argv) {
     return 1;
   }
   const std::string text = directory.path() + "/" + fileNameForTitle(argv[3]);
-  if (argc == 7 ? ::symlink(fs::absolute(argv[6]).c_str(), text.c_str()) != 0 : !copyStandardInput(text)) {
+  if (!placeText(argc == 7 ? argv[6] : nullptr, text, converter.get())) {
     sayError(std::string("cannot take the job's text: ") + std::strerror(errno));
     return 1;
   }

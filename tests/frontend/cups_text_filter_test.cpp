@@ -235,6 +235,34 @@ TEST(TextFilter, ReadsStandardInputInTheJobsCharsetOnTheJobsPaperInAnEnvironment
   EXPECT_TRUE(fs::is_empty(tmp)) << "the filter's directory is left behind";
 }
 
+TEST(TextFilter, OtherCharsetsAreConvertedToUtf8) {
+  test::TempDir dir;
+  const std::string file = dir.write("latin.txt", "Caf\xe9 cr\xe8me br\xfbl\xe9" "e\n");
+  struct Case {
+    const char* charset;
+    int status;
+    const char* found;  // in the PDF's text, or in the messages when it failed
+  };
+  const Case cases[] = {
+      {"iso-8859-1", 0, "Cafécrèmebrûlée"},
+      {"windows-1252", 0, "Cafécrèmebrûlée"},
+      {"no-such-charset", 1, "ERROR: the job's charset no-such-charset is not one this system knows"},
+  };
+  for (const Case& c : cases) {
+    test::CommandResult r = test::runCommand({TAVOX_TEXT_FILTER, "7", "lp", "latin.txt", "1", "", file}, "",
+                                             {std::string("CHARSET=") + c.charset});
+    ASSERT_EQ(r.status, c.status) << c.charset << ": " << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find(c.found), std::string::npos) << r.err;
+      continue;
+    }
+    const std::string pdf = dir.write("out.pdf", r.out);
+    std::string text = test::runCommand({"pdftotext", pdf, "-"}).out;
+    std::erase(text, ' ');  // pdftotext puts a blank after a letter of the Japanese font
+    EXPECT_NE(text.find(c.found), std::string::npos) << c.charset << ": " << text;
+  }
+}
+
 TEST(TextFilter, CancelledJobEndsTheRendererAndLeavesNothing) {
   // cupsd cancels a job with SIGTERM; the text here never ends (a FIFO
   // that nobody closes), so the job is still being made when it comes.
