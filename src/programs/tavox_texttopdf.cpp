@@ -163,7 +163,8 @@ bool readJobOptions(const char* optionText, JobRequest& request) {
 
 // The job's text under the job's title, so that the page header names the
 // document as the user printed it rather than cupsd's spool file: a link to
-// the spool file, or standard input copied. Removed on every way out.
+// the spool file, or a copy (of standard input, or converted). Removed on
+// every way out.
 class JobDirectory {
  public:
   ~JobDirectory() { remove(); }
@@ -428,6 +429,7 @@ int run(int argc, char** argv) {
   if (request.paper) childArgv.insert(childArgv.end(), {"-paper", *request.paper});
   childArgv.insert(childArgv.end(), {text, "-o", "-"});
 
+  if (caughtSignal) return 1;  // cancelled before the renderer started
   int messages[2];
   if (::pipe2(messages, O_CLOEXEC) != 0) {
     sayError(std::string("cannot make a pipe: ") + std::strerror(errno));
