@@ -4,18 +4,43 @@
 #   cpack --config build/CPackConfig.cmake -G DEB
 #
 # The programs go to bin/, their manual pages (gzipped, as man reads them)
-# to share/man/man1/, the desktop entry and its icon to share/applications/
+# to share/man/man1/, the CUPS text filter to lib/cups/filter/ and its
+# conversion to share/cups/mime/, the desktop entry and its icon to share/applications/
 # and share/icons/hicolor/, the bash completion to
 # share/bash-completion/completions/, the copyright and the changelog to
 # share/doc/tavox/.
 include(GNUInstallDirs)
 
 set(tavox_programs tavox tavox-print tavox-gui tavox-pdf)
+
+# The install takes what the build made. When the build made only part of
+# it (ninja tavox), say which file is missing and what to run, before
+# anything is copied.
+set(built_files ${CMAKE_BINARY_DIR}/compressed/changelog.gz)
+foreach(target ${tavox_programs} tavox-texttopdf)
+  if(TARGET ${target})
+    list(APPEND built_files "$<TARGET_FILE:${target}>")
+  endif()
+endforeach()
+install(CODE "
+  foreach(file ${built_files})
+    if(NOT EXISTS \${file})
+      message(FATAL_ERROR \"\${file} is not built yet: build everything first with cmake --build ${CMAKE_BINARY_DIR}\")
+    endif()
+  endforeach()")
 foreach(program ${tavox_programs})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+
+# The CUPS filter for plain text and its line of the conversion table. CUPS
+# looks in PREFIX/lib/cups/filter whatever the multiarch library directory
+# is, and reads the .convs files of PREFIX/share/cups/mime.
+if(TARGET tavox-texttopdf)
+  install(TARGETS tavox-texttopdf RUNTIME DESTINATION lib/cups/filter)
+  install(FILES data/cups/tavox.convs DESTINATION ${CMAKE_INSTALL_DATADIR}/cups/mime)
+endif()
 
 # Manual pages and the changelog, compressed with gzip -9n (no name, no
 # time in the header), so that the same sources give the same bytes.
@@ -75,7 +100,10 @@ the dialog tavox-gui print the document through CUPS.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# A placeholder (example.org is reserved for examples) until the project has
+# a real address; data/debian/copyright names the same one.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tavox developers <maintainers@tavox.example.org>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The libraries the programs link (libcups, Qt 6, fontconfig, the C++ run
 # time) come from dpkg-shlibdeps. Ghostscript (gs) and the Mincho font
 # render the document; the renderer reads the Adobe-Japan1 CMaps and

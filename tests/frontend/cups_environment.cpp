@@ -21,6 +21,8 @@ class CupsEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "the private cupsd runs its backend as root: run as root (CI does)";
     ::signal(SIGPIPE, SIG_IGN);  // a test writing to a program that has ended
+    // The server as the package leaves it: our text filter beside CUPS's.
+    cupsServer().addFilter(TAVOX_TEXT_FILTER, TAVOX_CONVERSIONS);
     ASSERT_TRUE(cupsServer().start()) << cupsServer().why();
   }
   void TearDown() override { cupsServer().stop(); }

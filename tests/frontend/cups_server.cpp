@@ -73,6 +73,10 @@ int freeLoopbackPort() {
   return port;
 }
 
+void CupsServer::addFilter(const std::string& program, const std::string& conversions) {
+  filters_.emplace_back(program, conversions);
+}
+
 std::string CupsServer::server() const { return "localhost:" + std::to_string(port_); }
 
 bool CupsServer::start() {
@@ -86,8 +90,15 @@ bool CupsServer::start() {
   ::chmod(dir_.c_str(), 0755);
   for (const char* sub : {"root", "bin", "bin/backend", "spool", "spool/tmp", "cache", "state", "log", "client", "out"})
     fs::create_directories(dir_ + "/" + sub);
-  for (const char* sub : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"})
+  for (const char* sub : {"cgi-bin", "daemon", "driver", "monitor", "notifier"})
     fs::create_symlink(std::string("/usr/lib/cups/") + sub, dir_ + "/bin/" + sub);
+  fs::create_directories(dir_ + "/bin/filter");
+  for (const auto& entry : fs::directory_iterator("/usr/lib/cups/filter"))
+    fs::create_symlink(entry.path(), dir_ + "/bin/filter/" + entry.path().filename().string());
+  for (const auto& [program, conversions] : filters_) {
+    fs::create_symlink(program, dir_ + "/bin/filter/" + fs::path(program).filename().string());
+    fs::copy_file(conversions, dir_ + "/root/" + fs::path(conversions).filename().string());
+  }
   fs::create_symlink("/usr/lib/cups/backend/ipp", dir_ + "/bin/backend/ipp");  // driverless queues
   writeText(dir_ + "/bin/backend/copy", kBackend, 0700);  // 0700: cupsd runs it as root
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tavox::test {
@@ -23,6 +24,10 @@ struct ReceivedJob {
 
 class CupsServer {
  public:
+  // Before start(): a filter program of our own in ServerBin's filter/
+  // beside CUPS's own (linked, so that it finds what is beside it), and
+  // its conversion table (a .convs file) in the ServerRoot.
+  void addFilter(const std::string& program, const std::string& conversions);
   // Starts cupsd and makes it the clients' server; false with why() set
   // when it does not come up.
   bool start();
@@ -72,6 +77,7 @@ class CupsServer {
  private:
   bool runTool(const std::vector<std::string>& argv);
   bool startBus();
+  std::vector<std::pair<std::string, std::string>> filters_;  // program, conversions
   std::string dir_;
   std::string busAddress_;
   std::vector<pid_t> helpers_;  // the bus and the printers, stopped with the server

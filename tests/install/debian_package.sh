@@ -72,10 +72,31 @@ if [ -x "$root/usr/bin/tavox-pdf" ]; then
   grep -qF '日本語のテキストも印刷できます。' "$WORK/sample.pdf.txt" || fail "sample.pdf lacks its Japanese line"
 fi
 
-# lintian: no error, no warning (the information tags are printed).
+# The text filter, where cupsd looks, makes the sample's PDF from the
+# package's own tavox-pdf as cupsd runs it: CUPS arguments, the text on
+# standard input, the PDF on standard output, a sparse environment.
+if [[ " ${programs[*]} " == *" tavox-print "* ]]; then
+  filter=$root/usr/lib/cups/filter/tavox-texttopdf
+  grep -qP '^text/plain\tapplication/pdf\t\d+\ttavox-texttopdf$' "$root/usr/share/cups/mime/tavox.convs" ||
+    fail "the package's tavox.convs: $(cat "$root/usr/share/cups/mime/tavox.convs" 2>&1)"
+  env -i PATH=/usr/bin:/bin HOME="$WORK" TMPDIR="$WORK" "$filter" 1 lp sample.txt 1 'tavox-options=-c80' \
+    <"$sample" >"$WORK/filter.pdf" 2>"$WORK/filter.msg" || fail "tavox-texttopdf: $(cat "$WORK/filter.msg")"
+  pdftotext "$WORK/filter.pdf" - 2>/dev/null | tr -d ' ' >"$WORK/filter.pdf.txt"
+  grep -qF '日本語のテキストも印刷できます。' "$WORK/filter.pdf.txt" || fail "the filter's PDF lacks the Japanese line"
+fi
+
+# The licence, as Debian's copyright format names the MIT licence.
+copyright=$root/usr/share/doc/tavox/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in Debian's format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not give the MIT (Expat) licence"
+
+# lintian: no error, no warning (the information tags are printed), and
+# none of its hardening tags: the programs are built with dpkg-buildflags.
 lintian --info --display-info --pedantic --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||
   fail "lintian: $(grep -E '^[EW]:' "$WORK/lintian.log" || cat "$WORK/lintian.log")"
 grep -E '^[EW]:' "$WORK/lintian.log" && fail "lintian errors or warnings above"
+grep -E ' hardening-' "$WORK/lintian.log" && fail "lintian finds programs built without the hardening flags"
 grep -E '^[IP]:' "$WORK/lintian.log" || true
 
 finish

@@ -20,6 +20,9 @@ expected=(
 for p in "${programs[@]}"; do
   expected+=("usr/bin/$p" "usr/share/man/man1/$p.1.gz" "usr/share/bash-completion/completions/$p")
 done
+# With the print programs comes the CUPS text filter, where cupsd looks.
+[[ " ${programs[*]} " == *" tavox-print "* ]] &&
+  expected+=(usr/lib/cups/filter/tavox-texttopdf usr/share/cups/mime/tavox.convs)
 for f in "${expected[@]}"; do
   [ -f "$root/$f" ] || fail "not installed: /$f"
 done
