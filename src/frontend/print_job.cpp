@@ -1,11 +1,20 @@
 #include "frontend/print_job.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "base/unique_fd.h"
 
 #include "formatter/formatter.h"
 #include "frontend/file_loader.h"
 #include "frontend/message_log.h"
+#include "frontend/pdf_document.h"
 #include "frontend/printer_info.h"
 #include "frontend/texts.h"
 
@@ -23,12 +32,13 @@ std::string limited(const std::string& text, std::size_t max) { return text.size
 // The failure path of a printer or document that cannot be opened: the
 // failure text, then the spooler's text for the code, each in a message
 // box; nothing in the log.
-PrintJobResult failToOpen(Spooler& spooler, JobUi& ui, const char* format, const std::string& argument) {
-  long code = spooler.lastError();
+PrintJobResult failToOpen(const SpoolFailure& failure, JobUi& ui, const std::string& device, const std::string& port) {
+  const bool atPrinter = failure.stage == SpoolFailure::Stage::printer;
   char text[128];
-  std::snprintf(text, sizeof text, format, argument.c_str(), code);
+  std::snprintf(text, sizeof text, atPrinter ? "OpenPrinter for '%s' failed: %ld" : "StartDocPrinter on '%s' failed: %ld",
+                (atPrinter ? device : port).c_str(), failure.code);
   ui.showBox(text);
-  std::string system = spooler.errorText(code);
+  std::string system = failure.words;
   if (system.size() > 127) system.resize(127);
   ui.showBox(system);
   return {JobStatus::notOpened, false, std::string(text) + "\n" + system};
@@ -38,34 +48,93 @@ bool cancelled(const PrintJobContext& context) {
   return context.cancel != nullptr && context.cancel->load(std::memory_order_relaxed);
 }
 
-// How the document goes to this printer.
-DocumentFormat formatFor(const Spooler& spooler, const PrintJobRequest& request, bool passThrough) {
-  const bool unfiltered = request.send == SendChoice::postscript ||
-                          (request.send == SendChoice::automatic && spooler.takesRawDocuments());
+// How the document goes to this printer: PostScript unfiltered to a raw
+// queue (or when asked), else PDF rendered here; files passed through are
+// someone else's PostScript, which the spooler's own filters convert.
+// The queue is asked only when the choice depends on it.
+std::optional<DocumentFormat> formatFor(Spooler& spooler, const std::string& device, const PrintJobRequest& request,
+                                        bool passThrough, const PrintJobContext& context, SpoolFailure& failure) {
+  bool unfiltered = request.send == SendChoice::postscript;
+  if (request.send == SendChoice::automatic) {
+    Spooler::KindAnswer answer = spooler.queueKind(device, context.cancel);
+    if (!answer.kind) {
+      failure = answer.failure;
+      return std::nullopt;
+    }
+    unfiltered = *answer.kind == QueueKind::raw;
+  }
   if (unfiltered) return DocumentFormat::raw;
-  // Files passed through are someone else's PostScript: the spooler's own
-  // filters convert them.
-  return passThrough ? DocumentFormat::postscript : DocumentFormat::renderedPdf;
+  return passThrough ? DocumentFormat::postscript : DocumentFormat::pdf;
 }
 
-// A document destination that stops taking bytes once the job is cancelled
-// or the spooler lost them.
+// Where the job's document goes: straight to the spool job, or into the
+// render of its PDF. It stops taking bytes once the job is cancelled or
+// bytes were lost, which ends the formatter's run at once.
 class JobDocument : public DocumentDestination {
  public:
-  JobDocument(Spooler& spooler, const PrintJobContext& context) : spooler_(spooler), context_(context) {}
-  // A cancelled job or a spooler that lost the bytes ends the formatter's
-  // run at once.
+  JobDocument(SpoolJob& spool, PdfDocument* pdf, const PrintJobContext& context)
+      : spool_(spool), pdf_(pdf), context_(context) {}
   int write(const char* data, std::size_t size) override {
     if (cancelled(context_)) return ECANCELED;
-    if (!spooler_.writing()) return EIO;
-    spooler_.write(data, size);
-    return spooler_.writing() ? 0 : EIO;
+    if (lost_) return EIO;
+    lost_ = pdf_ != nullptr ? !pdf_->append(data, size, renderError_) : !spool_.write(data, size);
+    written_ = written_ || !lost_;
+    return lost_ ? EIO : 0;
   }
+  bool lost() const { return lost_; }
+  bool written() const { return written_; }
+  const std::string& renderError() const { return renderError_; }
 
  private:
-  Spooler& spooler_;
+  SpoolJob& spool_;
+  PdfDocument* pdf_;
   const PrintJobContext& context_;
+  bool lost_ = false;
+  bool written_ = false;
+  std::string renderError_;
 };
+
+constexpr std::size_t kSendChunk = 1 << 16;
+
+// Hands the rendered PDF to the spool job in chunks; "" when all of it went
+// (or the spooler lost some: its own words come with its outcome), else
+// what went wrong.
+std::string sendPdf(const PdfDocument& pdf, SpoolJob& spool, const PrintJobContext& context) {
+  UniqueFd fd(::open(pdf.pdfPath().c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return "cannot read the rendered PDF: " + std::string(std::strerror(errno));
+  std::unique_ptr<char[]> buffer(new char[kSendChunk]);
+  while (!cancelled(context)) {
+    ssize_t n = ::read(fd.get(), buffer.get(), kSendChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return "cannot read the rendered PDF: " + std::string(std::strerror(errno));
+    if (n == 0 || !spool.write(buffer.get(), static_cast<std::size_t>(n))) break;
+  }
+  return "";
+}
+
+SpoolerOutcome cancelJob(SpoolJob& spool, SpoolerOutcome::Kind kind, std::string words) {
+  spool.cancel();
+  return {kind, std::move(words)};
+}
+
+// Ends the job: the PDF rendered and sent first when there is one; a job
+// cancelled, or whose PDF could not be made, is cancelled on the spooler.
+SpoolerOutcome endJob(SpoolJob& spool, PdfDocument* pdf, const JobDocument& document, const PrintJobContext& context) {
+  using Kind = SpoolerOutcome::Kind;
+  const std::string cancelWords = "the job was cancelled";
+  if (cancelled(context)) return cancelJob(spool, Kind::cancelled, cancelWords);
+  if (pdf != nullptr && document.lost()) return cancelJob(spool, Kind::failed, document.renderError());
+  if (pdf != nullptr && document.written()) {
+    std::string error;
+    if (!pdf->render(context.cancel, error))
+      return cancelled(context) ? cancelJob(spool, Kind::cancelled, cancelWords)
+                                : cancelJob(spool, Kind::failed, error);
+    error = sendPdf(*pdf, spool, context);
+    if (cancelled(context)) return cancelJob(spool, Kind::cancelled, cancelWords);
+    if (!error.empty()) return cancelJob(spool, Kind::failed, error);
+  }
+  return spool.finish();
+}
 
 // Runs the formatter into the job.
 FormatterResult formatInto(JobDocument& job, const PrintJobRequest& request, const std::vector<std::string>& options,
@@ -110,42 +179,48 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   MessageLog& log = context.log;
 
   const PrintJobResult cancelledJob{JobStatus::cancelled, false, "the job was cancelled"};
-  spooler.watchCancel(context.cancel);
   if (cancelled(context)) return cancelledJob;
-  if (!spooler.openPrinter(device)) {
+  const bool passingThrough = request.layoutOption == kPassThroughOption;
+  SpoolFailure failure;
+  const std::optional<DocumentFormat> format = formatFor(spooler, device, request, passingThrough, context, failure);
+  Spooler::Opened opened;
+  if (format) {
+    // The rendered pages are A4, as the document asks of a PostScript
+    // printer; a driverless printer would pick its own default paper.
+    const bool rendered = *format == DocumentFormat::pdf;
+    opened = spooler.open(device, SpoolRequest{fileText, *format, rendered, context.cancel});
+    failure = opened.failure;
+  }
+  if (!opened.job) {
     // A cancel while the printer was being opened is no failure to report.
     if (cancelled(context)) return cancelledJob;
-    return failToOpen(spooler, ui, "OpenPrinter for '%s' failed: %ld", device);
+    return failToOpen(failure, ui, device, port);
   }
-  const bool passingThrough = request.layoutOption == kPassThroughOption;
-  spooler.setDocumentFormat(formatFor(spooler, request, passingThrough));
-  if (!spooler.startDocument(fileText, port)) {
-    spooler.closePrinter();
-    if (cancelled(context)) return cancelledJob;
-    return failToOpen(spooler, ui, "StartDocPrinter on '%s' failed: %ld", port);
+  SpoolJob& spool = *opened.job;
+  std::string pdfError;
+  std::unique_ptr<PdfDocument> pdf;
+  if (*format == DocumentFormat::pdf && !(pdf = PdfDocument::create(pdfError))) {
+    spool.cancel();
+    return {JobStatus::failed, false, pdfError};
   }
   ui.showWaitCursor();
   const std::vector<std::string> files = jobFiles(request);
   // What became of the files: the formatter's word, or the pass-through's.
   FormatterResult formatted = FormatterResult::complete;
-  {
-    JobDocument job(spooler, context);
-    if (!passingThrough) {
-      const std::vector<std::string> options = jobOptions(request, &ui);
-      std::string echo;
-      for (const std::string& option : options) echo += option + ' ';
-      if (echo.size() > 255) echo.resize(255);
-      log.message("tavox %s %s%s", request.layoutOption.c_str(), echo.c_str(), fileText.c_str());
-      formatted = formatInto(job, request, options, files, log);
-    } else {
-      log.message("tavox %s %s", request.layoutOption.c_str(), fileText.c_str());
-      if (!passThrough(job, files, log)) formatted = FormatterResult::fileNotFormatted;
-    }
+  JobDocument job(spool, pdf.get(), context);
+  if (!passingThrough) {
+    const std::vector<std::string> options = jobOptions(request, &ui);
+    std::string echo;
+    for (const std::string& option : options) echo += option + ' ';
+    if (echo.size() > 255) echo.resize(255);
+    log.message("tavox %s %s%s", request.layoutOption.c_str(), echo.c_str(), fileText.c_str());
+    formatted = formatInto(job, request, options, files, log);
+  } else {
+    log.message("tavox %s %s", request.layoutOption.c_str(), fileText.c_str());
+    if (!passThrough(job, files, log)) formatted = FormatterResult::fileNotFormatted;
   }
   ui.restoreCursor();
-  spooler.endDocument();
-  const SpoolerOutcome outcome = spooler.outcome();
-  spooler.closePrinter();
+  const SpoolerOutcome outcome = endJob(spool, pdf.get(), job, context);
 
   PrintJobResult result;
   result.fileFailed = formatted == FormatterResult::fileNotFormatted;

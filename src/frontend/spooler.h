@@ -1,19 +1,47 @@
-// The spooler a print job sends its document to: CUPS stands behind it
+// The spooler a print job hands its document to: it carries bytes of a
+// given format to a queue, and says what became of them. The job decides
+// the document's form (spool/ renders nothing); CUPS stands behind it
 // (spool/cups_spooler.h); tests use fakes.
+//
+// How each call maps onto a spooler:
+//
+//   queueKind  CUPS: cupsGetNamedDest, printer-make-and-model "Local Raw
+//              Printer" is a raw queue.  winspool: OpenPrinterW,
+//              GetPrinterW level 2 (a printer of the generic text driver
+//              or a port without a driver is raw), ClosePrinter.
+//   open       CUPS: cupsGetNamedDest + cupsCopyDestInfo (the printer
+//              stage), cupsCreateDestJob with the title and options (the
+//              document stage).  winspool: OpenPrinterW (printer),
+//              StartDocPrinterW with datatype "RAW" (document).
+//   write      CUPS: cupsStartDestDocument with the first bytes (CUPS
+//              takes no empty document), then cupsWriteRequestData.
+//              winspool: WritePrinter.
+//   finish     CUPS: cupsFinishDestDocument, then the job followed; a job
+//              without bytes is cancelled.  winspool: EndDocPrinter,
+//              ClosePrinter; the job's fate through GetJobW.
+//   cancel     CUPS: Cancel-Job.  winspool: SetJobW(JOB_CONTROL_DELETE),
+//              EndDocPrinter, ClosePrinter.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace tavox {
 
-// How the job's bytes are typed for the spooler.
+// How the bytes handed to the spooler are typed.
 enum class DocumentFormat {
   raw,         // as they are, past every filter (a raw queue, a PostScript printer with the fonts)
-  renderedPdf, // the PostScript written is rendered to PDF and sent as application/pdf:
-               // the spooler's filters drive the printer, with or without Japanese fonts
+  pdf,         // application/pdf: the spooler's filters drive the printer
   postscript,  // application/postscript: the spooler converts it itself
+};
+
+// What a queue does with the bytes it gets.
+enum class QueueKind {
+  raw,       // no driver: the bytes reach the printer unfiltered
+  filtered,  // a driver (or a driverless printer) converts what it gets
 };
 
 // What became of a job once its document was ended.
@@ -30,38 +58,59 @@ struct SpoolerOutcome {
   std::string words;  // the failure in words, or where a queued job is
 };
 
-// A print job interface in the shape of a raw spooler: a printer opened by
-// its device string, a document started with a name and an output target,
-// bytes, end. libcups stands behind it (spool/cups_spooler.h); tests use
-// fakes. The calls after closePrinter have defaults that fit a spooler that
-// takes every document as it is and never fails after the start.
+// A failure to reach the printer or to create the job: the spooler's code
+// and its words for it.
+struct SpoolFailure {
+  enum class Stage {
+    printer,   // the printer could not be opened
+    document,  // the printer is there, the job could not be made
+  };
+  Stage stage = Stage::printer;
+  long code = 0;
+  std::string words;
+};
+
+// What the job asks of the spooler when it opens it.
+struct SpoolRequest {
+  std::string title;  // the job's name
+  DocumentFormat format = DocumentFormat::raw;
+  // The pages are A4 and the printer should take A4 paper for them (a PDF
+  // the job rendered: a driverless printer would pick its own default).
+  bool a4Paper = false;
+  // Once set, the spooler gives up what it waits for; the job is then
+  // cancelled by its owner. Null: none.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// One job on the spooler, made by Spooler::open. A job that goes without
+// finish() is cancelled: it is not printed in part.
+class SpoolJob {
+ public:
+  virtual ~SpoolJob() = default;
+  // Hands bytes on; false once bytes were lost (the rest are dropped).
+  virtual bool write(const char* data, std::size_t size) = 0;
+  // Ends the document and says what became of the job.
+  virtual SpoolerOutcome finish() = 0;
+  // Gives the job up on the spooler; nothing of it is printed.
+  virtual void cancel() = 0;
+};
+
 class Spooler {
  public:
   virtual ~Spooler() = default;
-  // Opens the printer. False with lastError() set.
-  virtual bool openPrinter(const std::string& device) = 0;
-  // Starts the document (creates the job) with its name and the port.
-  // False with lastError() set; a failed start leaves no job behind.
-  virtual bool startDocument(const std::string& documentName, const std::string& port) = 0;
-  // One call per DocumentDestination write.
-  virtual void write(const char* data, std::size_t size) = 0;
-  // Ends the document; then outcome() says what became of it.
-  virtual void endDocument() = 0;
-  virtual void closePrinter() = 0;
-  virtual long lastError() const = 0;
-  virtual std::string errorText(long code) const = 0;
+  // What the queue does with its bytes, asked before the job chooses its
+  // document's form; a failure is at the printer stage.
+  struct KindAnswer {
+    std::optional<QueueKind> kind;  // none: see failure
+    SpoolFailure failure;
+  };
+  virtual KindAnswer queueKind(const std::string& destination, const std::atomic<bool>* cancel) = 0;
 
-  // Whether the open printer takes the document as it is: a queue without a
-  // driver, whose bytes reach the printer unfiltered.
-  virtual bool takesRawDocuments() const { return true; }
-  // How the document's bytes are typed; after openPrinter, before startDocument.
-  virtual void setDocumentFormat(DocumentFormat) {}
-  // A flag that, once set, makes the spooler give up what it waits for and
-  // the job be cancelled at its end. Null: none.
-  virtual void watchCancel(const std::atomic<bool>*) {}
-  // Whether writes still reach the spooler (false once one failed).
-  virtual bool writing() const { return true; }
-  virtual SpoolerOutcome outcome() const { return {}; }
+  struct Opened {
+    std::unique_ptr<SpoolJob> job;  // null: see failure
+    SpoolFailure failure;
+  };
+  virtual Opened open(const std::string& destination, const SpoolRequest& request) = 0;
 };
 
 }  // namespace tavox

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,40 +56,28 @@ class BoundLog {
 // A spooler that records its calls, takes the bytes, and fails where told.
 class RecordingSpooler : public Spooler {
  public:
-  bool openPrinter(const std::string& device) override {
-    calls.push_back("open " + device);
+  KindAnswer queueKind(const std::string& device, const std::atomic<bool>*) override {
+    calls.push_back("kind " + device);
     if (onOpen) onOpen();
-    if (failOpen) error = openError;
-    return !failOpen;
+    if (failOpen) return {std::nullopt, openFailure()};
+    return {raw ? QueueKind::raw : QueueKind::filtered, {}};
   }
-  bool startDocument(const std::string& name, const std::string& port) override {
-    calls.push_back("start " + name + " | " + port);
-    documentName = name;
-    if (failStart) error = startError;
-    return !failStart;
-  }
-  void write(const char* data, std::size_t size) override {
-    if (onWrite) onWrite();
-    ++writes;
-    bytes.append(data, size);
-  }
-  void endDocument() override { calls.push_back("end"); }
-  void closePrinter() override { calls.push_back("close"); }
-  long lastError() const override { return error; }
-  std::string errorText(long code) const override { return "text for " + std::to_string(code); }
-  bool takesRawDocuments() const override { return raw; }
-  void setDocumentFormat(DocumentFormat f) override { format = f; }
-  void watchCancel(const std::atomic<bool>* flag) override { cancel = flag; }
-  // An empty document is cancelled; otherwise the outcome the test set.
-  SpoolerOutcome outcome() const override {
-    if (cancel != nullptr && cancel->load()) return {SpoolerOutcome::Kind::cancelled, ""};
-    if (bytes.empty()) return {SpoolerOutcome::Kind::empty, ""};
-    return outcomeAfterEnd;
+  Opened open(const std::string& device, const SpoolRequest& request) override {
+    calls.push_back("open " + device + " | " + request.title);
+    if (onOpen) onOpen();
+    if (failOpen) return {nullptr, openFailure()};
+    documentName = request.title;
+    format = request.format;
+    a4Paper = request.a4Paper;
+    cancel = request.cancel;
+    if (failStart) return {nullptr, {SpoolFailure::Stage::document, startError, "text for " + std::to_string(startError)}};
+    return {std::make_unique<Job>(*this), {}};
   }
 
   std::function<void()> onOpen, onWrite;  // what happens meanwhile (a cancel, say)
   bool raw = true;
   DocumentFormat format = DocumentFormat::raw;
+  bool a4Paper = false;
   const std::atomic<bool>* cancel = nullptr;
   SpoolerOutcome outcomeAfterEnd;
 
@@ -96,11 +85,36 @@ class RecordingSpooler : public Spooler {
   bool failStart = false;
   long openError = 1801;
   long startError = 1804;
-  long error = 0;
   std::vector<std::string> calls;
   std::string documentName;
   std::string bytes;
   int writes = 0;
+
+ private:
+  SpoolFailure openFailure() const {
+    return {SpoolFailure::Stage::printer, openError, "text for " + std::to_string(openError)};
+  }
+  class Job : public SpoolJob {
+   public:
+    explicit Job(RecordingSpooler& spooler) : spooler_(spooler) {}
+    bool write(const char* data, std::size_t size) override {
+      if (spooler_.onWrite) spooler_.onWrite();
+      ++spooler_.writes;
+      spooler_.bytes.append(data, size);
+      return true;
+    }
+    // An empty document is cancelled; otherwise the outcome the test set.
+    SpoolerOutcome finish() override {
+      spooler_.calls.push_back("finish");
+      if (spooler_.cancel != nullptr && spooler_.cancel->load()) return {SpoolerOutcome::Kind::cancelled, ""};
+      if (spooler_.bytes.empty()) return {SpoolerOutcome::Kind::empty, ""};
+      return spooler_.outcomeAfterEnd;
+    }
+    void cancel() override { spooler_.calls.push_back("cancel"); }
+
+   private:
+    RecordingSpooler& spooler_;
+  };
 };
 
 }  // namespace tavox::test

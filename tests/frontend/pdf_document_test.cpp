@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "frontend/spool/pdf_document.h"
+#include "frontend/pdf_document.h"
 #include "support/test_support.h"
 
 namespace tavox {

@@ -72,7 +72,7 @@ TEST_F(PrintJob, DefaultFormatRunsTheFormatterIntoTheJob) {
   run(job);
   EXPECT_EQ(job.result.status, JobStatus::printed);
   EXPECT_EQ(job.spooler.calls,
-            (V{"open Laser 1", "start a.txt b.txt | LPT1:", "wait cursor", "cursor back", "end", "close"}));
+            (V{"kind Laser 1", "open Laser 1 | a.txt b.txt", "wait cursor", "cursor back", "finish"}));
   EXPECT_TRUE(job.boxes.empty());
   EXPECT_EQ(job.log, (V{"tavox -c120 a.txt b.txt", "a.txt\t\t1 page", "b.txt\t\t1 page", "Total 2 page."}));
   const std::string d = dir.path();
@@ -132,7 +132,7 @@ TEST_F(PrintJob, ReplacedOptionsEndTheRunWithTheUsageBannerInAnEmptyJob) {
   EXPECT_EQ(job.log[0], "tavox -c120 -h -h80 a.txt");
   EXPECT_EQ(job.log[1], "tavox for Windows95/NT Version 4.06, Jun-07-2001");
   EXPECT_EQ(job.spooler.bytes, "");
-  EXPECT_EQ(job.spooler.calls.back(), "close");
+  EXPECT_EQ(job.spooler.calls.back(), "finish");
 }
 
 TEST_F(PrintJob, PatternMatchingNothingReadsStandardInput) {
@@ -176,7 +176,7 @@ TEST_F(PrintJob, PostScriptFilePassesFilesThrough) {
   EXPECT_EQ(job.log, (V{"tavox -ps p.ps a.txt", "p.ps", "a.txt isn't PostScript file."}));
   EXPECT_EQ(job.spooler.bytes, "%!PS\nshowpage\n");
   EXPECT_EQ(job.spooler.calls,
-            (V{"open Laser 1", "start p.ps a.txt | LPT1:", "wait cursor", "cursor back", "end", "close"}));
+            (V{"kind Laser 1", "open Laser 1 | p.ps a.txt", "wait cursor", "cursor back", "finish"}));
 }
 
 TEST_F(PrintJob, PrinterThatCannotBeOpened) {
@@ -186,7 +186,7 @@ TEST_F(PrintJob, PrinterThatCannotBeOpened) {
   job.spooler.failOpen = true;
   run(job);
   EXPECT_EQ(job.result.status, JobStatus::notOpened);
-  EXPECT_EQ(job.spooler.calls, V{"open unknown"});
+  EXPECT_EQ(job.spooler.calls, V{"kind unknown"});
   EXPECT_EQ(job.boxes, (V{"OpenPrinter for 'unknown' failed: 1801", "text for 1801"}));
   EXPECT_TRUE(job.log.empty());
 }
@@ -198,7 +198,7 @@ TEST_F(PrintJob, DocumentThatCannotBeStarted) {
   job.spooler.startError = -2147024891L;  // a signed code
   run(job);
   EXPECT_EQ(job.result.status, JobStatus::notOpened);
-  EXPECT_EQ(job.spooler.calls, (V{"open Laser 1", "start a.txt | LPT1:", "close"}));
+  EXPECT_EQ(job.spooler.calls, (V{"kind Laser 1", "open Laser 1 | a.txt"}));
   EXPECT_EQ(job.boxes, (V{"StartDocPrinter on 'LPT1:' failed: -2147024891", "text for -2147024891"}));
   EXPECT_TRUE(job.log.empty());
 }
@@ -210,8 +210,8 @@ TEST_F(PrintJob, StringsAreLimitedAsTheDialogReadsThem) {
   Job job;
   job.spooler.failStart = true;
   run(job);
-  EXPECT_EQ(job.spooler.calls[0], "open " + std::string(127, 'd'));
-  EXPECT_EQ(job.spooler.calls[1], "start a.txt | " + std::string(63, 'p'));
+  EXPECT_EQ(job.spooler.calls[0], "kind " + std::string(127, 'd'));
+  EXPECT_EQ(job.spooler.calls[1], "open " + std::string(127, 'd') + " | a.txt");
   ASSERT_EQ(job.boxes.size(), 2u);
   EXPECT_EQ(job.boxes[0], ("StartDocPrinter on '" + std::string(63, 'p') + "' failed: 1804"));
   Job open;
@@ -258,9 +258,9 @@ TEST_F(PrintJob, FormatFollowsTheQueueAndTheSendChoice) {
   };
   const std::vector<Case> cases = {
       {true, SendChoice::automatic, "-c80", DocumentFormat::raw},
-      {false, SendChoice::automatic, "-c80", DocumentFormat::renderedPdf},
+      {false, SendChoice::automatic, "-c80", DocumentFormat::pdf},
       {false, SendChoice::postscript, "-c80", DocumentFormat::raw},
-      {true, SendChoice::pdf, "-c80", DocumentFormat::renderedPdf},
+      {true, SendChoice::pdf, "-c80", DocumentFormat::pdf},
       {true, SendChoice::automatic, "-ps", DocumentFormat::raw},
       {false, SendChoice::automatic, "-ps", DocumentFormat::postscript},  // someone else's PostScript: CUPS converts it
       {false, SendChoice::postscript, "-ps", DocumentFormat::raw},
@@ -273,7 +273,15 @@ TEST_F(PrintJob, FormatFollowsTheQueueAndTheSendChoice) {
     job.spooler.raw = c.raw;
     run(job);
     EXPECT_EQ(job.spooler.format, c.format) << c.raw << " " << int(c.send) << " " << c.layout;
-    EXPECT_EQ(job.result.status, JobStatus::printed);
+    EXPECT_EQ(job.result.status, JobStatus::printed) << job.result.message;
+    // The queue is asked only when the choice depends on it.
+    EXPECT_EQ(job.spooler.calls.at(0).rfind("kind ", 0) == 0, c.send == SendChoice::automatic);
+    // The job renders the PDF itself, on A4 paper; the rest goes as written.
+    EXPECT_EQ(job.spooler.a4Paper, c.format == DocumentFormat::pdf);
+    if (c.format == DocumentFormat::pdf)
+      EXPECT_EQ(job.spooler.bytes.substr(0, 5), "%PDF-");
+    else
+      EXPECT_EQ(job.spooler.bytes.substr(0, 4), "%!PS");
   }
 }
 
@@ -352,7 +360,7 @@ TEST_F(PrintJob, CancelEndsTheJobWhereverItIs) {
   EXPECT_EQ(writing.result.status, JobStatus::cancelled);
   EXPECT_EQ(writing.spooler.writes, 1);
   EXPECT_LT(writing.spooler.bytes.size(), formatter({"tavox", "-c120", dir.path() + "/big.txt"}).size() / 4);
-  EXPECT_EQ(writing.spooler.calls.back(), "close");
+  EXPECT_EQ(writing.spooler.calls.back(), "cancel");  // the job given up on the spooler
 }
 
 // Each outcome of the spooler comes back as its own status, and the line

@@ -13,7 +13,8 @@
 // one another without a circle. The formatter core (base up to formatter)
 // uses the standard library and POSIX only. Qt belongs to frontend/qt, CUPS to
 // frontend/spool, Ghostscript and fontconfig to render; the programs may
-// use what their layers use. Win32 belongs to the Windows half of the
+// use what their layers use. The spooler (frontend/spool) includes nothing
+// of render: the job renders, the spooler carries. Win32 belongs to the Windows half of the
 // system layer (base/*_windows.cpp) and the programs, and so does every
 // test for _WIN32.
 #include <gtest/gtest.h>
@@ -43,6 +44,17 @@ constexpr Layer kLayers[] = {
     {"frontend/qt", 7}, {"programs", 8},
 };
 constexpr int kTopOfCore = 3;
+
+// Includes that run down and still are refused: the transport carries the
+// document the job made, in the form the job chose; it renders nothing.
+struct Refused {
+  const char* from;
+  const char* to;
+  const char* why;
+};
+constexpr Refused kRefused[] = {
+    {"frontend/spool", "render", "the spooler carries documents; the job renders them"},
+};
 
 std::optional<Layer> layerOf(const std::string& path) {
   std::optional<Layer> best;
@@ -128,6 +140,8 @@ std::string violation(const std::string& file, const std::string& header, bool a
   const std::optional<Layer> to = layerOf(header);
   if (!to) return "an include names no layer's folder";
   if (to->rank > from->rank) return std::string("up from ") + from->folder + " to " + to->folder;
+  for (const Refused& refused : kRefused)
+    if (std::string(from->folder) == refused.from && std::string(to->folder) == refused.to) return refused.why;
   if (to->rank == from->rank && std::string(to->folder) != from->folder)
     return std::string("sideways from ") + from->folder + " to " + to->folder;
   return "";
@@ -154,6 +168,8 @@ TEST(Layering, RuleTellsUpFromDown) {
       {"render/a.cpp", "formatter/formatter.h", false, true},
       {"frontend/a.cpp", "frontend/spool/cups_spooler.h", false, false},
       {"frontend/spool/a.cpp", "frontend/print_job.h", false, true},
+      {"frontend/spool/a.cpp", "render/render.h", false, false},
+      {"frontend/a.cpp", "render/render.h", false, true},
       {"frontend/qt/a.cpp", "frontend/spool/cups_spooler.h", false, true},
       {"frontend/spool/a.cpp", "frontend/qt/main_dialog.h", false, false},
       {"programs/a.cpp", "frontend/qt/main_dialog.h", false, true},

@@ -30,29 +30,36 @@ class PrintTask::PostedJobUi : public JobUi {
   BoxQueue& boxes_;
 };
 
-// The job's spooler, counting the bytes that reach it.
+// The job's spooler, counting the bytes that reach its jobs.
 class PrintTask::CountingSpooler : public Spooler {
  public:
   CountingSpooler(Spooler& target, std::atomic<std::size_t>& bytes) : target_(target), bytes_(bytes) {}
-  bool openPrinter(const std::string& device) override { return target_.openPrinter(device); }
-  bool startDocument(const std::string& name, const std::string& port) override {
-    return target_.startDocument(name, port);
+  KindAnswer queueKind(const std::string& device, const std::atomic<bool>* cancel) override {
+    return target_.queueKind(device, cancel);
   }
-  void write(const char* data, std::size_t size) override {
-    target_.write(data, size);
-    bytes_ += size;
+  Opened open(const std::string& device, const SpoolRequest& request) override {
+    Opened opened = target_.open(device, request);
+    if (opened.job) opened.job = std::make_unique<Job>(std::move(opened.job), bytes_);
+    return opened;
   }
-  void endDocument() override { target_.endDocument(); }
-  void closePrinter() override { target_.closePrinter(); }
-  long lastError() const override { return target_.lastError(); }
-  std::string errorText(long code) const override { return target_.errorText(code); }
-  bool takesRawDocuments() const override { return target_.takesRawDocuments(); }
-  void setDocumentFormat(DocumentFormat format) override { target_.setDocumentFormat(format); }
-  void watchCancel(const std::atomic<bool>* flag) override { target_.watchCancel(flag); }
-  bool writing() const override { return target_.writing(); }
-  SpoolerOutcome outcome() const override { return target_.outcome(); }
 
  private:
+  class Job : public SpoolJob {
+   public:
+    Job(std::unique_ptr<SpoolJob> target, std::atomic<std::size_t>& bytes)
+        : target_(std::move(target)), bytes_(bytes) {}
+    bool write(const char* data, std::size_t size) override {
+      const bool written = target_->write(data, size);
+      bytes_ += size;
+      return written;
+    }
+    SpoolerOutcome finish() override { return target_->finish(); }
+    void cancel() override { target_->cancel(); }
+
+   private:
+    std::unique_ptr<SpoolJob> target_;
+    std::atomic<std::size_t>& bytes_;
+  };
   Spooler& target_;
   std::atomic<std::size_t>& bytes_;
 };
@@ -66,8 +73,8 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
   log_.bind(&logView_);
   // What the formatter reads when the job names no file: an empty input,
   // never the terminal the program was started from.
-  input_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  setup_.request.standardInputFd = input_;
+  input_.reset(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  setup_.request.standardInputFd = input_.get();
 
   auto* window = new QDialog(owner);
   window->setObjectName(QStringLiteral("printing"));
@@ -110,7 +117,6 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
       result_ = PrintJobResult{JobStatus::notOpened, false, unreachableServerAdvice(setup_.serverName)};
       return;
     }
-    setup_.spooler->watchCancel(&cancel_);
     result_ = printCommand(*counting_, setup_.request, PrintJobContext{setup_.printer, log_, ui_.get(), &cancel_});
   });
   thread_->setParent(this);
@@ -126,7 +132,6 @@ PrintTask::~PrintTask() {
   cancel_ = true;
   thread_->wait();
   delete window_.data();
-  if (input_ >= 0) ::close(input_);
 }
 
 bool PrintTask::running() const { return thread_->isRunning(); }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/unique_fd.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
 #include "frontend/printer_info.h"
@@ -68,7 +69,7 @@ class PrintTask : public QObject {
   std::atomic<bool> cancel_{false};
   std::atomic<std::size_t> bytes_{0};
   PrintJobResult result_;
-  int input_ = -1;
+  UniqueFd input_;
   QThread* thread_ = nullptr;
   QPointer<QWidget> window_;  // the dialog's child: it may go with the dialog first
   QLabel* sent_ = nullptr;

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
+#include "base/unique_fd.h"
 #include "base/utf8_cut.h"
 #include "frontend/spool/job_fate.h"
-#include "frontend/spool/pdf_document.h"
 #include "frontend/spool/server_reach.h"
 
 namespace tavox {
@@ -30,7 +30,6 @@ using std::chrono::milliseconds;
 constexpr const char* kRawMakeAndModel = "Local Raw Printer";
 // After a server failed to answer, a cancel is tried for this long at most.
 constexpr milliseconds kCancelAfterFailure{2000};
-constexpr std::size_t kSendChunk = 1 << 16;
 
 // IPP names (job-name) hold at most 255 octets; cupsd drops a longer one
 // for "Untitled". Cut there, never inside a UTF-8 character.
@@ -47,7 +46,7 @@ std::string optionOf(const cups_dest_t* dest, const char* name) {
 const char* formatName(DocumentFormat format) {
   switch (format) {
     case DocumentFormat::raw: return CUPS_FORMAT_RAW;
-    case DocumentFormat::renderedPdf: return CUPS_FORMAT_PDF;
+    case DocumentFormat::pdf: return CUPS_FORMAT_PDF;
     case DocumentFormat::postscript: return CUPS_FORMAT_POSTSCRIPT;
   }
   return CUPS_FORMAT_RAW;
@@ -97,7 +96,6 @@ class CancelWatch {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
-    if (socket_ >= 0) ::close(socket_);
   }
   CancelWatch(const CancelWatch&) = delete;
   CancelWatch& operator=(const CancelWatch&) = delete;
@@ -110,13 +108,12 @@ class CancelWatch {
     if (flag_ == nullptr) return;
     const int fd = http != nullptr ? httpGetFd(http) : -1;
     struct stat info {};
-    const bool same = fd >= 0 && socket_ >= 0 && ::fstat(fd, &info) == 0 && info.st_ino == inode_;
+    const bool same = fd >= 0 && socket_ && ::fstat(fd, &info) == 0 && info.st_ino == inode_;
     if (same) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (socket_ >= 0) ::close(socket_);
-    socket_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-    inode_ = socket_ >= 0 && ::fstat(socket_, &info) == 0 ? info.st_ino : 0;
-    if (socket_ >= 0) cut_ = false;
+    socket_.reset(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
+    inode_ = socket_ && ::fstat(socket_.get(), &info) == 0 ? info.st_ino : 0;
+    if (socket_) cut_ = false;
   }
   // Whether it cut the connection: then it is not used again.
   bool cut() const { return cut_.load(); }
@@ -126,8 +123,8 @@ class CancelWatch {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
       wake_.wait_for(lock, milliseconds(50));
-      if (flag_->load() && socket_ >= 0 && !cut_.load()) {
-        ::shutdown(socket_, SHUT_RDWR);
+      if (flag_->load() && socket_ && !cut_.load()) {
+        ::shutdown(socket_.get(), SHUT_RDWR);
         cut_ = true;
       }
     }
@@ -136,7 +133,7 @@ class CancelWatch {
   const std::atomic<bool>* flag_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  int socket_ = -1;  // the duplicate
+  UniqueFd socket_;  // the duplicate
   ino_t inode_ = 0;
   bool stop_ = false;
   std::atomic<bool> cut_{false};
@@ -145,27 +142,42 @@ class CancelWatch {
 
 }  // namespace
 
+// What the spooler keeps of the last job it opened, for a caller that
+// reports it.
+struct CupsSpooler::Record {
+  mutable std::mutex mutex;
+  int jobId = 0;
+  std::size_t bytes = 0;
+  SpoolerOutcome outcome{SpoolerOutcome::Kind::failed, ""};
+};
+
+// One exchange with the server about one destination: a queue's kind, or
+// a job from its creation to its end.
 struct CupsSpooler::State {
+  State(CupsSpoolerOptions options, const std::atomic<bool>* cancel)
+      : options(options), cancel(cancel), watch(std::make_unique<CancelWatch>(cancel)) {}
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
   CupsSpoolerOptions options;
   const std::atomic<bool>* cancel = nullptr;
   std::unique_ptr<CancelWatch> watch;
+  std::shared_ptr<Record> record;  // null for a query
 
   http_t* http = nullptr;
   cups_dest_t* dest = nullptr;
   cups_dinfo_t* info = nullptr;
   std::string queue;
   std::string documentName;
-  bool raw = true;
   DocumentFormat format = DocumentFormat::raw;
-  std::unique_ptr<PdfDocument> pdf;
 
   int jobId = 0;
   bool jobOpen = false;
   bool documentStarted = false;
   std::size_t bytes = 0;
 
-  long errorCode = 0;
-  std::string errorString;
+  SpoolFailure openFailure;
   bool writesFailed = false;  // a write did not reach the spooler: the rest are dropped
   bool spoiled = false;       // an exchange broke off: the connection is not used again
   std::string failure;        // the words of the first failure after the start
@@ -191,13 +203,18 @@ struct CupsSpooler::State {
   std::string failureWords();
   void fail(long code, std::string words);
   void noteFailure();
+  bool openPrinter(const std::string& device);
+  bool createJob(const SpoolRequest& request);
+  bool write(const char* data, std::size_t size);
   bool startData();
-  bool sendPdf();
   void finish();
   void follow();
   bool queryJob(JobState& job);
   void queryPrinter(JobState& job);
   void cancelOnServer();
+  void giveUp();
+  void closePrinter();
+  void report();
 };
 
 namespace {
@@ -265,8 +282,8 @@ std::string CupsSpooler::State::failureWords() {
 }
 
 void CupsSpooler::State::fail(long code, std::string words) {
-  errorCode = code;
-  errorString = std::move(words);
+  openFailure.code = code;
+  openFailure.words = std::move(words);
 }
 
 // A failed exchange after the start: the words kept, writes stopped.
@@ -276,35 +293,14 @@ void CupsSpooler::State::noteFailure() {
   spoiled = true;
 }
 
-CupsSpooler::CupsSpooler(CupsSpoolerOptions options) : state_(std::make_unique<State>()) {
-  state_->options = options;
-}
-
-CupsSpooler::~CupsSpooler() {
-  if (state_->jobOpen) {
-    // A job given up without its end is not printed in part.
-    state_->jobOpen = false;
-    state_->cancelOnServer();
-  }
+CupsSpooler::State::~State() {
+  // A job given up without its end is not printed in part.
+  giveUp();
   closePrinter();
 }
 
-void CupsSpooler::watchCancel(const std::atomic<bool>* cancel) {
-  if (cancel == state_->cancel) return;
-  state_->cancel = cancel;
-  state_->watch = std::make_unique<CancelWatch>(cancel);
-}
-
-bool CupsSpooler::openPrinter(const std::string& device) {
-  closePrinter();
-  State& s = *state_;
-  s.jobId = 0;
-  s.bytes = 0;
-  s.writesFailed = s.spoiled = false;
-  s.failure.clear();
-  s.outcome = {};
-  s.raw = true;
-  s.format = DocumentFormat::raw;
+bool CupsSpooler::State::openPrinter(const std::string& device) {
+  State& s = *this;
   if (!s.connect(s.options.bound)) {
     if (s.timedOut || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
       s.fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
@@ -335,59 +331,47 @@ bool CupsSpooler::openPrinter(const std::string& device) {
     closePrinter();
     return false;
   }
-  s.beginExchange();
-  s.info = cupsCopyDestInfo(s.http, s.dest);
-  if (s.info == nullptr) {
-    s.fail(s.timedOut ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE : cupsLastError(), s.failureWords());
-    closePrinter();
-    return false;
-  }
   s.queue = device;
-  s.raw = optionOf(s.dest, "printer-make-and-model") == kRawMakeAndModel;
   return true;
 }
 
-bool CupsSpooler::startDocument(const std::string& documentName, const std::string& /*port*/) {
-  State& s = *state_;
-  if (s.http == nullptr) {
-    s.fail(IPP_STATUS_ERROR_INTERNAL, "The printer is not open.");
+bool CupsSpooler::State::createJob(const SpoolRequest& request) {
+  beginExchange();
+  info = cupsCopyDestInfo(http, dest);
+  if (info == nullptr) {
+    fail(timedOut ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE : cupsLastError(), failureWords());
     return false;
   }
-  // The output target of a CUPS queue is its own device; the port is only
-  // shown (label, failure message).
+  openFailure.stage = SpoolFailure::Stage::document;
+  format = request.format;
   int job = 0;
-  const std::string title = ippName(documentName);
-  // The rendered pages are A4, as the document asks of a PostScript
-  // printer; a driverless printer would pick its own default paper.
+  const std::string title = ippName(request.title);
   int optionCount = 0;
   cups_option_t* options = nullptr;
-  if (s.format == DocumentFormat::renderedPdf) optionCount = cupsAddOption("media", "iso_a4_210x297mm", 0, &options);
-  s.beginExchange();
-  ipp_status_t status = cupsCreateDestJob(s.http, s.dest, s.info, &job, title.c_str(), optionCount, options);
+  if (request.a4Paper) optionCount = cupsAddOption("media", "iso_a4_210x297mm", 0, &options);
+  beginExchange();
+  ipp_status_t status = cupsCreateDestJob(http, dest, info, &job, title.c_str(), optionCount, options);
   cupsFreeOptions(optionCount, options);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || job <= 0) {
     long code = status > IPP_STATUS_OK_EVENTS_COMPLETE ? status : cupsLastError();
-    if (s.timedOut || s.cancelled()) code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    s.fail(code, s.failureWords());
+    if (timedOut || cancelled()) code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    fail(code, failureWords());
     return false;
   }
-  s.jobId = job;
-  s.documentName = title;
-  s.jobOpen = true;
+  jobId = job;
+  documentName = title;
+  jobOpen = true;
+  report();
   return true;
 }
-
-bool CupsSpooler::takesRawDocuments() const { return state_->raw; }
-
-void CupsSpooler::setDocumentFormat(DocumentFormat format) { state_->format = format; }
 
 // The document is started with its first bytes: CUPS takes no empty
 // document, and a job that gets none is cancelled when it ends.
 bool CupsSpooler::State::startData() {
   if (documentStarted) return true;
-  const char* type = format == DocumentFormat::renderedPdf ? CUPS_FORMAT_PDF : formatName(format);
   beginExchange();
-  http_status_t started = cupsStartDestDocument(http, dest, info, jobId, documentName.c_str(), type, 0, nullptr, 1);
+  http_status_t started =
+      cupsStartDestDocument(http, dest, info, jobId, documentName.c_str(), formatName(format), 0, nullptr, 1);
   if (started != HTTP_STATUS_CONTINUE) {
     noteFailure();
     return false;
@@ -396,72 +380,18 @@ bool CupsSpooler::State::startData() {
   return true;
 }
 
-void CupsSpooler::write(const char* data, std::size_t size) {
-  State& s = *state_;
-  if (!s.jobOpen || s.writesFailed || size == 0) return;
-  if (s.cancelRequested()) return;
-  if (s.format == DocumentFormat::renderedPdf) {
-    std::string error;
-    if (!s.pdf) s.pdf = PdfDocument::create(error);
-    if (!s.pdf || !s.pdf->append(data, size, error)) {
-      if (s.failure.empty()) s.failure = error;
-      s.writesFailed = true;
-      return;
-    }
-    s.bytes += size;
-    return;
-  }
-  if (!s.startData()) return;
-  s.beginExchange();
-  if (cupsWriteRequestData(s.http, data, size) != HTTP_STATUS_CONTINUE) {
-    s.noteFailure();
-    return;
-  }
-  s.bytes += size;
-}
-
-bool CupsSpooler::writing() const { return !state_->writesFailed; }
-
-// Renders the kept PostScript and sends the PDF in chunks.
-bool CupsSpooler::State::sendPdf() {
-  std::string error;
-  if (!pdf->render(cancel, error)) {
-    if (failure.empty()) failure = cancelRequested() ? "the job was cancelled" : error;
+bool CupsSpooler::State::write(const char* data, std::size_t size) {
+  if (!jobOpen || writesFailed) return false;
+  if (size == 0 || cancelRequested()) return true;
+  if (!startData()) return false;
+  beginExchange();
+  if (cupsWriteRequestData(http, data, size) != HTTP_STATUS_CONTINUE) {
+    noteFailure();
     return false;
   }
-  int fd = ::open(pdf->pdfPath().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    failure = "cannot read the rendered PDF: " + std::string(std::strerror(errno));
-    return false;
-  }
-  std::unique_ptr<char[]> buffer(new char[kSendChunk]);
-  bool ok = startData();
-  while (ok && !cancelRequested()) {
-    ssize_t n = ::read(fd, buffer.get(), kSendChunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failure = "cannot read the rendered PDF: " + std::string(std::strerror(errno));
-      ok = false;
-    }
-    if (n <= 0) break;
-    beginExchange();
-    if (cupsWriteRequestData(http, buffer.get(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE) {
-      noteFailure();
-      ok = false;
-    }
-  }
-  ::close(fd);
-  pdf.reset();
-  return ok && !cancelRequested();
-}
-
-void CupsSpooler::endDocument() {
-  State& s = *state_;
-  if (!s.jobOpen) return;
-  s.jobOpen = false;
-  s.finish();
-  s.pdf.reset();
-  s.documentStarted = false;
+  bytes += size;
+  report();
+  return true;
 }
 
 void CupsSpooler::State::finish() {
@@ -470,14 +400,6 @@ void CupsSpooler::State::finish() {
     cancelOnServer();
     outcome = {Kind::cancelled, "the job was cancelled"};
     return;
-  }
-  if (!writesFailed && format == DocumentFormat::renderedPdf && bytes > 0 && !sendPdf()) {
-    writesFailed = true;
-    if (cancelRequested()) {
-      cancelOnServer();
-      outcome = {Kind::cancelled, "the job was cancelled"};
-      return;
-    }
   }
   if (writesFailed) {
     // A document that did not arrive whole is not printed in part.
@@ -620,33 +542,104 @@ void CupsSpooler::State::cancelOnServer() {
   ignoreCancel = false;
 }
 
-void CupsSpooler::closePrinter() {
-  State& s = *state_;
-  if (s.info != nullptr) cupsFreeDestInfo(s.info);
-  if (s.dest != nullptr) cupsFreeDests(1, s.dest);
-  s.disconnect();
-  s.info = nullptr;
-  s.dest = nullptr;
-  s.jobOpen = false;
-  s.documentStarted = false;
-  s.pdf.reset();
+// A job given up: cancelled on the server, never printed in part.
+void CupsSpooler::State::giveUp() {
+  if (!jobOpen) return;
+  jobOpen = false;
+  cancelOnServer();
+  outcome = {SpoolerOutcome::Kind::cancelled, "the job was cancelled"};
+  report();
 }
 
-long CupsSpooler::lastError() const { return state_->errorCode; }
-
-std::string CupsSpooler::errorText(long code) const {
-  if (code == state_->errorCode && !state_->errorString.empty()) return state_->errorString;
-  return ippErrorString(static_cast<ipp_status_t>(code));
+void CupsSpooler::State::closePrinter() {
+  if (info != nullptr) cupsFreeDestInfo(info);
+  if (dest != nullptr) cupsFreeDests(1, dest);
+  disconnect();
+  info = nullptr;
+  dest = nullptr;
+  jobOpen = false;
+  documentStarted = false;
 }
 
-SpoolerOutcome CupsSpooler::outcome() const { return state_->outcome; }
-int CupsSpooler::jobId() const { return state_->jobId; }
-std::size_t CupsSpooler::bytesWritten() const { return state_->bytes; }
+void CupsSpooler::State::report() {
+  if (!record) return;
+  std::lock_guard<std::mutex> lock(record->mutex);
+  record->jobId = jobId;
+  record->bytes = bytes;
+  record->outcome = outcome;
+}
+
+namespace {
+
+class CupsJob : public SpoolJob {
+ public:
+  explicit CupsJob(std::unique_ptr<CupsSpooler::State> state) : state_(std::move(state)) {}
+  bool write(const char* data, std::size_t size) override { return state_->write(data, size); }
+  SpoolerOutcome finish() override {
+    CupsSpooler::State& s = *state_;
+    if (!s.jobOpen) return s.outcome;
+    s.jobOpen = false;
+    s.finish();
+    s.documentStarted = false;
+    s.closePrinter();
+    s.report();
+    return s.outcome;
+  }
+  void cancel() override { state_->giveUp(); }
+
+ private:
+  std::unique_ptr<CupsSpooler::State> state_;
+};
+
+}  // namespace
+
+CupsSpooler::CupsSpooler(CupsSpoolerOptions options) : options_(options), last_(std::make_shared<Record>()) {}
+
+CupsSpooler::~CupsSpooler() = default;
+
+Spooler::KindAnswer CupsSpooler::queueKind(const std::string& destination, const std::atomic<bool>* cancel) {
+  State state(options_, cancel);
+  if (!state.openPrinter(destination)) return {std::nullopt, state.openFailure};
+  const bool raw = optionOf(state.dest, "printer-make-and-model") == kRawMakeAndModel;
+  return {raw ? QueueKind::raw : QueueKind::filtered, {}};
+}
+
+Spooler::Opened CupsSpooler::open(const std::string& destination, const SpoolRequest& request) {
+  auto state = std::make_unique<State>(options_, request.cancel);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    last_ = std::make_shared<Record>();
+    state->record = last_;
+  }
+  if (!state->openPrinter(destination) || !state->createJob(request)) return {nullptr, state->openFailure};
+  return {std::make_unique<CupsJob>(std::move(state)), {}};
+}
+
+std::shared_ptr<CupsSpooler::Record> CupsSpooler::last() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return last_;
+}
+
+int CupsSpooler::jobId() const {
+  auto record = last();
+  std::lock_guard<std::mutex> lock(record->mutex);
+  return record->jobId;
+}
+std::size_t CupsSpooler::bytesWritten() const {
+  auto record = last();
+  std::lock_guard<std::mutex> lock(record->mutex);
+  return record->bytes;
+}
+SpoolerOutcome CupsSpooler::outcome() const {
+  auto record = last();
+  std::lock_guard<std::mutex> lock(record->mutex);
+  return record->outcome;
+}
 bool CupsSpooler::finished() const {
-  return state_->outcome.kind == SpoolerOutcome::Kind::delivered ||
-         state_->outcome.kind == SpoolerOutcome::Kind::empty;
+  const SpoolerOutcome::Kind kind = outcome().kind;
+  return kind == SpoolerOutcome::Kind::delivered || kind == SpoolerOutcome::Kind::empty;
 }
-std::string CupsSpooler::finishError() const { return state_->outcome.words; }
+std::string CupsSpooler::finishError() const { return outcome().words; }
 
 std::string cupsServerName() { return cupsServer(); }
 

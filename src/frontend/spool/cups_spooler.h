@@ -1,31 +1,19 @@
-// The spooler through libcups, and the CUPS default destination as the
-// default printer entry.
-//
-// openPrinter   -> httpConnect2 to the server (so that a server that is down
-//                  is told apart from an unknown printer), cupsGetNamedDest,
-//                  cupsCopyDestInfo
-// startDocument -> cupsCreateDestJob (title = the document name, at most
-//                  255 bytes, the length of an IPP name)
-// write         -> cupsWriteRequestData, the first one after
-//                  cupsStartDestDocument (CUPS takes no empty document); a
-//                  document to be sent as PDF is kept in a private file
-//                  instead, and rendered and sent when it ends
-// endDocument   -> cupsFinishDestDocument, then the job's state followed for
-//                  at most the bound: completed is printed, a job still
-//                  pending, held or processing then is queued; a job that
-//                  got no bytes is cancelled, and so is one whose document
-//                  did not arrive whole
-// lastError     -> cupsLastError, errorText -> cupsLastErrorString, both taken
-//                  at the failure
+// The spooler through libcups, and the CUPS destinations for the printer
+// chooser. How each call maps onto libcups is in frontend/spooler.h.
 //
 // Every exchange with the server has a bound (30 s unless set): a server
 // that does not answer within it is given up, the job cancelled, and the
-// user told "the print server at HOST:PORT is not answering".
+// user told "the print server at HOST:PORT is not answering". Once the
+// document is in, the job's state is followed for at most the bound:
+// completed is printed, a job still pending, held or processing then is
+// queued; a job that got no bytes is cancelled, and so is one whose
+// document did not arrive whole.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,33 +35,28 @@ class CupsSpooler : public Spooler {
   CupsSpooler(const CupsSpooler&) = delete;
   CupsSpooler& operator=(const CupsSpooler&) = delete;
 
-  bool openPrinter(const std::string& device) override;
-  bool startDocument(const std::string& documentName, const std::string& port) override;
-  void write(const char* data, std::size_t size) override;
-  void endDocument() override;
-  void closePrinter() override;
-  long lastError() const override;
-  std::string errorText(long code) const override;
+  KindAnswer queueKind(const std::string& destination, const std::atomic<bool>* cancel) override;
+  Opened open(const std::string& destination, const SpoolRequest& request) override;
 
-  bool takesRawDocuments() const override;
-  void setDocumentFormat(DocumentFormat format) override;
-  void watchCancel(const std::atomic<bool>* cancel) override;
-  bool writing() const override;
-  SpoolerOutcome outcome() const override;
-
-  // What the job came to, for a caller that reports it: the job id (0 when
-  // none), the bytes written, whether the job ended as it should (printed,
-  // or cancelled for being empty), and the failure in words.
+  // What the last job opened came to, for a caller that reports it: the
+  // job id (0 when none), the bytes written, its outcome, whether it ended
+  // as it should (printed, or cancelled for being empty), and the failure
+  // in words.
   int jobId() const;
   std::size_t bytesWritten() const;
+  SpoolerOutcome outcome() const;
   bool finished() const;
   bool empty() const { return outcome().kind == SpoolerOutcome::Kind::empty; }
   std::string finishError() const;
 
   struct State;
+  struct Record;
 
  private:
-  std::unique_ptr<State> state_;
+  std::shared_ptr<Record> last() const;
+  const CupsSpoolerOptions options_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<Record> last_;
 };
 
 // The CUPS server as libcups names it (CUPS_SERVER, client.conf, the

@@ -154,8 +154,8 @@ class DialogCommandsTest : public QObject {
     QVERIFY(boxes_->boxes.empty());
     QVERIFY(dialog_->findChild<QDialog*>("printing") == nullptr);
     QCOMPARE(dialog_->cursor().shape(), Qt::ArrowCursor);  // the normal cursor again
-    QCOMPARE(spooler_.calls, (std::vector<std::string>{"open Laser_1", "start a.txt b.txt | ipp://laser/ipp/print",
-                                                       "end", "close"}));
+    QCOMPARE(spooler_.calls, (std::vector<std::string>{"kind Laser_1", "open Laser_1 | a.txt b.txt",
+                                                       how.isEmpty() ? "finish" : "cancel"}));
     const QStringList lines = logLines(*dialog_);
     QVERIFY(lines.contains("tavox -c80 -nl a.txt b.txt"));
     if (!how.isEmpty()) {
@@ -249,7 +249,7 @@ class DialogCommandsTest : public QObject {
     QCOMPARE(lines[banner.size()], echo);
     QCOMPARE(lines.mid(banner.size() + 1), banner);
     QVERIFY(spooler_.bytes.empty());  // the job is started and ended, empty
-    QCOMPARE(spooler_.calls.back(), std::string("close"));
+    QCOMPARE(spooler_.calls.back(), std::string("finish"));
   }
 
   // The failure of the spooler reaches the user in two boxes, and the
@@ -387,7 +387,7 @@ class DialogCommandsTest : public QObject {
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
     QVERIFY(waitForJobs(*dialog_));
-    QCOMPARE(spooler_.calls.at(0), "open " + label.section(' ', 0, 0).toStdString());
+    QCOMPARE(spooler_.calls.at(0), "kind " + label.section(' ', 0, 0).toStdString());
   }
 
   void chooserWithoutPrintersSaysSoAndChoosesNothing() {

@@ -197,7 +197,7 @@ class DialogDesktopTest : public QObject {
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::keyClick(field(*dialog_, gui::kFileNameId), Qt::Key_Return);
     QVERIFY(waitForJobs(*dialog_));
-    QCOMPARE(spooler_.calls.at(0), std::string(stillThere ? "open Office" : "open Laser_1"));
+    QCOMPARE(spooler_.calls.at(0), std::string(stillThere ? "kind Office" : "kind Laser_1"));
   }
 
   // The checked format stands out in the selection colour; the others

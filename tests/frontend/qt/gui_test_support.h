@@ -120,35 +120,39 @@ class WriteGate {
   bool holding_ = false;
 };
 
-// Hands every call to a spooler the test owns, through a gate when given.
+// Hands every call to a spooler the test owns, its jobs' writes through a
+// gate when given.
 class WatchedSpooler : public Spooler {
  public:
   WatchedSpooler(Spooler& target, WriteGate* gate) : target_(target), gate_(gate) {}
-  bool openPrinter(const std::string& device) override { return target_.openPrinter(device); }
-  bool startDocument(const std::string& name, const std::string& port) override {
-    return target_.startDocument(name, port);
+  KindAnswer queueKind(const std::string& device, const std::atomic<bool>* cancel) override {
+    return target_.queueKind(device, cancel);
   }
-  void write(const char* data, std::size_t size) override {
-    if (gate_ != nullptr) gate_->pass(cancel_);
-    target_.write(data, size);
+  Opened open(const std::string& device, const SpoolRequest& request) override {
+    Opened opened = target_.open(device, request);
+    if (opened.job && gate_ != nullptr) opened.job = std::make_unique<Job>(std::move(opened.job), *gate_, request.cancel);
+    return opened;
   }
-  void endDocument() override { target_.endDocument(); }
-  void closePrinter() override { target_.closePrinter(); }
-  long lastError() const override { return target_.lastError(); }
-  std::string errorText(long code) const override { return target_.errorText(code); }
-  bool takesRawDocuments() const override { return target_.takesRawDocuments(); }
-  void setDocumentFormat(DocumentFormat format) override { target_.setDocumentFormat(format); }
-  void watchCancel(const std::atomic<bool>* flag) override {
-    cancel_ = flag;
-    target_.watchCancel(flag);
-  }
-  bool writing() const override { return target_.writing(); }
-  SpoolerOutcome outcome() const override { return target_.outcome(); }
 
  private:
+  class Job : public SpoolJob {
+   public:
+    Job(std::unique_ptr<SpoolJob> target, WriteGate& gate, const std::atomic<bool>* cancel)
+        : target_(std::move(target)), gate_(gate), cancel_(cancel) {}
+    bool write(const char* data, std::size_t size) override {
+      gate_.pass(cancel_);
+      return target_->write(data, size);
+    }
+    SpoolerOutcome finish() override { return target_->finish(); }
+    void cancel() override { target_->cancel(); }
+
+   private:
+    std::unique_ptr<SpoolJob> target_;
+    WriteGate& gate_;
+    const std::atomic<bool>* cancel_;
+  };
   Spooler& target_;
   WriteGate* gate_;
-  const std::atomic<bool>* cancel_ = nullptr;
 };
 
 // The dialog's services over the test's spooler and printers.

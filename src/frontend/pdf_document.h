@@ -1,6 +1,6 @@
-// A document to be sent as PDF: the PostScript the job writes, streamed to
-// Ghostscript as it comes (no copy of it is kept), the PDF in a private
-// directory (0700) that goes with the object.
+// The PDF a print job sends to a queue that is not raw: the PostScript the
+// job writes, streamed to Ghostscript as it comes (no copy of it is kept),
+// the PDF in a private directory (0700) that goes with the object.
 #pragma once
 
 #include <atomic>

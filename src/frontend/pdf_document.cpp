@@ -1,4 +1,4 @@
-#include "frontend/spool/pdf_document.h"
+#include "frontend/pdf_document.h"
 
 #include <optional>
 
