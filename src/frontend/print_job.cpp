@@ -15,17 +15,11 @@
 #include "frontend/file_loader.h"
 #include "frontend/message_log.h"
 #include "frontend/pdf_document.h"
-#include "frontend/printer_info.h"
 #include "frontend/texts.h"
 
 namespace tavox {
 
 namespace {
-
-std::string limited(const std::optional<std::string>& text, std::size_t max) {
-  if (!text) return "";
-  return text->size() > max ? text->substr(0, max) : *text;
-}
 
 std::string limited(const std::string& text, std::size_t max) { return text.size() > max ? text.substr(0, max) : text; }
 
@@ -173,8 +167,8 @@ std::vector<std::string> jobFiles(const PrintJobRequest& request) {
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
   JobUi fallbackUi;
   JobUi& ui = context.ui != nullptr ? *context.ui : fallbackUi;
-  const std::string device = limited(context.printer.device, 127);
-  const std::string port = limited(context.printer.port, 63);
+  const std::string device = limited(context.printer.name, 127);
+  const std::string port = limited(context.printer.uri, 63);
   const std::string fileText = request.fileText;
   MessageLog& log = context.log;
 
@@ -272,10 +266,6 @@ PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, co
     (context.ui != nullptr ? *context.ui : fallbackUi).showBox(result.message);
   }
   return result;
-}
-
-PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, JobUi* ui) {
-  return printCommand(spooler, request, PrintJobContext{printerInfo(), messageLog(), ui});
 }
 
 }  // namespace tavox

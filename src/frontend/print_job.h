@@ -15,12 +15,12 @@
 #include "base/output.h"
 #include "frontend/job_arguments.h"
 #include "frontend/job_ui.h"
+#include "frontend/printer_destination.h"
 #include "frontend/spooler.h"
 
 namespace tavox {
 
 class MessageLog;
-struct PrinterInfo;
 
 // Which form of the document a job sends.
 enum class SendChoice {
@@ -63,7 +63,7 @@ struct PrintJobResult {
 
 // Everything the job talks to besides the spooler.
 struct PrintJobContext {
-  const PrinterInfo& printer;  // the device opened and the port shown
+  const PrinterDestination& printer;  // the queue opened, and the URI shown as its port
   MessageLog& log;             // the job's line, the formatter's messages, the pass-through's
   JobUi* ui = nullptr;
   const std::atomic<bool>* cancel = nullptr;  // set by the user to cancel the job
@@ -92,8 +92,5 @@ std::string jobEndLine(std::string_view fileText, const PrintJobResult& result);
 // The Print command: the empty-field message box, or runPrintJob with the
 // failure of its result shown in a message box.
 PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
-
-// The same over the process's printer and log (the programs' defaults).
-PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, JobUi* ui = nullptr);
 
 }  // namespace tavox

@@ -18,7 +18,7 @@
 #include "cli/cli.h"
 #include "frontend/message_box.h"
 #include "frontend/texts.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/main_dialog.h"
 #include "frontend/qt/message_boxes.h"
 #include "frontend/qt/quit_on_signal.h"
@@ -75,7 +75,6 @@ int main(int argc, char** argv) {
   }
 
   tavox::gui::quitOnTerminationSignals(&app);
-  tavox::loadDefaultPrinter(tavox::cupsDefaultPrinterEntry());
   tavox::gui::MainDialog* shown = nullptr;
   tavox::setMessageBoxFunction(tavox::gui::qtMessageBoxFunction([&shown]() -> QWidget* { return shown; }));
 
@@ -87,7 +86,6 @@ int main(int argc, char** argv) {
     shown = nullptr;
   }
   tavox::setMessageBoxFunction(nullptr);
-  tavox::releasePrinterInfo();
   if (int signal = tavox::gui::terminationSignal()) return 128 + signal;
   return status;
 }

@@ -39,7 +39,7 @@
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/spool/cups_spooler.h"
 #include "frontend/texts.h"
 
@@ -197,14 +197,14 @@ int main(int argc, char** argv) {
 
   // The printer as one picked in the chooser: its make and model and its
   // device URI when the server knows it.
-  tavox::PrinterInfo info;
+  tavox::PrinterDestination info;
   bool silent = false;
   if (printerGiven) {
-    info = tavox::PrinterInfo{printer, std::string(), std::string()};
+    info = tavox::PrinterDestination{printer, std::string(), std::string()};
     for (const tavox::CupsDestination& d : tavox::cupsDestinations(spoolerOptions.bound, &silent, &cancelRequested))
-      if (d.name == printer) info = tavox::PrinterInfo{d.name, d.makeAndModel, d.deviceUri};
+      if (d.name == printer) info = d.printer();
   } else {
-    info = tavox::scanPrinterEntry(tavox::cupsDefaultPrinterEntry(spoolerOptions.bound, &silent, &cancelRequested));
+    info = tavox::cupsDefaultDestination(spoolerOptions.bound, &silent, &cancelRequested);
   }
   if (cancelRequested) silent = false;  // the job below ends at once, cancelled
   if (silent) {

@@ -14,7 +14,7 @@
 #include "cups_server.h"
 #include "frontend/print_job.h"
 #include "frontend/message_log.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/spool/cups_spooler.h"
 #include "frontend_support.h"
 #include "support/test_support.h"
@@ -57,7 +57,7 @@ struct JobResult {
   double seconds = 0;
 };
 
-JobResult runJob(const PrintJobRequest& request, const PrinterInfo& printer) {
+JobResult runJob(const PrintJobRequest& request, const PrinterDestination& printer) {
   JobResult r;
   test::BoxRecorder boxes;
   setCaption(texts::productName, texts::productVersion);
@@ -86,9 +86,9 @@ TEST(CupsJob, DefaultFormatOverTwoFilesArrivesAsTheCommandLineDocument) {
   dir.write("b.txt", "second file\r\n\tindented\fafter a form feed\n", test::kPinnedTime);
 
   // The current printer is the CUPS default, as at the dialog's start.
-  const PrinterInfo printer = scanPrinterEntry(cupsDefaultPrinterEntry());
-  EXPECT_EQ(printer.device, queue);
-  EXPECT_EQ(printer.port, "copy:" + received);
+  const PrinterDestination printer = cupsDefaultDestination();
+  EXPECT_EQ(printer.name, queue);
+  EXPECT_EQ(printer.uri, "copy:" + received);
   PrintJobRequest request;
   request.layoutOption = "-c120";
   request.directory = dir.path();
@@ -122,7 +122,7 @@ TEST(CupsJob, PostScriptFilePassesThroughWithLineFeedsAndReportsTextFiles) {
   dir.write("b.txt", "abc");
   dir.write("c.ps", "%%Title: x\nshowpage");
 
-  PrinterInfo printer{queue, "", "copy:" + received};
+  PrinterDestination printer{queue, "", "copy:" + received};
   PrintJobRequest request;
   request.layoutOption = "-ps";
   request.optionText = "-nl";  // not used by the pass-through
@@ -155,7 +155,7 @@ TEST(CupsJob, LongFileTextStillMakesTheJob) {
     names.push_back(name);
   }
   ASSERT_GT(fileText.size(), 1000u);
-  PrinterInfo printer{queue, "", ""};
+  PrinterDestination printer{queue, "", ""};
   PrintJobRequest request;
   request.directory = dir.path();
   request.fileText = fileText;
@@ -177,7 +177,7 @@ TEST(CupsJob, UnknownPrinterFailsAtOpenWithoutAJob) {
   ASSERT_FALSE(cupsServer().addCopyQueue(queue).empty()) << cupsServer().why();
   test::TempDir dir;
   dir.write("a.txt", "a\n");
-  PrinterInfo printer{"no_such_printer", "", "LPT1:"};
+  PrinterDestination printer{"no_such_printer", "", "LPT1:"};
   PrintJobRequest request;
   request.directory = dir.path();
   request.fileText = "a.txt";
@@ -192,7 +192,7 @@ TEST(CupsJob, UnknownPrinterFailsAtOpenWithoutAJob) {
 }
 
 TEST(CupsJob, NoPrinterAtAllFailsAtOpen) {
-  PrinterInfo printer;  // no default printer: three empty strings
+  PrinterDestination printer;  // no default printer: all empty
   PrintJobRequest request;
   request.fileText = "a.txt";
   request.directory = "/nonexistent";
@@ -206,18 +206,20 @@ TEST(CupsJob, ServerDownFailsAtOnceAndIsToldApart) {
   const int port = test::freeLoopbackPort();
   const std::string down = "localhost:" + std::to_string(port);
   cupsSetServer(down.c_str());
-  PrinterInfo printer{"any", "", ""};
+  PrinterDestination printer{"any", "", ""};
   PrintJobRequest request;
   request.fileText = "a.txt";
   request.directory = "/nonexistent";
   JobResult r = runJob(request, printer);
-  const std::string entry = cupsDefaultPrinterEntry();  // no server: no default printer
+  const PrinterDestination none = cupsDefaultDestination();  // no server: no default printer
   cupsSetServer(cupsServer().server().c_str());
   EXPECT_EQ(r.result.status, JobStatus::notOpened);
   EXPECT_EQ(r.boxes, (std::vector<std::string>{"OpenPrinter for 'any' failed: 1282", "Host is down"}));
   EXPECT_TRUE(r.log.empty());
   EXPECT_LT(r.seconds, 10.0);
-  EXPECT_EQ(entry, ",,,");
+  EXPECT_EQ(none.name, "");
+  EXPECT_EQ(none.makeAndModel, "");
+  EXPECT_EQ(none.uri, "");
 }
 
 TEST(CupsJob, RejectingQueueFailsAtStartWithoutAJob) {
@@ -227,7 +229,7 @@ TEST(CupsJob, RejectingQueueFailsAtStartWithoutAJob) {
   ASSERT_TRUE(cupsServer().reject(queue)) << cupsServer().why();
   test::TempDir dir;
   dir.write("a.txt", "a\n");
-  PrinterInfo printer{queue, "", "copy:" + received};
+  PrinterDestination printer{queue, "", "copy:" + received};
   PrintJobRequest request;
   request.directory = dir.path();
   request.fileText = "a.txt";
@@ -247,7 +249,7 @@ TEST(CupsJob, ReplacedOptionsGiveAnEmptyJobThatIsCancelled) {
   ASSERT_FALSE(received.empty()) << cupsServer().why();
   test::TempDir dir;
   dir.write("a.txt", "a\n");
-  PrinterInfo printer{queue, "", ""};
+  PrinterDestination printer{queue, "", ""};
   PrintJobRequest request;
   request.directory = dir.path();
   request.optionText = "nl";
@@ -265,15 +267,16 @@ TEST(CupsJob, ReplacedOptionsGiveAnEmptyJobThatIsCancelled) {
   EXPECT_FALSE(std::filesystem::exists(received));
 }
 
-TEST(CupsJob, DefaultPrinterEntryAndDestinations) {
+TEST(CupsJob, DefaultDestinationAndDestinations) {
   const std::string queue = queueName("raw");
   const std::string received = cupsServer().addCopyQueue(queue);
   ASSERT_FALSE(received.empty()) << cupsServer().why();
   ASSERT_TRUE(cupsServer().makeDefault(queue)) << cupsServer().why();
-  const std::string entry = cupsDefaultPrinterEntry();
-  EXPECT_EQ(entry, queue + ",Local Raw Printer,copy:" + received);
-  loadDefaultPrinter(entry);
-  EXPECT_EQ(printerLabel(), queue + " (Local Raw Printer) on copy:" + received);
+  const PrinterDestination printer = cupsDefaultDestination();
+  EXPECT_EQ(printer.name, queue);
+  EXPECT_EQ(printer.makeAndModel, "Local Raw Printer");
+  EXPECT_EQ(printer.uri, "copy:" + received);
+  EXPECT_EQ(printerLabel(printer), queue + " (Local Raw Printer) on copy:" + received);
   bool listed = false;
   for (const CupsDestination& d : cupsDestinations()) {
     if (d.name != queue) continue;
@@ -282,7 +285,6 @@ TEST(CupsJob, DefaultPrinterEntryAndDestinations) {
     EXPECT_EQ(d.deviceUri, "copy:" + received);
   }
   EXPECT_TRUE(listed);
-  releasePrinterInfo();
 }
 
 }  // namespace

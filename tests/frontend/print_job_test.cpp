@@ -11,7 +11,7 @@
 
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend_support.h"
 #include "support/test_support.h"
 
@@ -38,7 +38,7 @@ class CallUi : public JobUi {
 };
 
 // The job with a printer and a log of its own: nothing process-wide.
-void run(Job& job, const PrintJobRequest& request, const PrinterInfo& printer) {
+void run(Job& job, const PrintJobRequest& request, const PrinterDestination& printer) {
   test::BoxRecorder boxes;
   setCaption(texts::productName, texts::productVersion);
   StringLogView view;
@@ -63,7 +63,7 @@ class PrintJob : public ::testing::Test {
   }
   test::TempDir dir;
   PrintJobRequest request;
-  PrinterInfo printer{"Laser 1", "winspool", "LPT1:"};
+  PrinterDestination printer{"Laser 1", "winspool", "LPT1:"};
 };
 
 TEST_F(PrintJob, DefaultFormatRunsTheFormatterIntoTheJob) {
@@ -180,7 +180,7 @@ TEST_F(PrintJob, PostScriptFilePassesFilesThrough) {
 }
 
 TEST_F(PrintJob, PrinterThatCannotBeOpened) {
-  printer.device = "unknown";
+  printer.name = "unknown";
   request.fileText = "a.txt";
   Job job;
   job.spooler.failOpen = true;
@@ -204,8 +204,8 @@ TEST_F(PrintJob, DocumentThatCannotBeStarted) {
 }
 
 TEST_F(PrintJob, StringsAreLimitedAsTheDialogReadsThem) {
-  printer.device = std::string(200, 'd');
-  printer.port = std::string(100, 'p');
+  printer.name = std::string(200, 'd');
+  printer.uri = std::string(100, 'p');
   request.fileText = "a.txt";
   Job job;
   job.spooler.failStart = true;
@@ -225,8 +225,11 @@ TEST_F(PrintJob, PrintCommandWithAnEmptyField) {
   Job job;
   test::BoxRecorder boxes;
   {
-    test::BoundLog log;
-    job.result = printCommand(job.spooler, request);
+    setCaption(texts::productName, texts::productVersion);
+    StringLogView view;
+    MessageLog log;
+    log.bind(&view);
+    job.result = printCommand(job.spooler, request, PrintJobContext{printer, log, nullptr});
   }
   EXPECT_EQ(job.result.status, JobStatus::notOpened);
   EXPECT_TRUE(job.spooler.calls.empty());

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "base/utf8_cut.h"
@@ -26,7 +27,7 @@
 #include "frontend/message_box.h"
 #include "frontend/message_log.h"
 #include "frontend/file_selection.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/file_chooser.h"
 #include "frontend/qt/log_view.h"
 #include "frontend/qt/preview_job.h"
@@ -111,14 +112,16 @@ constexpr const char* kFormatButtonStyle =
 DialogServices DialogServices::cups() {
   return DialogServices{[] { return std::make_unique<CupsSpooler>(); }, [] { return cupsDestinations(); },
                         [] { return cupsServerAddress(); },
-                        [] { return cupsServerReachable(std::chrono::milliseconds(5000)); }};
+                        [] { return cupsServerReachable(std::chrono::milliseconds(5000)); },
+                        cupsDefaultDestination()};
 }
 
 MainDialog::MainDialog(DialogServices services, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint),
       services_(std::move(services)),
-      units_(dialogFont()) {
+      units_(dialogFont()),
+      printer_(services_.startPrinter) {
   setFont(dialogFont());
   setWindowIcon(dialogIcon());
   setSizeGripEnabled(false);
@@ -156,7 +159,7 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   restorePrinter(settings_->printer());
   // No printer at all: when the server is down, the log says so and what to do.
   // (A whole line: the words are longer than a message's cut.)
-  if (printerInfo().device.value_or("").empty() && services_.serverReachable && !services_.serverReachable())
+  if (printer_.name.empty() && services_.serverReachable && !services_.serverReachable())
     logLine(unreachableServerAdvice(services_.serverName()));
 
   usage();
@@ -306,7 +309,7 @@ void MainDialog::setJobDirectory(const std::string& directory) {
   fileNameGroup_->setTitle(shown);
 }
 
-void MainDialog::showPrinterLabel() { printerLabel_->setText(QString::fromStdString(printerLabel())); }
+void MainDialog::showPrinterLabel() { printerLabel_->setText(QString::fromStdString(printerLabel(printer_))); }
 
 void MainDialog::checkFormat(int id) {
   // The button with this id is checked and every other one unchecked; an id
@@ -349,7 +352,7 @@ void MainDialog::print() {
   // The job runs beside the dialog with its own copy of the printer as it
   // is now; a server that is down is said in words that name it and say
   // what to do.
-  PrintTaskSetup setup{std::move(request), printerInfo(), services_.makeSpooler(), services_.serverReachable,
+  PrintTaskSetup setup{std::move(request), printer_, services_.makeSpooler(), services_.serverReachable,
                        services_.serverName()};
   auto task = std::make_unique<PrintTask>(std::move(setup), *logView_, log_, *boxes_, this);
   connect(task.get(), &PrintTask::finished, this, &MainDialog::jobFinished);
@@ -424,8 +427,9 @@ void MainDialog::selectPrinter() {
     server = services_.serverName();
   }
   const bool reachable = !destinations.empty() || !services_.serverReachable || services_.serverReachable();
-  if (choosePrinter(this, destinations, server, reachable) && settings_ && settings_->isOpen() &&
-      !settings_->storePrinter(QString::fromStdString(printerInfo().device.value_or(""))))
+  std::optional<PrinterDestination> chosen = choosePrinter(this, destinations, printer_.name, server, reachable);
+  if (chosen) printer_ = *chosen;
+  if (chosen && settings_ && settings_->isOpen() && !settings_->storePrinter(QString::fromStdString(printer_.name)))
     logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
   showPrinterLabel();
 }
@@ -440,7 +444,7 @@ void MainDialog::restorePrinter(const QString& queue) {
   }
   for (const CupsDestination& destination : destinations) {
     if (destination.name != name) continue;
-    setPrinter(destination.name, destination.makeAndModel, destination.deviceUri);
+    printer_ = destination.printer();
     showPrinterLabel();
     return;
   }

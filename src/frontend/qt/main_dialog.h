@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/print_job.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/dialog_layout.h"
 #include "frontend/spool/cups_spooler.h"
 
@@ -36,6 +37,8 @@ struct DialogServices {
   // Whether the server takes a connection (asked when it lists no printer or
   // before a job).
   std::function<bool()> serverReachable;
+  // The printer current when the dialog opens: the server's default.
+  PrinterDestination startPrinter;
   static DialogServices cups();
 };
 
@@ -105,6 +108,7 @@ class MainDialog : public QDialog {
   std::unique_ptr<FrontEndSettings> settings_;
   BoxQueue* boxes_ = nullptr;
   std::vector<std::unique_ptr<PrintTask>> jobs_;
+  PrinterDestination printer_;  // the printer the label shows and Print uses
   bool exitWhenIdle_ = false;  // Exit came while jobs were running
   std::string jobDirectory_;
   int logTop_ = 0;

@@ -86,7 +86,7 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
   what->setWordWrap(true);
   what->setText(QStringLiteral("Printing %1 on %2")
                     .arg(QString::fromStdString(setup_.request.fileText),
-                         QString::fromStdString(setup_.printer.device.value_or("the default printer"))));
+                         QString::fromStdString(setup_.printer.name.empty() ? "the default printer" : setup_.printer.name)));
   auto* busy = new QProgressBar(window);
   busy->setRange(0, 0);
   sent_ = new QLabel(window);

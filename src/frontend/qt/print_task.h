@@ -15,7 +15,7 @@
 #include "base/unique_fd.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/job_thread.h"
 
 class QLabel;
@@ -29,7 +29,7 @@ class ListLogView;
 
 struct PrintTaskSetup {
   PrintJobRequest request;
-  PrinterInfo printer;
+  PrinterDestination printer;
   std::unique_ptr<Spooler> spooler;
   // Asked on the worker before the job; false: the server cannot be reached.
   std::function<bool()> serverReachable;

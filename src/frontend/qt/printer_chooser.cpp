@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "frontend/message_box.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/server_advice.h"
 
 namespace tavox::gui {
@@ -80,15 +80,14 @@ const CupsDestination* PrinterChooser::selected() const {
 
 void PrinterChooser::updateButtons() { buttons_->button(QDialogButtonBox::Ok)->setEnabled(selected() != nullptr); }
 
-bool choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations, const std::string& server,
-                   bool serverReachable) {
-  const std::string current = printerInfo().device.value_or("");
+std::optional<PrinterDestination> choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations,
+                                                const std::string& current, const std::string& server,
+                                                bool serverReachable) {
   PrinterChooser chooser(destinations, current, server, serverReachable, owner);
-  if (chooser.exec() != QDialog::Accepted) return false;
+  if (chooser.exec() != QDialog::Accepted) return std::nullopt;
   const CupsDestination* chosen = chooser.selected();
-  if (chosen == nullptr) return false;
-  setPrinter(chosen->name, chosen->makeAndModel, chosen->deviceUri);
-  return true;
+  if (chosen == nullptr) return std::nullopt;
+  return chosen->printer();
 }
 
 }  // namespace tavox::gui

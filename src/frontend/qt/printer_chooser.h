@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,10 @@ class PrinterChooser : public QDialog {
   QDialogButtonBox* buttons_;
 };
 
-// Runs the chooser over `destinations`; when the user confirms a
-// destination, it becomes the current printer (device = queue name, driver =
-// make and model, port = device URI). True when it did.
-bool choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations, const std::string& server,
-                   bool serverReachable = true);
+// Runs the chooser over `destinations`, `current` (a queue name) selected;
+// the destination the user confirms, none when they did not.
+std::optional<PrinterDestination> choosePrinter(QWidget* owner, const std::vector<CupsDestination>& destinations,
+                                                const std::string& current, const std::string& server,
+                                                bool serverReachable = true);
 
 }  // namespace tavox::gui

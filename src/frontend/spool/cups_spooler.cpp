@@ -682,17 +682,14 @@ struct BoundedLook {
 
 }  // namespace
 
-std::string cupsDefaultPrinterEntry(milliseconds bound, bool* silent, const std::atomic<bool>* cancel) {
+PrinterDestination cupsDefaultDestination(milliseconds bound, bool* silent, const std::atomic<bool>* cancel) {
   BoundedLook look(bound, silent, cancel);
-  if (look.http == nullptr) return ",,,";
+  if (look.http == nullptr) return {};
   cups_dest_t* dest = cupsGetNamedDest(look.http, nullptr, nullptr);
-  std::string entry = ",,,";
-  if (dest != nullptr) {
-    entry = std::string(dest->name) + "," + optionOf(dest, "printer-make-and-model") + "," +
-            optionOf(dest, "device-uri");
-    cupsFreeDests(1, dest);
-  }
-  return entry;
+  if (dest == nullptr) return {};
+  PrinterDestination printer{dest->name, optionOf(dest, "printer-make-and-model"), optionOf(dest, "device-uri")};
+  cupsFreeDests(1, dest);
+  return printer;
 }
 
 std::vector<CupsDestination> cupsDestinations(milliseconds bound, bool* silent, const std::atomic<bool>* cancel) {

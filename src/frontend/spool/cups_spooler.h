@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/printer_destination.h"
 #include "frontend/spooler.h"
 
 namespace tavox {
@@ -65,18 +66,19 @@ std::string cupsServerName();
 // "HOST:PORT", or the socket's path: how messages name the server.
 std::string cupsServerLabel();
 
-// The default printer entry "device,driver,port" of the CUPS default
-// destination: queue name, printer-make-and-model, device-uri. ",,," when
-// there is no default destination, no server, or no answer within `bound`
-// (then `*silent`, when given, is set), or once `cancel` is set.
-std::string cupsDefaultPrinterEntry(std::chrono::milliseconds bound = std::chrono::milliseconds(30000),
-                                    bool* silent = nullptr, const std::atomic<bool>* cancel = nullptr);
+// The CUPS default destination: queue name, printer-make-and-model,
+// device-uri. All empty when there is no default destination, no server,
+// or no answer within `bound` (then `*silent`, when given, is set), or once
+// `cancel` is set.
+PrinterDestination cupsDefaultDestination(std::chrono::milliseconds bound = std::chrono::milliseconds(30000),
+                                          bool* silent = nullptr, const std::atomic<bool>* cancel = nullptr);
 
 struct CupsDestination {
   std::string name;
   std::string makeAndModel;
   std::string deviceUri;
   bool isDefault = false;
+  PrinterDestination printer() const { return {name, makeAndModel, deviceUri}; }
 };
 // The destinations of the server, for the printer chooser; none, and
 // `*silent` set, when the server does not answer within `bound`; none

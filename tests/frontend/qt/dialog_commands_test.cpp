@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/message_boxes.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend_support.h"
@@ -50,12 +50,13 @@ class DialogCommandsTest : public QObject {
   std::unique_ptr<test::TempDir> files_;
   test::RecordingSpooler spooler_;
   std::unique_ptr<test::BoxRecorder> boxes_;
+  PrinterDestination printer_;  // the printer each dialog opens with
   std::unique_ptr<MainDialog> dialog_;
   QString previousDirectory_;
 
   void startIn(const std::string& directory, std::vector<CupsDestination> printers = twoPrinters()) {
     QVERIFY(QDir::setCurrent(text(directory)));
-    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"));
+    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"), printer_);
   }
 
  private Q_SLOTS:
@@ -66,7 +67,7 @@ class DialogCommandsTest : public QObject {
     files_->write("b.txt", "second file\n\tindented\n", test::kPinnedTime);
     spooler_ = test::RecordingSpooler();
     boxes_ = std::make_unique<test::BoxRecorder>();
-    setPrinter("Laser_1", "Generic PostScript", "ipp://laser/ipp/print");
+    printer_ = PrinterDestination{"Laser_1", "Generic PostScript", "ipp://laser/ipp/print"};
     previousDirectory_ = QDir::currentPath();
     startIn(files_->path());
   }
@@ -74,7 +75,7 @@ class DialogCommandsTest : public QObject {
     dialog_.reset();
     boxes_.reset();
     QDir::setCurrent(previousDirectory_);
-    releasePrinterInfo();
+    printer_ = {};
     files_.reset();
     settings_.reset();
   }
@@ -126,7 +127,7 @@ class DialogCommandsTest : public QObject {
     WriteGate gate;
     gate.close();
     dialog_.reset();
-    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate));
+    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate), printer_);
     QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt b.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-nl");
@@ -203,7 +204,7 @@ class DialogCommandsTest : public QObject {
     WriteGate gate;
     gate.close();
     dialog_.reset();
-    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate));
+    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate), printer_);
     QSignalSpy ended(dialog_.get(), &QDialog::finished);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);

@@ -15,7 +15,7 @@
 
 #include "cups_server.h"
 #include "printed_pages.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend/qt/server_advice.h"
 #include "frontend/spool/cups_spooler.h"
@@ -48,6 +48,7 @@ class DialogCupsTest : public QObject {
   std::unique_ptr<test::TempDir> files_;
   std::unique_ptr<test::BoxRecorder> boxes_;
   std::unique_ptr<CupsSpooler> spooler_;
+  PrinterDestination printer_;  // the printer each dialog opens with
   std::unique_ptr<MainDialog> dialog_;
   QString previousDirectory_;
 
@@ -77,7 +78,7 @@ class DialogCupsTest : public QObject {
     spooler_.reset();
     boxes_.reset();
     QDir::setCurrent(previousDirectory_);
-    releasePrinterInfo();
+    printer_ = {};
     files_.reset();
     settings_.reset();
   }
@@ -93,8 +94,8 @@ class DialogCupsTest : public QObject {
     files_->write("a.txt", numbered(300), test::kPinnedTime);
     files_->write("b.txt", "second file\r\n\tindented\fafter a form feed\n", test::kPinnedTime);
 
-    loadDefaultPrinter(cupsDefaultPrinterEntry());  // as the program does before the dialog
-    dialog_ = openDialog(services());
+    printer_ = cupsDefaultDestination();  // as the program does before the dialog
+    dialog_ = openDialog(services(), printer_);
     auto* label = qobject_cast<QLabel*>(dialog_->control(gui::kPrinterLabelId));
     QVERIFY2(label->text().startsWith("gui_default ("), qPrintable(label->text()));
 
@@ -149,8 +150,8 @@ class DialogCupsTest : public QObject {
     const std::string queue = "gui_banner";
     QVERIFY2(!cupsServer().addCopyQueue(queue).empty(), cupsServer().why().c_str());
     files_->write("a.txt", "text\n");
-    setPrinter(queue, "", "");
-    dialog_ = openDialog(services());
+    printer_ = PrinterDestination{queue, "", ""};
+    dialog_ = openDialog(services(), printer_);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-c100");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
@@ -174,10 +175,10 @@ class DialogCupsTest : public QObject {
     const std::string received = cupsServer().addCopyQueue(queue);
     QVERIFY2(!received.empty(), cupsServer().why().c_str());
     files_->write("a.txt", numbered(300), test::kPinnedTime);
-    setPrinter(queue, "", "");
+    printer_ = PrinterDestination{queue, "", ""};
     WriteGate gate;
     gate.close();
-    dialog_ = openDialog(services(&gate));
+    dialog_ = openDialog(services(&gate), printer_);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(gate.holding(), 20000);
@@ -217,8 +218,8 @@ class DialogCupsTest : public QObject {
     }
     spooler_ = std::make_unique<CupsSpooler>(CupsSpoolerOptions{std::chrono::seconds(2)});
     files_->write("a.txt", "text\n", test::kPinnedTime);
-    setPrinter(queue, "", "");
-    dialog_ = openDialog(services());
+    printer_ = PrinterDestination{queue, "", ""};
+    dialog_ = openDialog(services(), printer_);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
     QVERIFY(waitForJobs(*dialog_, 30000));
@@ -260,8 +261,8 @@ class DialogCupsTest : public QObject {
         test::runCommand({"env", "-C", files_->path(), TAVOX_BINARY, "-c80", "-utf8", "ja.txt"});
     QCOMPARE(formatted.err, std::string("ja.txt\t\t3 page\n"));
 
-    setPrinter(queue, "", "");
-    dialog_ = openDialog(services());
+    printer_ = PrinterDestination{queue, "", ""};
+    dialog_ = openDialog(services(), printer_);
     QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "ja.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-utf8");
@@ -300,8 +301,8 @@ class DialogCupsTest : public QObject {
     qputenv("CUPS_SERVER", QByteArray::fromStdString(down));
     cupsSetServer(down.c_str());
     files_->write("a.txt", "text\n");
-    setPrinter("gui_default", "", "");
-    dialog_ = openDialog(services());
+    printer_ = PrinterDestination{"gui_default", "", ""};
+    dialog_ = openDialog(services(), printer_);
     const std::string words = "The print server at " + down +
                               " cannot be reached: CUPS is not running on this machine. Start it (as root: "
                               "service cups start), or name the print server to use in CUPS_SERVER.";
@@ -323,9 +324,8 @@ class DialogCupsTest : public QObject {
     // Started with no printer, as the program starts when the server is
     // down: the log says why.
     dialog_.reset();
-    releasePrinterInfo();
-    loadDefaultPrinter(",,,");
-    dialog_ = openDialog(services());
+    printer_ = {};  // no default printer
+    dialog_ = openDialog(services(), printer_);
     QCOMPARE(logLines(*dialog_), QStringList{text(words)} + bannerLines());
     qputenv("CUPS_SERVER", QByteArray::fromStdString(previous));
     cupsSetServer(cupsServer().server().c_str());

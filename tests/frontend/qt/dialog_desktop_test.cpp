@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
@@ -67,11 +67,12 @@ class DialogDesktopTest : public QObject {
   std::unique_ptr<test::TempDir> files_;
   test::RecordingSpooler spooler_;
   std::unique_ptr<test::BoxRecorder> boxes_;
+  PrinterDestination printer_;  // the printer each dialog opens with
   std::unique_ptr<MainDialog> dialog_;
   QString previousDirectory_;
 
   void start(std::vector<CupsDestination> printers = twoPrinters()) {
-    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"));
+    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"), printer_);
   }
   QUrl url(const std::string& name) const { return QUrl::fromLocalFile(text(files_->path() + "/" + name)); }
 
@@ -85,7 +86,7 @@ class DialogDesktopTest : public QObject {
     files_->write("docs/sub/d.txt", "third file\n", test::kPinnedTime);
     spooler_ = test::RecordingSpooler();
     boxes_ = std::make_unique<test::BoxRecorder>();
-    setPrinter("Laser_1", "Generic PostScript", "ipp://laser/ipp/print");
+    printer_ = PrinterDestination{"Laser_1", "Generic PostScript", "ipp://laser/ipp/print"};
     previousDirectory_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(text(files_->path())));
     start();
@@ -94,7 +95,7 @@ class DialogDesktopTest : public QObject {
     dialog_.reset();
     boxes_.reset();
     QDir::setCurrent(previousDirectory_);
-    releasePrinterInfo();
+    printer_ = {};
     files_.reset();
     settings_.reset();
   }
@@ -178,7 +179,7 @@ class DialogDesktopTest : public QObject {
     QVERIFY(!dialog_->isVisible());
 
     // The next start begins from the server's default, as the program does.
-    setPrinter("Laser_1", "Generic PostScript", "ipp://laser/ipp/print");
+    printer_ = PrinterDestination{"Laser_1", "Generic PostScript", "ipp://laser/ipp/print"};
     std::vector<CupsDestination> printers = twoPrinters();
     if (!stillThere) printers.pop_back();
     start(printers);

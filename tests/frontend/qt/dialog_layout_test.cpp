@@ -17,7 +17,7 @@
 #include <set>
 
 #include "frontend/message_log.h"
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/log_view.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
@@ -32,6 +32,7 @@ class DialogLayoutTest : public QObject {
  private:
   std::unique_ptr<TemporarySettings> settings_;
   test::RecordingSpooler spooler_;
+  PrinterDestination printer_;  // the printer each dialog opens with
   std::unique_ptr<MainDialog> dialog_;
 
   QWidget* named(const char* name) const { return dialog_->findChild<QWidget*>(QString::fromLatin1(name)); }
@@ -39,12 +40,12 @@ class DialogLayoutTest : public QObject {
  private Q_SLOTS:
   void init() {
     settings_ = std::make_unique<TemporarySettings>();
-    setPrinter("Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print");
-    dialog_ = openDialog(servicesFor(spooler_));
+    printer_ = PrinterDestination{"Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print"};
+    dialog_ = openDialog(servicesFor(spooler_), printer_);
   }
   void cleanup() {
     dialog_.reset();
-    releasePrinterInfo();
+    printer_ = {};
     settings_.reset();
   }
 

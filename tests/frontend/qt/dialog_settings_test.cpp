@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
 
@@ -37,17 +37,18 @@ class DialogSettingsTest : public QObject {
 
  private:
   std::unique_ptr<TemporarySettings> settings_;
+  PrinterDestination printer_;  // the printer each dialog opens with
   test::RecordingSpooler spooler_;
 
-  std::unique_ptr<MainDialog> start() { return openDialog(servicesFor(spooler_)); }
+  std::unique_ptr<MainDialog> start() { return openDialog(servicesFor(spooler_), printer_); }
 
  private Q_SLOTS:
   void init() {
     settings_ = std::make_unique<TemporarySettings>();
-    setPrinter("Laser_1", "", "");
+    printer_ = PrinterDestination{"Laser_1", "", ""};
   }
   void cleanup() {
-    releasePrinterInfo();
+    printer_ = {};
     settings_.reset();
   }
 

@@ -118,7 +118,8 @@ gui::DialogServices servicesFor(Spooler& spooler, std::vector<CupsDestination> d
   return services;
 }
 
-std::unique_ptr<gui::MainDialog> openDialog(gui::DialogServices services) {
+std::unique_ptr<gui::MainDialog> openDialog(gui::DialogServices services, const PrinterDestination& printer) {
+  services.startPrinter = printer;
   auto dialog = std::make_unique<gui::MainDialog>(std::move(services));
   dialog->show();
   dialog->activateWindow();

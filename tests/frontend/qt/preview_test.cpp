@@ -24,7 +24,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/preview_job.h"
 #include "frontend/qt/preview_render.h"
 #include "frontend/qt/preview_window.h"
@@ -104,6 +104,7 @@ class PreviewTest : public QObject {
   std::unique_ptr<test::TempDir> files_;
   test::RecordingSpooler spooler_;
   std::unique_ptr<test::BoxRecorder> boxes_;
+  PrinterDestination printer_;  // the printer each dialog opens with
   std::unique_ptr<MainDialog> dialog_;
   QString previousDirectory_;
   QByteArray previousTmp_;
@@ -142,10 +143,10 @@ class PreviewTest : public QObject {
     qputenv("TMPDIR", QByteArray::fromStdString(path("tmp")));
     spooler_ = test::RecordingSpooler();
     boxes_ = std::make_unique<test::BoxRecorder>();
-    setPrinter("Laser_1", "Generic PostScript", "ipp://laser/ipp/print");
+    printer_ = PrinterDestination{"Laser_1", "Generic PostScript", "ipp://laser/ipp/print"};
     previousDirectory_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(text(files_->path())));
-    dialog_ = openDialog(servicesFor(spooler_));
+    dialog_ = openDialog(servicesFor(spooler_), printer_);
   }
   void cleanup() {
     dialog_.reset();
@@ -155,7 +156,7 @@ class PreviewTest : public QObject {
       qunsetenv("TMPDIR");
     boxes_.reset();
     QDir::setCurrent(previousDirectory_);
-    releasePrinterInfo();
+    printer_ = {};
     // Every window is gone with the dialog, and its files with it.
     const QStringList left = leftInTmp();
     files_.reset();

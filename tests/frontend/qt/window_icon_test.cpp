@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "frontend/printer_info.h"
+#include "frontend/printer_destination.h"
 #include "frontend/qt/window_icon.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
@@ -32,12 +32,11 @@ class WindowIconTest : public QObject {
   void theDialogWearsIt() {
     TemporarySettings settings;
     test::RecordingSpooler spooler;
-    setPrinter("Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print");
-    std::unique_ptr<gui::MainDialog> dialog = openDialog(servicesFor(spooler));
+    const PrinterDestination printer{"Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print"};
+    std::unique_ptr<gui::MainDialog> dialog = openDialog(servicesFor(spooler), printer);
     QImage worn = dialog->windowIcon().pixmap(QSize(48, 48)).toImage();
     QCOMPARE(worn, gui::dialogIcon().pixmap(QSize(48, 48)).toImage());
     dialog.reset();
-    releasePrinterInfo();
   }
 };
 
