@@ -13,6 +13,6 @@ namespace tavox {
 // other file is reported as not PostScript and nothing of it is written.
 // False when the file could not be opened or read, or is not PostScript;
 // an empty file, or one that begins with NUL, is passed over silently.
-bool passThroughFile(const char* fileName, DocumentSink& document, MessageLog& log = messageLog());
+bool passThroughFile(const char* fileName, DocumentSink& document, MessageLog& log);
 
 }  // namespace tavox

@@ -66,27 +66,4 @@ void MessageLog::add(std::string_view text) {
   view_->showNewest();
 }
 
-MessageLog& messageLog() {
-  static MessageLog log;
-  return log;
-}
-
-int bindLog(LogView* view) {
-  messageLog().bind(view);
-  return view != nullptr ? 1 : 0;
-}
-
-void logMessage(const char* format, ...) {
-  char buffer[MessageLog::kBufferBytes];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n < 0) n = 0;
-  std::size_t size = static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1;
-  messageLog().messageText(std::string_view(buffer, size));
-}
-
-void logLine(std::string_view text) { messageLog().line(text); }
-
 }  // namespace tavox

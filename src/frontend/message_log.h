@@ -70,14 +70,6 @@ class MessageLog {
   int loggedLines_ = 0;
 };
 
-// The process's log.
-MessageLog& messageLog();
-
-// Binds the process's log to a list; returns 1 when there is one, else 0.
-int bindLog(LogView* view);
-void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logLine(std::string_view text);
-
 // The cut of logMessage: a text of 128 characters or more keeps its first
 // 128 and gets "..." (a UTF-8 character is never split: the cut moves back to
 // its first byte).
@@ -87,7 +79,7 @@ std::string cutLogText(std::string_view text);
 // trailing line feed removed, becomes one logLine.
 class LogMessageDestination : public MessageDestination {
  public:
-  explicit LogMessageDestination(MessageLog& log = messageLog()) : log_(log) {}
+  explicit LogMessageDestination(MessageLog& log) : log_(log) {}
   void diagnostic(std::string_view text) override { log_.line(stripOneLineFeed(text)); }
 
  private:

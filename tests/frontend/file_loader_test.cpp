@@ -29,7 +29,7 @@ Passed passThrough(const std::string& path) {
   Passed r;
   {
     DocumentSink sink(document);
-    r.result = passThroughFile(path.c_str(), sink);
+    r.result = passThroughFile(path.c_str(), sink, log.messages);
   }
   r.document = document.text;
   r.log = log.lines();

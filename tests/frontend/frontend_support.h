@@ -34,23 +34,18 @@ class BoxRecorder {
   MessageBoxFunction previous_;
 };
 
-// The process's log bound to a string list while it lives, with the caption
-// set as the dialog sets it.
+// A log bound to a string list, with the caption set as the dialog sets it.
 class BoundLog {
  public:
   explicit BoundLog(std::size_t refuseBeyond = static_cast<std::size_t>(-1)) : view(refuseBeyond) {
     setCaption(texts::productName, texts::productVersion);
-    messageLog().reset();
-    bindLog(&view);
-  }
-  ~BoundLog() {
-    bindLog(nullptr);
-    messageLog().reset();
+    messages.bind(&view);
   }
   BoundLog(const BoundLog&) = delete;
   BoundLog& operator=(const BoundLog&) = delete;
   std::vector<std::string> lines() const { return {view.lines.begin(), view.lines.end()}; }
   StringLogView view;
+  MessageLog messages;
 };
 
 // A spooler that records its calls, takes the bytes, and fails where told.

@@ -17,12 +17,12 @@ using V = std::vector<std::string>;
 
 TEST(MessageLog, CapOf1000Lines) {
   test::BoundLog log;
-  for (int i = 0; i < 1000; ++i) logMessage("line %d", i);
+  for (int i = 0; i < 1000; ++i) log.messages.message("line %d", i);
   EXPECT_EQ(log.view.lines.size(), 1000u);
-  EXPECT_EQ(messageLog().loggedLines(), 1000);
-  for (int i = 1000; i < 1005; ++i) logMessage("line %d", i);
+  EXPECT_EQ(log.messages.loggedLines(), 1000);
+  for (int i = 1000; i < 1005; ++i) log.messages.message("line %d", i);
   EXPECT_EQ(log.view.lines.size(), 1000u);
-  EXPECT_EQ(messageLog().loggedLines(), 1000);
+  EXPECT_EQ(log.messages.loggedLines(), 1000);
   EXPECT_EQ(log.view.lines.front(), "line 5");
   EXPECT_EQ(log.view.lines.back(), "line 1004");
   EXPECT_EQ(log.view.shown, 1005);  // every new line is shown
@@ -46,63 +46,62 @@ TEST(MessageLog, Cut) {
       {std::string(126, 'e') + "あ", std::string(126, 'e') + "..."},
       {std::string(125, 'e') + "あx", std::string(125, 'e') + "あ..."},  // あ ends at byte 128
   };
-  for (const Case& c : cases) logMessage("%s", c.text.c_str());
+  for (const Case& c : cases) log.messages.message("%s", c.text.c_str());
   ASSERT_EQ(log.view.lines.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(log.view.lines[i], cases[i].shown) << i;
 }
 
 TEST(MessageLog, FormatsWithPrintfRules) {
   test::BoundLog log;
-  logMessage("%s isn't PostScript file.", "b.txt");
-  logMessage("HeapAlloc(%d) error.", 42);
-  logMessage("100%% %c", 'x');
+  log.messages.message("%s isn't PostScript file.", "b.txt");
+  log.messages.message("HeapAlloc(%d) error.", 42);
+  log.messages.message("100%% %c", 'x');
   EXPECT_EQ(log.lines(), (V{"b.txt isn't PostScript file.", "HeapAlloc(42) error.", "100% x"}));
 }
 
 TEST(MessageLog, LogLineIsNeitherCutNorCounted) {
   test::BoundLog log;
   const std::string long300(300, 'f');
-  logLine(long300);
+  log.messages.line(long300);
   EXPECT_EQ(log.view.lines.back(), long300);
-  EXPECT_EQ(messageLog().loggedLines(), 0);
-  for (int i = 0; i < 1000; ++i) logMessage("m%d", i);
-  for (int i = 0; i < 10; ++i) logLine("formatter " + std::to_string(i));
+  EXPECT_EQ(log.messages.loggedLines(), 0);
+  for (int i = 0; i < 1000; ++i) log.messages.message("m%d", i);
+  for (int i = 0; i < 10; ++i) log.messages.line("formatter " + std::to_string(i));
   EXPECT_EQ(log.view.lines.size(), 1011u);  // logLine lines take room beyond the cap
-  EXPECT_EQ(messageLog().loggedLines(), 1000);
-  logMessage("one more");  // deletes the list's oldest line, whichever way it came in
+  EXPECT_EQ(log.messages.loggedLines(), 1000);
+  log.messages.message("one more");  // deletes the list's oldest line, whichever way it came in
   EXPECT_EQ(log.view.lines.size(), 1011u);
   EXPECT_EQ(log.view.lines.front(), "m0");
-  EXPECT_EQ(messageLog().loggedLines(), 1000);
+  EXPECT_EQ(log.messages.loggedLines(), 1000);
 }
 
 TEST(MessageLog, BeforeAListIsBoundMessagesGoToMessageBoxes) {
   setCaption("Tavox", "4.06");
-  bindLog(nullptr);
-  messageLog().reset();
+  MessageLog unbound;
   test::BoxRecorder boxes;
-  logMessage("%s", std::string(130, 'g').c_str());
-  logLine("malloc error.");
+  unbound.message("%s", std::string(130, 'g').c_str());
+  unbound.line("malloc error.");
   ASSERT_EQ(boxes.boxes.size(), 2u);
   EXPECT_EQ(boxes.boxes[0].text, std::string(128, 'g') + "...");
   EXPECT_EQ(boxes.boxes[0].title, "Tavox Ver4.06");
   EXPECT_FALSE(boxes.boxes[0].ownedByDialog);
   EXPECT_EQ(boxes.boxes[1].text, "malloc error.");
-  EXPECT_EQ(messageLog().loggedLines(), 0);
+  EXPECT_EQ(unbound.loggedLines(), 0);
 }
 
 TEST(MessageLog, AListThatRefusesLinesLosesItsOldest) {
   test::BoundLog log(3);  // a list that holds three lines
-  for (int i = 0; i < 5; ++i) logMessage("l%d", i);
+  for (int i = 0; i < 5; ++i) log.messages.message("l%d", i);
   EXPECT_EQ(log.lines(), (V{"l2", "l3", "l4"}));
-  EXPECT_EQ(messageLog().loggedLines(), 5);  // these deletions leave the count
-  logLine("x");
+  EXPECT_EQ(log.messages.loggedLines(), 5);  // these deletions leave the count
+  log.messages.line("x");
   EXPECT_EQ(log.lines(), (V{"l3", "l4", "x"}));
 }
 
 TEST(MessageLog, AnEmptyListThatStillRefusesDropsTheLine) {
   test::BoundLog log(0);
-  logMessage("lost");
-  logLine("lost too");
+  log.messages.message("lost");
+  log.messages.line("lost too");
   EXPECT_TRUE(log.view.lines.empty());
   EXPECT_EQ(log.view.shown, 0);
 }
@@ -123,7 +122,7 @@ TEST(MessageBox, DefaultFunctionComesBackWhenEmptyIsInstalled) {
 
 TEST(LogDestination, FormatterMessagesLoseOneLineFeed) {
   test::BoundLog log;
-  LogMessageDestination destination;
+  LogMessageDestination destination(log.messages);
   MessageSink sink(destination);
   sink.diagnostic("malloc error.\n");
   sink.diagnostic("two\n\n");
@@ -131,12 +130,12 @@ TEST(LogDestination, FormatterMessagesLoseOneLineFeed) {
   sink.diagnostic("%s", "");
   sink.diagnostic("%s\n", std::string(300, 'h').c_str());
   EXPECT_EQ(log.lines(), (V{"malloc error.", "two\n", "a.txt\t\t3 page", "", std::string(300, 'h')}));
-  EXPECT_EQ(messageLog().loggedLines(), 0);
+  EXPECT_EQ(log.messages.loggedLines(), 0);
 }
 
 TEST(LogDestination, UsageBannerLinesKeepTheirTabs) {
   test::BoundLog log;
-  LogMessageDestination destination;
+  LogMessageDestination destination(log.messages);
   printUsage(destination);
   V lines = log.lines();
   ASSERT_GE(lines.size(), 10u);

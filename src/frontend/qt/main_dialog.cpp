@@ -146,21 +146,20 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   setJobDirectory(current);
 
   logView_ = std::make_unique<ListLogView>(log_);
-  messageLog().reset();  // a new list holds none of the lines counted before
-  bindLog(logView_.get());
+  messages_.bind(logView_.get());
 
   showPrinterLabel();
 
   settings_ = std::make_unique<FrontEndSettings>();
   if (!settings_->isOpen())
-    logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
+    messages_.message("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
   option_->setText(settings_->option());
   checkFormat(settings_->format());
   restorePrinter(settings_->printer());
   // No printer at all: when the server is down, the log says so and what to do.
   // (A whole line: the words are longer than a message's cut.)
   if (printer_.name.empty() && services_.serverReachable && !services_.serverReachable())
-    logLine(unreachableServerAdvice(services_.serverName()));
+    messages_.line(unreachableServerAdvice(services_.serverName()));
 
   usage();
   static_cast<QPushButton*>(control(kPrintId))->setFocus();
@@ -168,7 +167,7 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
 
 MainDialog::~MainDialog() {
   jobs_.clear();  // each cancelled, its worker awaited
-  if (messageLog().view() == logView_.get()) bindLog(nullptr);
+  messages_.bind(nullptr);
 }
 
 void MainDialog::createControls() {
@@ -321,7 +320,7 @@ void MainDialog::checkFormat(int id) {
 
 void MainDialog::formatClicked(int id) {
   if (settings_ && settings_->isOpen() && !settings_->storeFormat(id))
-    logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
+    messages_.message("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
 }
 
 std::string MainDialog::layoutOptionFromRadios() const {
@@ -367,7 +366,7 @@ void MainDialog::jobFinished(PrintTask* task) {
   if (it == jobs_.end()) return;
   // Printed, queued, failed or cancelled: the log says which.
   const std::string ending = jobEndLine(task->fileText(), task->result());
-  if (!ending.empty()) logLine(ending);
+  if (!ending.empty()) messages_.line(ending);
   // The task is in the middle of its own signal: it goes once that is done.
   it->release()->deleteLater();
   jobs_.erase(it);
@@ -383,7 +382,7 @@ PreviewWindow* MainDialog::preview() {
     return nullptr;
   }
   auto directory = std::make_shared<PrivateDirectory>();
-  PreviewJob job = previewJobFor(request, *directory);
+  PreviewJob job = previewJobFor(request, *directory, messages_);
   const QString title = QString::fromStdString(caption()) + QStringLiteral(" - Preview of ") +
                         QString::fromStdString(request.fileText);
   auto* window = new PreviewWindow(std::move(job), std::move(directory), title, this);
@@ -430,7 +429,7 @@ void MainDialog::selectPrinter() {
   std::optional<PrinterDestination> chosen = choosePrinter(this, destinations, printer_.name, server, reachable);
   if (chosen) printer_ = *chosen;
   if (chosen && settings_ && settings_->isOpen() && !settings_->storePrinter(QString::fromStdString(printer_.name)))
-    logMessage("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
+    messages_.message("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
   showPrinterLabel();
 }
 
@@ -448,7 +447,7 @@ void MainDialog::restorePrinter(const QString& queue) {
     showPrinterLabel();
     return;
   }
-  logMessage("The printer %s chosen last is not on the server %s; the default printer is used.", name.c_str(),
+  messages_.message("The printer %s chosen last is not on the server %s; the default printer is used.", name.c_str(),
              services_.serverName().c_str());
 }
 
@@ -471,7 +470,7 @@ void MainDialog::dropEvent(QDropEvent* event) {
 }
 
 void MainDialog::usage() {
-  LogMessageDestination messages;
+  LogMessageDestination messages(messages_);
   printUsage(messages);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/message_log.h"
 #include "frontend/print_job.h"
 #include "frontend/printer_destination.h"
 #include "frontend/qt/dialog_layout.h"
@@ -60,6 +61,8 @@ class MainDialog : public QDialog {
   const std::vector<std::unique_ptr<PrintTask>>& jobs() const { return jobs_; }
   // Message boxes of the jobs not yet shown.
   bool boxesPending() const;
+  // The dialog's log (its list is the log control).
+  MessageLog& messageLog() { return messages_; }
   // The option of the first checked format button, "-c120" when none is.
   std::string layoutOptionFromRadios() const;
 
@@ -105,6 +108,7 @@ class MainDialog : public QDialog {
   QListWidget* log_ = nullptr;
   QButtonGroup* formats_ = nullptr;
   std::unique_ptr<ListLogView> logView_;
+  MessageLog messages_;  // the dialog's own lines, into the log list
   std::unique_ptr<FrontEndSettings> settings_;
   BoxQueue* boxes_ = nullptr;
   std::vector<std::unique_ptr<PrintTask>> jobs_;

@@ -7,22 +7,22 @@
 #include <memory>
 
 #include "base/output.h"
+#include "base/unique_fd.h"
 #include "frontend/file_loader.h"
 
 namespace tavox::gui {
 
-PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory& directory) {
+PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory& directory, MessageLog& log) {
   PreviewJob job;
   if (request.layoutOption == kPassThroughOption) {
     std::string pattern = directory.file("passthrough-XXXXXX");
-    int fd = directory.ok() ? ::mkstemp(pattern.data()) : -1;
-    if (fd < 0) return job;  // the render reports the missing document
+    UniqueFd fd(directory.ok() ? ::mkstemp(pattern.data()) : -1);
+    if (!fd) return job;  // the render reports the missing document
     {
-      FdDocumentDestination out(fd);
+      FdDocumentDestination out(fd.get());
       DocumentSink sink(out);
-      for (const std::string& file : jobFiles(request)) passThroughFile(file.c_str(), sink);
+      for (const std::string& file : jobFiles(request)) passThroughFile(file.c_str(), sink, log);
     }
-    ::close(fd);
     job.passThroughDocument = pattern;
     return job;
   }

@@ -4,12 +4,14 @@
 // files copied together. Runs on the dialog's thread.
 #pragma once
 
+#include "frontend/message_log.h"
 #include "frontend/print_job.h"
 #include "frontend/qt/preview_render.h"
 
 namespace tavox::gui {
 
-// The job of `request`; a pass-through document is written into `directory`.
-PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory& directory);
+// The job of `request`; a pass-through document is written into
+// `directory`, its messages into `log`.
+PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory& directory, MessageLog& log);
 
 }  // namespace tavox::gui

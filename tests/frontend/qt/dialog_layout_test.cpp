@@ -279,7 +279,7 @@ class DialogLayoutTest : public QObject {
   // each new one removes the oldest line, here the banner's first lines.
   void dialogLogRemovesTheOldestLineBeyondAThousandMessages() {
     const QStringList banner = bannerLines();
-    for (int i = 1; i <= 1005; ++i) logMessage("message %d", i);
+    for (int i = 1; i <= 1005; ++i) dialog_->messageLog().message("message %d", i);
     const QStringList lines = logLines(*dialog_);
     QCOMPARE(lines.size(), banner.size() + 1000);
     QCOMPARE(lines.mid(0, banner.size() - 5), banner.mid(5));

@@ -191,7 +191,7 @@ class PreviewTest : public QObject {
     request.fileText = names.toStdString();
     request.directory = dialog_->jobDirectory();
     gui::PrivateDirectory directory;
-    gui::PreviewJob job = gui::previewJobFor(request, directory);
+    gui::PreviewJob job = gui::previewJobFor(request, directory, dialog_->messageLog());
     QVERIFY(job.passThroughDocument.empty());
     QCOMPARE(test::runFormatter(job.arguments).document, spooler_.bytes);
   }
