@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/descriptor_write.h"
+#include "frontend/texts.h"
 
 namespace tavox {
 
@@ -20,11 +21,6 @@ MessageBoxFunction& boxFunction() {
   return function;
 }
 
-std::string& captionText() {
-  static std::string text;
-  return text;
-}
-
 }  // namespace
 
 MessageBoxFunction setMessageBoxFunction(MessageBoxFunction function) {
@@ -39,13 +35,13 @@ void showMessageBox(std::string_view text, std::string_view title, BoxIcon icon,
   function(box);
 }
 
-void setCaption(std::string_view name, std::string_view version) {
+std::string captionOf(std::string_view name, std::string_view version) {
   char buffer[256];
   std::snprintf(buffer, sizeof buffer, "%.*s Ver%.*s", static_cast<int>(name.size()), name.data(),
                 static_cast<int>(version.size()), version.data());
-  captionText() = buffer;
+  return buffer;
 }
 
-const std::string& caption() { return captionText(); }
+std::string caption() { return captionOf(texts::productName, texts::productVersion); }
 
 }  // namespace tavox

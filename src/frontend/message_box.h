@@ -31,10 +31,10 @@ MessageBoxFunction setMessageBoxFunction(MessageBoxFunction function);
 void showMessageBox(std::string_view text, std::string_view title, BoxIcon icon = BoxIcon::none,
                     bool ownedByDialog = false);
 
-// Builds the caption with "%s Ver%s" (at most 255 characters).
-void setCaption(std::string_view name, std::string_view version);
-// The caption, "Tavox Ver4.06" once the dialog (or tavox-print) has set it.
-const std::string& caption();
+// "%s Ver%s" of a name and a version (at most 255 characters).
+std::string captionOf(std::string_view name, std::string_view version);
+// The caption of the program's windows and boxes: "Tavox Ver4.06".
+std::string caption();
 
 // A box without owner, titled with the caption, OK button: the kind most
 // Parts use.

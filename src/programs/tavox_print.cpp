@@ -189,7 +189,6 @@ int main(int argc, char** argv) {
   request.send = send;
 
   catchSignals();
-  tavox::setCaption(tavox::texts::productName, tavox::texts::productVersion);
   tavox::setMessageBoxFunction([](const tavox::MessageBoxRequest& box) { writeAll(2, box.text + "\n"); });
   StandardOutputLog view;
   tavox::MessageLog log;

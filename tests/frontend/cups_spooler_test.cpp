@@ -60,7 +60,6 @@ struct JobResult {
 JobResult runJob(const PrintJobRequest& request, const PrinterDestination& printer) {
   JobResult r;
   test::BoxRecorder boxes;
-  setCaption(texts::productName, texts::productVersion);
   StringLogView view;
   MessageLog log;
   log.bind(&view);

@@ -34,11 +34,10 @@ class BoxRecorder {
   MessageBoxFunction previous_;
 };
 
-// A log bound to a string list, with the caption set as the dialog sets it.
+// A log bound to a string list.
 class BoundLog {
  public:
   explicit BoundLog(std::size_t refuseBeyond = static_cast<std::size_t>(-1)) : view(refuseBeyond) {
-    setCaption(texts::productName, texts::productVersion);
     messages.bind(&view);
   }
   BoundLog(const BoundLog&) = delete;

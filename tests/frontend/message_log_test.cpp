@@ -76,7 +76,6 @@ TEST(MessageLog, LogLineIsNeitherCutNorCounted) {
 }
 
 TEST(MessageLog, BeforeAListIsBoundMessagesGoToMessageBoxes) {
-  setCaption("Tavox", "4.06");
   MessageLog unbound;
   test::BoxRecorder boxes;
   unbound.message("%s", std::string(130, 'g').c_str());
@@ -107,11 +106,9 @@ TEST(MessageLog, AnEmptyListThatStillRefusesDropsTheLine) {
 }
 
 TEST(Caption, BuiltWithVer) {
-  setCaption("Tavox", "4.06");
   EXPECT_EQ(caption(), "Tavox Ver4.06");
-  setCaption(std::string(300, 'n'), "1");
-  EXPECT_EQ(caption().size(), 255u);
-  setCaption("Tavox", "4.06");
+  EXPECT_EQ(captionOf("Tavox", "4.06"), "Tavox Ver4.06");
+  EXPECT_EQ(captionOf(std::string(300, 'n'), "1").size(), 255u);
 }
 
 TEST(MessageBox, DefaultFunctionComesBackWhenEmptyIsInstalled) {

@@ -40,7 +40,6 @@ class CallUi : public JobUi {
 // The job with a printer and a log of its own: nothing process-wide.
 void run(Job& job, const PrintJobRequest& request, const PrinterDestination& printer) {
   test::BoxRecorder boxes;
-  setCaption(texts::productName, texts::productVersion);
   StringLogView view;
   MessageLog log;
   log.bind(&view);
@@ -225,7 +224,6 @@ TEST_F(PrintJob, PrintCommandWithAnEmptyField) {
   Job job;
   test::BoxRecorder boxes;
   {
-    setCaption(texts::productName, texts::productVersion);
     StringLogView view;
     MessageLog log;
     log.bind(&view);
@@ -338,7 +336,6 @@ TEST_F(PrintJob, CancelEndsTheJobWhereverItIs) {
   request.fileText = "big.txt";
   std::atomic<bool> cancel{true};
   Job job;
-  setCaption(texts::productName, texts::productVersion);
   StringLogView view;
   MessageLog log;
   log.bind(&view);

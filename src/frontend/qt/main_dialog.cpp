@@ -136,7 +136,6 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   logTop_ = units_.rect(*findControl(kLogId)).top();
   placeLog();
 
-  setCaption(texts::productName, texts::productVersion);
   setWindowTitle(QString::fromStdString(caption()));
 
   std::error_code error;
