@@ -46,19 +46,20 @@ bool cancelled(const PrintJobContext& context) {
 // queue (or when asked), else PDF rendered here; files passed through are
 // someone else's PostScript, which the spooler's own filters convert.
 // The queue is asked only when the choice depends on it.
-std::optional<DocumentFormat> formatFor(Spooler& spooler, const std::string& device, const PrintJobRequest& request,
-                                        bool passThrough, const PrintJobContext& context, SpoolFailure& failure) {
+struct FormatChoice {
+  std::optional<DocumentFormat> format;  // none: the queue could not be asked, see failure
+  SpoolFailure failure;
+};
+FormatChoice formatFor(Spooler& spooler, const std::string& device, const PrintJobRequest& request, bool passThrough,
+                       const std::atomic<bool>* cancel) {
   bool unfiltered = request.send == SendChoice::postscript;
   if (request.send == SendChoice::automatic) {
-    Spooler::KindAnswer answer = spooler.queueKind(device, context.cancel);
-    if (!answer.kind) {
-      failure = answer.failure;
-      return std::nullopt;
-    }
+    Spooler::KindAnswer answer = spooler.queueKind(device, cancel);
+    if (!answer.kind) return {std::nullopt, answer.failure};
     unfiltered = *answer.kind == QueueKind::raw;
   }
-  if (unfiltered) return DocumentFormat::raw;
-  return passThrough ? DocumentFormat::postscript : DocumentFormat::pdf;
+  if (unfiltered) return {DocumentFormat::raw, {}};
+  return {passThrough ? DocumentFormat::postscript : DocumentFormat::pdf, {}};
 }
 
 // Where the job's document goes: straight to the spool job, or into the
@@ -164,58 +165,25 @@ std::vector<std::string> jobFiles(const PrintJobRequest& request) {
                                : expandFileArguments(request.directory, request.files);
 }
 
-PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
-  JobUi fallbackUi;
-  JobUi& ui = context.ui != nullptr ? *context.ui : fallbackUi;
-  const std::string device = limited(context.printer.name, 127);
-  const std::string port = limited(context.printer.uri, 63);
-  const std::string fileText = request.fileText;
-  MessageLog& log = context.log;
+namespace {
 
-  const PrintJobResult cancelledJob{JobStatus::cancelled, false, "the job was cancelled"};
-  if (cancelled(context)) return cancelledJob;
-  const bool passingThrough = request.layoutOption == kPassThroughOption;
-  SpoolFailure failure;
-  const std::optional<DocumentFormat> format = formatFor(spooler, device, request, passingThrough, context, failure);
-  Spooler::Opened opened;
-  if (format) {
-    // The rendered pages are A4, as the document asks of a PostScript
-    // printer; a driverless printer would pick its own default paper.
-    const bool rendered = *format == DocumentFormat::pdf;
-    opened = spooler.open(device, SpoolRequest{fileText, *format, rendered, context.cancel});
-    failure = opened.failure;
-  }
-  if (!opened.job) {
-    // A cancel while the printer was being opened is no failure to report.
-    if (cancelled(context)) return cancelledJob;
-    return failToOpen(failure, ui, device, port);
-  }
-  SpoolJob& spool = *opened.job;
-  std::string pdfError;
-  std::unique_ptr<PdfDocument> pdf;
-  if (*format == DocumentFormat::pdf && !(pdf = PdfDocument::create(pdfError))) {
-    spool.cancel();
-    return {JobStatus::failed, false, pdfError};
-  }
-  ui.showWaitCursor();
+// Writes the document into the job: the formatter's over the files, or
+// the files passed through; what became of the files.
+FormatterResult writeDocument(JobDocument& job, const PrintJobRequest& request, JobUi& ui, MessageLog& log) {
   const std::vector<std::string> files = jobFiles(request);
-  // What became of the files: the formatter's word, or the pass-through's.
-  FormatterResult formatted = FormatterResult::complete;
-  JobDocument job(spool, pdf.get(), context);
-  if (!passingThrough) {
-    const std::vector<std::string> options = jobOptions(request, &ui);
-    std::string echo;
-    for (const std::string& option : options) echo += option + ' ';
-    if (echo.size() > 255) echo.resize(255);
-    log.message("tavox %s %s%s", request.layoutOption.c_str(), echo.c_str(), fileText.c_str());
-    formatted = formatInto(job, request, options, files, log);
-  } else {
-    log.message("tavox %s %s", request.layoutOption.c_str(), fileText.c_str());
-    if (!passThrough(job, files, log)) formatted = FormatterResult::fileNotFormatted;
+  if (request.layoutOption == kPassThroughOption) {
+    log.message("tavox %s %s", request.layoutOption.c_str(), request.fileText.c_str());
+    return passThrough(job, files, log) ? FormatterResult::complete : FormatterResult::fileNotFormatted;
   }
-  ui.restoreCursor();
-  const SpoolerOutcome outcome = endJob(spool, pdf.get(), job, context);
+  const std::vector<std::string> options = jobOptions(request, &ui);
+  std::string echo;
+  for (const std::string& option : options) echo += option + ' ';
+  if (echo.size() > 255) echo.resize(255);
+  log.message("tavox %s %s%s", request.layoutOption.c_str(), echo.c_str(), request.fileText.c_str());
+  return formatInto(job, request, options, files, log);
+}
 
+PrintJobResult resultOf(const SpoolerOutcome& outcome, FormatterResult formatted) {
   PrintJobResult result;
   result.fileFailed = formatted == FormatterResult::fileNotFormatted;
   result.pictureFailed = formatted == FormatterResult::pictureNotLoaded;
@@ -240,6 +208,42 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
       break;
   }
   return result;
+}
+
+}  // namespace
+
+PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
+  JobUi fallbackUi;
+  JobUi& ui = context.ui != nullptr ? *context.ui : fallbackUi;
+  const std::string device = limited(context.printer.name, 127);
+  const PrintJobResult cancelledJob{JobStatus::cancelled, false, "the job was cancelled"};
+  if (cancelled(context)) return cancelledJob;
+  const bool passingThrough = request.layoutOption == kPassThroughOption;
+  const FormatChoice format = formatFor(spooler, device, request, passingThrough, context.cancel);
+  Spooler::Opened opened{nullptr, format.failure};
+  if (format.format) {
+    // The rendered pages are A4, as the document asks of a PostScript
+    // printer; a driverless printer would pick its own default paper.
+    const bool rendered = *format.format == DocumentFormat::pdf;
+    opened = spooler.open(device, SpoolRequest{request.fileText, *format.format, rendered, context.cancel});
+  }
+  if (!opened.job) {
+    // A cancel while the printer was being opened is no failure to report.
+    if (cancelled(context)) return cancelledJob;
+    return failToOpen(opened.failure, ui, device, limited(context.printer.uri, 63));
+  }
+  SpoolJob& spool = *opened.job;
+  std::string pdfError;
+  std::unique_ptr<PdfDocument> pdf;
+  if (*format.format == DocumentFormat::pdf && !(pdf = PdfDocument::create(pdfError))) {
+    spool.cancel();
+    return {JobStatus::failed, false, pdfError};
+  }
+  ui.showWaitCursor();
+  JobDocument job(spool, pdf.get(), context);
+  const FormatterResult formatted = writeDocument(job, request, ui, context.log);
+  ui.restoreCursor();
+  return resultOf(endJob(spool, pdf.get(), job, context), formatted);
 }
 
 std::string jobEndLine(std::string_view fileText, const PrintJobResult& result) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
 #include "frontend/printer_destination.h"
@@ -137,13 +138,16 @@ TEST_F(PrintJob, ReplacedOptionsEndTheRunWithTheUsageBannerInAnEmptyJob) {
 TEST_F(PrintJob, PatternMatchingNothingReadsStandardInput) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  ASSERT_EQ(::write(fds[1], "from standard input\n", 20), 20);
-  ::close(fds[1]);
+  UniqueFd reader(fds[0]);
+  {
+    UniqueFd writer(fds[1]);
+    ASSERT_EQ(::write(writer.get(), "from standard input\n", 20), 20);
+  }
   request.fileText = "*.none";
-  request.standardInputFd = fds[0];
+  request.standardInputFd = reader.get();
   Job job;
   run(job);
-  ::close(fds[0]);
+  reader.reset();
   EXPECT_EQ(job.log[0], "tavox -c120 *.none");
   std::string expected = test::runFormatter({"tavox", "-c120"}, "from standard input\n").document;
   EXPECT_FALSE(expected.empty());
