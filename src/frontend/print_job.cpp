@@ -110,6 +110,12 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   MessageLog& log = context.log;
 
   const PrintJobResult cancelledJob{JobStatus::cancelled, false, "the job was cancelled"};
+  // The cancel flag is the caller's for this job alone: the spooler, which
+  // may outlive it (the dialog's, a test's), lets go of it on every way out.
+  struct CancelWatchScope {
+    Spooler& spooler;
+    ~CancelWatchScope() { spooler.watchCancel(nullptr); }
+  } cancelWatch{spooler};
   spooler.watchCancel(context.cancel);
   if (cancelled(context)) return cancelledJob;
   if (!spooler.openPrinter(device)) {
