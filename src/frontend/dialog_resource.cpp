@@ -46,13 +46,15 @@ std::string dialogResourceScript() {
       "// The dialog's template, generated from its table (src/frontend/dialog_template.cpp) by\n"
       "// tavox-dialog-rc: change the table, not this file.\n"
       "#pragma code_page(65001)\n\n";
+  script += std::to_string(kWindowIconId) + " ICON \"tavox.ico\"\n\n";
   script += std::to_string(kDialogTemplateId) + " DIALOGEX 0, 0, " + std::to_string(kDialogWidth) + ", " +
             std::to_string(kDialogHeight) + "\n";
   script += "STYLE DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX\n";
   script += std::string("CAPTION ") + quoted(texts::productName) + "\n";
-  // Windows without the Japanese face takes another of the Shift-JIS
-  // character set for it.
-  script += "FONT 9, \"ＭＳ Ｐゴシック\", 0, 0, SHIFTJIS_CHARSET\n";
+  // Windows without the Japanese face takes another of its character set,
+  // Shift-JIS (128, SHIFTJIS_CHARSET, which the resource compiler does not
+  // know by name).
+  script += "FONT 9, \"ＭＳ Ｐゴシック\", 0, 0, 128\n";
   script += "BEGIN\n";
   bool first = true, radioSeen = false;
   for (const ControlSpec& spec : dialogControls) {

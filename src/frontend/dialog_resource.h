@@ -19,10 +19,11 @@ struct ResourceControl {
 // interface (the first control, the first format).
 ResourceControl resourceControl(const ControlSpec& spec, bool startsGroup);
 
-// The whole script: DIALOGEX kDialogTemplateId with the font, styles and
-// every control the Windows dialog has, in UTF-8 (it says so to the
-// resource compiler). It names constants of <windows.h>, which the script
-// that includes it includes first.
+// The whole script: the icon kWindowIconId from "tavox.ico", and DIALOGEX
+// kDialogTemplateId with the font, styles and every control the Windows
+// dialog has, in UTF-8 (it says so to the resource compiler). It names
+// constants of <windows.h>, which the script that includes it includes
+// first.
 std::string dialogResourceScript();
 
 }  // namespace tavox::gui

@@ -91,6 +91,7 @@ TEST_F(DialogResource, TemplateIsThePopUpWindowWithTheJapaneseFont) {
   ASSERT_EQ(script_.status, 0);
   const std::string& s = script_.text;
   EXPECT_NE(s.find("#pragma code_page(65001)\n"), std::string::npos);  // the captions are UTF-8
+  EXPECT_NE(s.find("\n103 ICON \"tavox.ico\"\n"), std::string::npos);
   EXPECT_NE(s.find("\n101 DIALOGEX 0, 0, 266, 359\n"), std::string::npos) << s;
   std::smatch style;
   ASSERT_TRUE(std::regex_search(s, style, std::regex("\nSTYLE ([A-Z_ |]+)\n")));
@@ -100,7 +101,7 @@ TEST_F(DialogResource, TemplateIsThePopUpWindowWithTheJapaneseFont) {
                                               "WS_SYSMENU", "WS_THICKFRAME"}));
   EXPECT_NE(s.find("\nCAPTION \"Tavox\"\n"), std::string::npos);
   EXPECT_NE(s.find("\nFONT 9, \"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF\", 0, 0, "
-                   "SHIFTJIS_CHARSET\n"),
+                   "128\n"),  // SHIFTJIS_CHARSET
             std::string::npos);
   EXPECT_EQ(s.find("\nMENU "), std::string::npos);  // no menu, the system's dialog class
   EXPECT_EQ(s.find("\nCLASS "), std::string::npos);
