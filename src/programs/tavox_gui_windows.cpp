@@ -4,9 +4,9 @@
 //
 // tavox-gui.exe --check-template creates the dialog without showing it
 // and lists every control of the table as the dialog has it (id, window
-// class, caption, and whether its class, caption and place are the
-// table's), then the dialog's own caption, size and font, and what the
-// manifest asked for; status 0 when all of them are as they should be, 1
+// class, caption, place, and whether they are the table's), then the
+// dialog's own caption, size, icon and font, and what the manifest asked
+// for; status 0 when all of them are as they should be, 1
 // otherwise.
 #include <windows.h>
 #include <commctrl.h>
@@ -104,8 +104,8 @@ std::string placeText(const RECT& r) {
 // process is DPI-aware per monitor.
 bool checkManifest() {
   const UINT codePage = GetACP();
-  // Common Controls 6 is the side-by-side assembly's comctl32 (Wine's says
-  // 5.81 to DllGetVersion even so).
+  // Common Controls 6 is the side-by-side assembly's comctl32 (Wine's answers
+  // 5 to DllGetVersion even so).
   bool controls6 = false;
   if (HMODULE comctl = GetModuleHandleW(L"comctl32.dll")) {
     std::wstring path(MAX_PATH, L'\0');
@@ -123,50 +123,45 @@ bool checkManifest() {
   return codePage == CP_UTF8 && controls6 && perMonitor;
 }
 
-int checkTemplate(HINSTANCE instance) {
-  const bool manifestOk = checkManifest();
-  HWND dialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(kDialogTemplateId), nullptr, dialogProcedure, 0);
-  if (dialog == nullptr) {
-    print("no dialog from template " + std::to_string(kDialogTemplateId) + ": error " + std::to_string(GetLastError()));
-    return 1;
+// One control of the table as the dialog has it, printed; whether its
+// class, caption and place are the table's.
+bool checkControl(HWND dialog, const ControlSpec& spec) {
+  HWND control = GetDlgItem(dialog, spec.id);
+  if (control == nullptr) {
+    print(std::to_string(spec.id) + " missing");
+    return false;
   }
-  bool same = true;
-  int expectedChildren = 0;
-  for (const ControlSpec& spec : dialogControls) {
-    if (!isOnWindows(spec)) continue;
-    ++expectedChildren;
-    if (spec.id == kNoId) continue;
-    HWND control = GetDlgItem(dialog, spec.id);
-    if (control == nullptr) {
-      print(std::to_string(spec.id) + " missing");
-      same = false;
-      continue;
-    }
-    RECT place;
-    GetWindowRect(control, &place);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
-    place.right -= place.left;
-    place.bottom -= place.top;
-    const RECT expected = pixels(dialog, spec.x, spec.y, spec.width, spec.height);
-    const bool ok = _stricmp(className(control).c_str(), expectedClass(spec.kind)) == 0 &&
-                    windowText(control) == spec.caption && EqualRect(&place, &expected);
-    same = same && ok;
-    print(std::to_string(spec.id) + " " + className(control) + " \"" + windowText(control) + "\" " + placeText(place) +
-          (ok ? "" : " differs from the table: " + std::string(expectedClass(spec.kind)) + " \"" + spec.caption +
-                         "\" " + placeText(expected)));
-  }
-  int children = 0;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) ++children;
+  RECT place;
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+  place.right -= place.left;
+  place.bottom -= place.top;
+  const RECT expected = pixels(dialog, spec.x, spec.y, spec.width, spec.height);
+  const std::string windowClass = className(control), caption = windowText(control);
+  const bool ok = _stricmp(windowClass.c_str(), expectedClass(spec.kind)) == 0 && caption == spec.caption &&
+                  EqualRect(&place, &expected);
+  print(std::to_string(spec.id) + " " + windowClass + " \"" + caption + "\" " + placeText(place) +
+        (ok ? "" : " differs from the table: " + std::string(expectedClass(spec.kind)) + " \"" + spec.caption + "\" " +
+                       placeText(expected)));
+  return ok;
+}
+
+// The dialog window itself: as many controls as the table, the table's
+// client size, and both icons; printed with the face Windows took for the
+// template's font (another when the system has no "ＭＳ Ｐゴシック").
+bool checkWindow(HWND dialog, int expectedControls) {
+  int controls = 0;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) ++controls;
   RECT client;
   GetClientRect(dialog, &client);
   const RECT size = pixels(dialog, 0, 0, kDialogWidth, kDialogHeight);
-  const bool dialogOk = children == expectedChildren && client.right == size.right && client.bottom == size.bottom;
-  print("dialog \"" + windowText(dialog) + "\" " + std::to_string(children) + " controls, client " +
-        std::to_string(client.right) + "x" + std::to_string(client.bottom) +
-        (dialogOk ? "" : " differs from the table: " + std::to_string(expectedChildren) + " controls, " +
-                             std::to_string(size.right) + "x" + std::to_string(size.bottom)));
-  // The face Windows took for the template's font (another when the
-  // system has no "ＭＳ Ｐゴシック").
+  const bool icons = SendMessageW(dialog, WM_GETICON, ICON_BIG, 0) != 0 && SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0) != 0;
+  const bool ok = controls == expectedControls && client.right == size.right && client.bottom == size.bottom && icons;
+  print("dialog \"" + windowText(dialog) + "\" " + std::to_string(controls) + " controls, client " +
+        std::to_string(client.right) + "x" + std::to_string(client.bottom) + (icons ? ", icon " : ", no icon ") +
+        std::to_string(kWindowIconId) +
+        (ok ? "" : " differs from the table: " + std::to_string(expectedControls) + " controls, " +
+                       std::to_string(size.right) + "x" + std::to_string(size.bottom)));
   wchar_t face[LF_FACESIZE] = {};
   if (HDC dc = GetDC(dialog)) {
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
@@ -175,9 +170,25 @@ int checkTemplate(HINSTANCE instance) {
     ReleaseDC(dialog, dc);
   }
   print("font \"" + utf8(face) + "\"");
+  return ok;
+}
+
+int checkTemplate(HINSTANCE instance) {
+  bool ok = checkManifest();
+  HWND dialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(kDialogTemplateId), nullptr, dialogProcedure, 0);
+  if (dialog == nullptr) {
+    print("no dialog from template " + std::to_string(kDialogTemplateId) + ": error " + std::to_string(GetLastError()));
+    return 1;
+  }
+  int onWindows = 0;
+  for (const ControlSpec& spec : dialogControls) {
+    if (!isOnWindows(spec)) continue;
+    ++onWindows;
+    if (spec.id != kNoId) ok = checkControl(dialog, spec) && ok;
+  }
+  ok = checkWindow(dialog, onWindows) && ok;
   DestroyWindow(dialog);
   // Said as well as told by the status, which a Wine desktop does not pass on.
-  const bool ok = manifestOk && same && dialogOk;
   print(ok ? "the dialog is the table's" : "the dialog differs from the table");
   return ok ? 0 : 1;
 }

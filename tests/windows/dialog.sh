@@ -14,7 +14,9 @@ RC=$2
 SHOT=$3
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavox-dialog-XXXXXX")
 xvfb=
+desktop=
 cleanup() {
+  [ -z "$desktop" ] || kill "$desktop" 2>/dev/null
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
   rm -rf "$WORK"
 }
@@ -50,7 +52,7 @@ export DISPLAY=":$(head -n1 "$WORK/display")"
 # The dialog against the table, control by control.
 # Every window in a Wine desktop of the test's own, on this display (the
 # running wineserver's default desktop may have none).
-wine explorer /desktop=tavox-dialog-check,800x700 "$GUI" --check-template >"$WORK/check.txt" 2>&1
+timeout 120 wine explorer "/desktop=tavox-dialog-$$-check,800x700" "$GUI" --check-template >"$WORK/check.txt" 2>&1
 grep -qx "the dialog is the table's" "$WORK/check.txt" || fail "--check-template: the dialog is not the table's"
 found=$(grep -oE '^[0-9]+ ' "$WORK/check.txt" | tr -d ' ' | tr '\n' ' ')
 in_script=$(sed -nE 's/^ *CONTROL "([^"]|"")*", ([0-9]+), .*/\2/p' "$RC" | tr '\n' ' ')
@@ -58,15 +60,24 @@ in_script=$(sed -nE 's/^ *CONTROL "([^"]|"")*", ([0-9]+), .*/\2/p' "$RC" | tr '\
 [ "$found" = "$in_script" ] || fail "controls found: $found; in the resource script: $in_script"
 grep -q '^code page 65001, Common Controls 6, DPI awareness per monitor$' "$WORK/check.txt" ||
   fail "the manifest did not take: $(head -n1 "$WORK/check.txt")"
+grep -qE '^dialog "Tavox" [0-9]+ controls, client [0-9]+x[0-9]+, icon 103$' "$WORK/check.txt" ||
+  fail "the dialog's window: $(grep '^dialog' "$WORK/check.txt")"
 if [ "$failures" -ne 0 ]; then cat "$WORK/check.txt"; fi
+# The icon file compiled into it: every size Windows shows.
+sizes=$(icotool -l "$(dirname "$RC")/tavox.ico" | sed -nE 's/.*--width=([0-9]+) .*/\1/p' | tr '\n' ' ')
+[ "$sizes" = "16 24 32 48 256 " ] || fail "the icon's sizes: $sizes"
 
 # Starts the dialog in a Wine desktop of its own and waits for its window:
 # sets `desktop` (the wine process) and `window`.
+# A desktop of a new name each time: one left over from before may be tied
+# to an X server that is gone.
+starts=0
 start_dialog() {
-  wine explorer /desktop=tavox-dialog-test,800x700 "$GUI" >/dev/null 2>&1 &
+  starts=$((starts + 1))
+  wine explorer "/desktop=tavox-dialog-$$-$starts,800x700" "$GUI" >/dev/null 2>&1 &
   desktop=$!
   window=$(timeout 60 xdotool search --sync --name '^Tavox$' 2>/dev/null | head -n1)
-  [ -n "$window" ] || { fail "no window named Tavox appeared"; return; }
+  [ -n "$window" ] || { fail "no window named Tavox appeared"; ended; return; }
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # A click on the title bar makes it the active window, once it takes input.
   sleep 0.5
@@ -75,11 +86,12 @@ start_dialog() {
 # Whether the dialog (the desktop with it) ended within 20 s.
 ended() {
   for _ in $(seq 1 200); do
-    kill -0 "$desktop" 2>/dev/null || { wait "$desktop"; return 0; }
+    kill -0 "$desktop" 2>/dev/null || { wait "$desktop"; desktop=; return 0; }
     sleep 0.1
   done
   kill "$desktop" 2>/dev/null
   wait "$desktop" 2>/dev/null
+  desktop=
   return 1
 }
 
