@@ -11,7 +11,8 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-pdf-dev
   dpkg-dev file lintian desktop-file-utils groff nsis
   clang-14 libclang-rt-14-dev
-  mingw-w64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 googletest
+  mingw-w64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest
+  librsvg2-bin icoutils xvfb xdotool imagemagick
 )
 
 # A package counts as there once it is unpacked and configured, or left

@@ -29,7 +29,8 @@ ninja -C build-portable
 # Debian's sources, the tests run under Wine in a Wine prefix of the build's
 # own, one wineserver kept for the whole run (Wine starts more reliably so)
 # and stopped at the end. LC_ALL=C.UTF-8: under C, Wine mangles non-ASCII
-# arguments before the program sees them.
+# arguments before the program sees them. The dialog's test
+# (tests/windows/dialog.sh) starts an X server of its own (Xvfb).
 (
   export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
   if [ ! -f "$WINEPREFIX/system.reg" ]; then

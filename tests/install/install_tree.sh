@@ -134,5 +134,12 @@ result=$(PATH=$root/usr/bin:$PATH bash -c '
   COMP_WORDS=(tavox-print --send = p); COMP_CWORD=3; _tavox tavox-print; echo "${COMPREPLY[*]}"
 ' completion "$root/usr/share/bash-completion/completions/tavox-print")
 [ "$result" = "postscript pdf" ] || fail "completion of tavox-print --send=p: '$result'"
+# tavox-pdf's options that take a value: the paper sizes, and no file after -time-limit.
+result=$(bash -c '
+  source "$1"
+  COMP_WORDS=(tavox-pdf -paper "l"); COMP_CWORD=2; _tavox tavox-pdf; echo "paper: ${COMPREPLY[*]}"
+  COMP_WORDS=(tavox-pdf -time-limit ""); COMP_CWORD=2; _tavox tavox-pdf; echo "limit: ${COMPREPLY[*]}"
+' completion "$root/usr/share/bash-completion/completions/tavox-pdf")
+[ "$result" = "$(printf 'paper: letter legal\nlimit: ')" ] || fail "completion of tavox-pdf's values: '$result'"
 
 finish
