@@ -58,18 +58,25 @@ constexpr const char* kBackend =
 
 }  // namespace
 
-int freeLoopbackPort() {
+// A socket bound to a free loopback port, listening when `listening`;
+// -1 when none could be had. `port` is set to the port.
+int loopbackSocket(bool listening, int& port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
   socklen_t size = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+  port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      (!listening || ::listen(fd, 64) == 0) && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
     port = ntohs(address.sin_port);
-  ::close(fd);
+  return fd;
+}
+
+int freeLoopbackPort() {
+  int port = 0;
+  const int fd = loopbackSocket(false, port);
+  if (fd >= 0) ::close(fd);
   return port;
 }
 
@@ -393,16 +400,9 @@ std::string CupsServer::errorLog() const {
 }
 
 SilentListener::SilentListener() {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
   // The kernel completes every connection in the backlog: the client sees
   // a server that took its call and says nothing.
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 64) == 0 &&
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port_ = ntohs(address.sin_port);
+  fd_ = loopbackSocket(true, port_);
 }
 
 SilentListener::~SilentListener() {
@@ -410,14 +410,7 @@ SilentListener::~SilentListener() {
 }
 
 SlowAnswers::SlowAnswers(int serverPort, int delayMs) : serverPort_(serverPort), delayMs_(delayMs) {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 64) == 0 &&
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port_ = ntohs(address.sin_port);
+  fd_ = loopbackSocket(true, port_);
   acceptor_ = std::thread([this] { accept(); });
 }
 
