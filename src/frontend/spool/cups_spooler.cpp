@@ -310,12 +310,12 @@ bool CupsSpooler::State::openPrinter(const std::string& device) {
   State& s = *this;
   if (!s.connect(s.options.bound)) {
     if (s.timedOut || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
-    {
       s.fail(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
              s.timedOut ? "the print server at " + cupsServerLabel() + " is not answering" : "Host is down");
-      if (!s.timedOut) s.openFailure.reason = SpoolFailure::Reason::serverUnreachable;
-    } else
+    else
       s.fail(cupsLastError(), cupsLastErrorString());
+    // Nothing took the connection: no server there.
+    if (!s.timedOut) s.openFailure.reason = SpoolFailure::Reason::serverUnreachable;
     return false;
   }
   s.beginExchange();
