@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "formatter/formatter.h"
-#include "frontend/job_ui.h"
+#include "frontend/message_box.h"
 #include "frontend/texts.h"
 
 namespace tavox {
@@ -39,13 +39,6 @@ std::string_view nextToken(std::string_view text, std::size_t& at, std::size_t m
   std::size_t start = at;
   while (at < text.size() && text[at] != ' ' && at - start < max) ++at;
   return text.substr(start, at - start);
-}
-
-void showBox(JobUi* ui, std::string_view text) {
-  if (ui != nullptr)
-    ui->showBox(text);
-  else
-    showCaptionBox(text);
 }
 
 bool isDirectory(const std::string& path) {
@@ -94,7 +87,7 @@ void addMatches(std::string_view directory, std::string_view token, std::vector<
 
 }  // namespace
 
-std::vector<std::string> checkOptions(std::string_view optionText, JobUi* ui) {
+std::vector<std::string> checkOptions(std::string_view optionText, MessageBoxes& boxes) {
   std::vector<std::string> options;
   std::size_t at = 0;
   for (;;) {
@@ -102,11 +95,11 @@ std::vector<std::string> checkOptions(std::string_view optionText, JobUi* ui) {
     if (token.empty()) return options;
     std::string option(token);
     if (option[0] != '-') {
-      showBox(ui, texts::wrongOption);
+      boxes.showCaptionBox(texts::wrongOption);
       option = "-h";
     }
     if (option.size() >= 2 && (option[1] == 'c' || option[1] == 'C' || option[1] == 'y' || option[1] == 'Y')) {
-      showBox(ui, texts::formatNotAnOption);
+      boxes.showCaptionBox(texts::formatNotAnOption);
       option[1] = 'h';
     }
     options.push_back(std::move(option));

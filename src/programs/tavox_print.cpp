@@ -45,7 +45,7 @@
 
 #include "base/descriptor_write.h"
 #include "cli/cli.h"
-#include "frontend/message_box.h"
+#include "frontend/job_ui.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
 #include "frontend/printer_destination.h"
@@ -97,6 +97,12 @@ std::string terminalLine(std::string text) {
     text[0] = static_cast<char>(text[0] - 'A' + 'a');
   return "tavox-print: " + text + "\n";
 }
+
+// The job's boxes as lines of the program's on standard error; no cursor.
+class TerminalJobUi final : public tavox::JobUi {
+ public:
+  void show(const tavox::MessageBoxRequest& box) override { writeAll(2, terminalLine(box.text)); }
+};
 
 // The exit status of a job that the server holds but had not printed when
 // the wait ended.
@@ -301,9 +307,10 @@ int main(int argc, char** argv) {
   request.options = jobOptions;
 
   catchSignals();
-  tavox::setMessageBoxFunction([](const tavox::MessageBoxRequest& box) { writeAll(2, terminalLine(box.text)); });
+  // The job's boxes, and the log's before it is bound, on standard error.
+  TerminalJobUi ui;
   StandardOutputLog view;
-  tavox::MessageLog log;
+  tavox::MessageLog log(ui);
   log.bind(&view);
 
   // The printer as one picked in the chooser: its make and model and its
@@ -327,7 +334,7 @@ int main(int argc, char** argv) {
   tavox::CupsSpooler spooler(spoolerOptions);
   tavox::PrintJobResult result =
       tavox::runPrintJob(spooler, request,
-                         tavox::PrintJobContext{info, log, nullptr, &cancelRequested, tavox::FailureVoice::sentences});
+                         tavox::PrintJobContext{info, log, ui, &cancelRequested, tavox::FailureVoice::sentences});
 
   int status = 0;
   switch (result.status) {
