@@ -76,7 +76,8 @@ std::vector<std::string> jobOptions(const PrintJobRequest& request, JobUi* ui = 
 std::vector<std::string> jobFiles(const PrintJobRequest& request);
 
 // Runs one job. A printer or document that cannot be opened is shown in two
-// message boxes (the failure text and the spooler's text for its code); every
+// message boxes (the failure text and the spooler's text for its code), a
+// printer that refuses the document in one (the spooler's words); every
 // other failure comes back in the result's message.
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
 

@@ -7,18 +7,23 @@
 //
 //   queueKind  CUPS: cupsGetNamedDest, printer-make-and-model "Local Raw
 //              Printer" is a raw queue.  winspool: OpenPrinterW,
-//              GetPrinterW level 2 (a printer of the generic text driver
-//              or a port without a driver is raw), ClosePrinter.
+//              ClosePrinter; every queue is raw, since the job is spooled
+//              with datatype "RAW", past the driver, to the port.
 //   open       CUPS: cupsGetNamedDest + cupsCopyDestInfo (the printer
 //              stage), cupsCreateDestJob with the title and options (the
-//              document stage).  winspool: OpenPrinterW (printer),
+//              document stage).  winspool: OpenPrinterW (printer); the
+//              driver asked whether it takes PostScript (ExtEscape
+//              QUERYESCSUPPORT for POSTSCRIPT_PASSTHROUGH on the printer's
+//              device context): refused when not, before any byte;
 //              StartDocPrinterW with datatype "RAW" (document).
 //   write      CUPS: cupsStartDestDocument with the first bytes (CUPS
 //              takes no empty document), then cupsWriteRequestData.
 //              winspool: WritePrinter.
 //   finish     CUPS: cupsFinishDestDocument, then the job followed; a job
-//              without bytes is cancelled.  winspool: EndDocPrinter,
-//              ClosePrinter; the job's fate through GetJobW.
+//              without bytes is cancelled.  winspool: EndDocPrinter (the
+//              job is the spooler's only when it succeeds: a queue that
+//              refuses jobs fails there), ClosePrinter; a job without
+//              bytes is cancelled.
 //   cancel     CUPS: Cancel-Job.  winspool: SetJobW(JOB_CONTROL_DELETE),
 //              EndDocPrinter, ClosePrinter.
 #pragma once
@@ -64,6 +69,7 @@ struct SpoolFailure {
   enum class Stage {
     printer,   // the printer could not be opened
     document,  // the printer is there, the job could not be made
+    refused,   // the printer is there and cannot print the document: `words` say why
   };
   Stage stage = Stage::printer;
   long code = 0;

@@ -24,7 +24,7 @@ path_of_system() {
 path_before=$(path_of_system)
 
 wine "$SETUP" /S /PATH || fail "the silent install failed: status $?"
-for file in tavox.exe uninstall.exe README.md COPYRIGHT.txt; do
+for file in tavox.exe tavox-print.exe uninstall.exe README.md COPYRIGHT.txt; do
   [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 [ "$(path_of_system)" = "$path_before;C:\\Program Files\\tavox" ] || fail "PATH after the install: $(path_of_system)"
