@@ -18,12 +18,13 @@
 //              StartDocPrinterW with datatype "RAW" (document).
 //   write      CUPS: cupsStartDestDocument with the first bytes (CUPS
 //              takes no empty document), then cupsWriteRequestData.
-//              winspool: WritePrinter.
+//              winspool: into a private temporary file (a document that
+//              has had bytes cannot be withdrawn under Wine).
 //   finish     CUPS: cupsFinishDestDocument, then the job followed; a job
-//              without bytes is cancelled.  winspool: EndDocPrinter (the
-//              job is the spooler's only when it succeeds: a queue that
-//              refuses jobs fails there), ClosePrinter; a job without
-//              bytes is cancelled.
+//              without bytes is cancelled.  winspool: the kept bytes by
+//              WritePrinter, then EndDocPrinter (the job is the spooler's
+//              only when it succeeds: a queue that refuses jobs fails
+//              there), ClosePrinter; a job without bytes is cancelled.
 //   cancel     CUPS: Cancel-Job.  winspool: SetJobW(JOB_CONTROL_DELETE),
 //              EndDocPrinter, ClosePrinter.
 #pragma once
