@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frontend/job_files.h"
-#include "frontend/job_ui.h"
+#include "frontend/message_box.h"
 #include "frontend/texts.h"
 
 namespace tavox {
@@ -36,13 +36,6 @@ std::string_view nextToken(std::string_view text, std::size_t& at, std::size_t m
   return text.substr(start, at - start);
 }
 
-void showBox(JobUi* ui, std::string_view text) {
-  if (ui != nullptr)
-    ui->showBox(text);
-  else
-    showCaptionBox(text);
-}
-
 // `directory`, the separator and `name`, or the name itself when it is absolute.
 std::string resolve(std::string_view directory, std::string_view name) {
   if (jobfiles::isAbsolute(name)) return std::string(name);
@@ -72,7 +65,7 @@ void addMatches(std::string_view directory, std::string_view token, std::vector<
 
 }  // namespace
 
-std::vector<std::string> checkOptions(std::string_view optionText, JobUi* ui) {
+std::vector<std::string> checkOptions(std::string_view optionText, MessageBoxes& boxes) {
   std::vector<std::string> options;
   std::size_t at = 0;
   for (;;) {
@@ -80,11 +73,11 @@ std::vector<std::string> checkOptions(std::string_view optionText, JobUi* ui) {
     if (token.empty()) return options;
     std::string option(token);
     if (option[0] != '-') {
-      showBox(ui, texts::wrongOption);
+      boxes.showCaptionBox(texts::wrongOption);
       option = "-h";
     }
     if (option.size() >= 2 && (option[1] == 'c' || option[1] == 'C' || option[1] == 'y' || option[1] == 'Y')) {
-      showBox(ui, texts::formatNotAnOption);
+      boxes.showCaptionBox(texts::formatNotAnOption);
       option[1] = 'h';
     }
     options.push_back(std::move(option));

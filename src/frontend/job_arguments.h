@@ -9,7 +9,7 @@
 
 namespace tavox {
 
-class JobUi;
+class MessageBoxes;
 
 // ---- Layout choices ----------------------------------------
 
@@ -32,8 +32,8 @@ const LayoutChoice* findLayoutChoice(std::string_view text);
 // Option check: each blank-separated token (at most 255 characters; a tab
 // belongs to the token), a token not beginning with '-' replaced by "-h", a
 // layout option's letter by 'h', each replacement with its message box
-// (through `ui` when given).
-std::vector<std::string> checkOptions(std::string_view optionText, JobUi* ui = nullptr);
+// (through `boxes`).
+std::vector<std::string> checkOptions(std::string_view optionText, MessageBoxes& boxes);
 
 // ---- Files -------------------------------------------------------------
 

@@ -1,38 +1,18 @@
 #include "frontend/message_box.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "base/descriptor_write.h"
 #include "frontend/texts.h"
 
 namespace tavox {
 
-namespace {
+void MessageBoxes::showCaptionBox(std::string_view text) { show(MessageBoxRequest{std::string(text), caption()}); }
 
-void writeToStandardError(const MessageBoxRequest& box) {
+void StandardErrorBoxes::show(const MessageBoxRequest& box) {
   std::string line = box.text;
   line += '\n';
   writeAll(2, line.data(), line.size());
-}
-
-MessageBoxFunction& boxFunction() {
-  static MessageBoxFunction function = writeToStandardError;
-  return function;
-}
-
-}  // namespace
-
-MessageBoxFunction setMessageBoxFunction(MessageBoxFunction function) {
-  if (!function) function = writeToStandardError;
-  return std::exchange(boxFunction(), std::move(function));
-}
-
-void showMessageBox(std::string_view text, std::string_view title, BoxIcon icon, bool ownedByDialog) {
-  MessageBoxRequest box{std::string(text), std::string(title), icon, ownedByDialog};
-  // A copy, so that a function that replaces itself while it runs stays alive.
-  MessageBoxFunction function = boxFunction();
-  function(box);
 }
 
 std::string captionOf(std::string_view name, std::string_view version) {

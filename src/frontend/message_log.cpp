@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/utf8_cut.h"
-#include "frontend/message_box.h"
 
 namespace tavox {
 
@@ -40,7 +39,7 @@ void MessageLog::messageText(std::string_view text) {
   if (text.size() >= kBufferBytes) text = text.substr(0, kBufferBytes - 1);
   std::string shown = cutLogText(text);
   if (view_ == nullptr) {
-    showCaptionBox(shown);
+    unbound_.showCaptionBox(shown);
     return;
   }
   if (++loggedLines_ > kMaxLoggedLines) {
@@ -52,7 +51,7 @@ void MessageLog::messageText(std::string_view text) {
 
 void MessageLog::line(std::string_view text) {
   if (view_ == nullptr) {
-    showCaptionBox(text);
+    unbound_.showCaptionBox(text);
     return;
   }
   add(text);

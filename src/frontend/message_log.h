@@ -4,7 +4,7 @@
 // The front end's own messages enter through logMessage (formatted, cut at
 // 128 characters, at most 1000 kept); the formatter's through logLine (no
 // cut, no count). Before a list is bound, each message is shown in a message
-// box titled with the caption.
+// box titled with the caption, through the boxes the log was made with.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/output.h"
+#include "frontend/message_box.h"
 
 namespace tavox {
 
@@ -53,6 +54,9 @@ class MessageLog {
   static constexpr std::size_t kCut = 128;
   static constexpr std::size_t kBufferBytes = 12800;
 
+  // `unbound` shows the messages while no list is bound; it outlives the log.
+  explicit MessageLog(MessageBoxes& unbound) : unbound_(unbound) {}
+
   // Binds the list (none: messages go to message boxes again).
   void bind(LogView* view) { view_ = view; }
   LogView* view() const { return view_; }
@@ -66,6 +70,7 @@ class MessageLog {
 
  private:
   void add(std::string_view text);
+  MessageBoxes& unbound_;
   LogView* view_ = nullptr;
   int loggedLines_ = 0;
 };

@@ -26,17 +26,17 @@ std::string limited(const std::string& text, std::size_t max) { return text.size
 // in one box.
 PrintJobResult failToOpen(const SpoolFailure& failure, JobUi& ui, const std::string& device, const std::string& port) {
   if (failure.stage == SpoolFailure::Stage::refused) {
-    ui.showBox(failure.words);
+    ui.showCaptionBox(failure.words);
     return {JobStatus::notOpened, false, failure.words};
   }
   const bool atPrinter = failure.stage == SpoolFailure::Stage::printer;
   char text[128];
   std::snprintf(text, sizeof text, atPrinter ? "OpenPrinter for '%s' failed: %ld" : "StartDocPrinter on '%s' failed: %ld",
                 (atPrinter ? device : port).c_str(), failure.code);
-  ui.showBox(text);
+  ui.showCaptionBox(text);
   std::string system = failure.words;
   if (system.size() > 127) system.resize(127);
-  ui.showBox(system);
+  ui.showCaptionBox(system);
   return {JobStatus::notOpened, false, std::string(text) + "\n" + system};
 }
 
@@ -157,8 +157,8 @@ bool passThrough(JobDocument& job, const std::vector<std::string>& files, Messag
 
 }  // namespace
 
-std::vector<std::string> jobOptions(const PrintJobRequest& request, JobUi* ui) {
-  return checkOptions(limited(request.optionText, 127), ui);
+std::vector<std::string> jobOptions(const PrintJobRequest& request, MessageBoxes& boxes) {
+  return checkOptions(limited(request.optionText, 127), boxes);
 }
 
 std::vector<std::string> jobFiles(const PrintJobRequest& request) {
@@ -176,7 +176,7 @@ FormatterResult writeDocument(JobDocument& job, const PrintJobRequest& request, 
     log.message("tavox %s %s", request.layoutOption.c_str(), request.fileText.c_str());
     return passThrough(job, files, log) ? FormatterResult::complete : FormatterResult::fileNotFormatted;
   }
-  const std::vector<std::string> options = jobOptions(request, &ui);
+  const std::vector<std::string> options = jobOptions(request, ui);
   std::string echo;
   for (const std::string& option : options) echo += option + ' ';
   if (echo.size() > 255) echo.resize(255);
@@ -214,8 +214,7 @@ PrintJobResult resultOf(const SpoolerOutcome& outcome, FormatterResult formatted
 }  // namespace
 
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
-  JobUi fallbackUi;
-  JobUi& ui = context.ui != nullptr ? *context.ui : fallbackUi;
+  JobUi& ui = context.ui;
   const std::string device = limited(context.printer.name, 127);
   const PrintJobResult cancelledJob{JobStatus::cancelled, false, "the job was cancelled"};
   if (cancelled(context)) return cancelledJob;
@@ -262,14 +261,11 @@ std::string jobEndLine(std::string_view fileText, const PrintJobResult& result) 
 
 PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {
   if (request.fileText.empty() && request.files.empty()) {
-    showMessageBox(texts::selectFileName, caption(), BoxIcon::error, true);
+    context.ui.show(MessageBoxRequest{texts::selectFileName, caption(), BoxIcon::error, true});
     return {JobStatus::notOpened, false, texts::selectFileName};
   }
   PrintJobResult result = runPrintJob(spooler, request, context);
-  if (result.status == JobStatus::failed) {
-    JobUi fallbackUi;
-    (context.ui != nullptr ? *context.ui : fallbackUi).showBox(result.message);
-  }
+  if (result.status == JobStatus::failed) context.ui.showCaptionBox(result.message);
   return result;
 }
 

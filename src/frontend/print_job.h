@@ -65,14 +65,14 @@ struct PrintJobResult {
 struct PrintJobContext {
   const PrinterDestination& printer;  // the queue opened, and the URI shown as its port
   MessageLog& log;             // the job's line, the formatter's messages, the pass-through's
-  JobUi* ui = nullptr;
+  JobUi& ui;                   // the wait cursor and the message boxes
   const std::atomic<bool>* cancel = nullptr;  // set by the user to cancel the job
 };
 
 // The pieces of a job's argument vector, exactly as runPrintJob makes them
 // (for a preview of the same job): the checked options of the option text
-// (its message boxes through `ui`), and the files.
-std::vector<std::string> jobOptions(const PrintJobRequest& request, JobUi* ui = nullptr);
+// (its message boxes through `boxes`), and the files.
+std::vector<std::string> jobOptions(const PrintJobRequest& request, MessageBoxes& boxes);
 std::vector<std::string> jobFiles(const PrintJobRequest& request);
 
 // Runs one job. A printer or document that cannot be opened is shown in two

@@ -16,11 +16,9 @@
 #include <cstring>
 
 #include "cli/cli.h"
-#include "frontend/message_box.h"
 #include "frontend/texts.h"
 #include "frontend/printer_destination.h"
 #include "frontend/qt/main_dialog.h"
-#include "frontend/qt/message_boxes.h"
 #include "frontend/qt/quit_on_signal.h"
 #include "frontend/spool/cups_spooler.h"
 
@@ -75,17 +73,11 @@ int main(int argc, char** argv) {
   }
 
   tavox::gui::quitOnTerminationSignals(&app);
-  tavox::gui::MainDialog* shown = nullptr;
-  tavox::setMessageBoxFunction(tavox::gui::qtMessageBoxFunction([&shown]() -> QWidget* { return shown; }));
-
   int status = 0;
   {
     tavox::gui::MainDialog dialog;
-    shown = &dialog;
     status = invocation.screenshot != nullptr ? saveScreenshot(dialog, invocation.screenshot) : (dialog.exec(), 0);
-    shown = nullptr;
   }
-  tavox::setMessageBoxFunction(nullptr);
   if (int signal = tavox::gui::terminationSignal()) return 128 + signal;
   return status;
 }

@@ -36,7 +36,7 @@
 
 #include "base/descriptor_write.h"
 #include "cli/cli.h"
-#include "frontend/message_box.h"
+#include "frontend/job_ui.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
 #include "frontend/printer_destination.h"
@@ -189,9 +189,10 @@ int main(int argc, char** argv) {
   request.send = send;
 
   catchSignals();
-  tavox::setMessageBoxFunction([](const tavox::MessageBoxRequest& box) { writeAll(2, box.text + "\n"); });
+  // The job's boxes, and the log's before it is bound, on standard error.
+  tavox::WindowlessJobUi ui;
   StandardOutputLog view;
-  tavox::MessageLog log;
+  tavox::MessageLog log(ui);
   log.bind(&view);
 
   // The printer as one picked in the chooser: its make and model and its
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
 
   tavox::CupsSpooler spooler(spoolerOptions);
   tavox::PrintJobResult result =
-      tavox::runPrintJob(spooler, request, tavox::PrintJobContext{info, log, nullptr, &cancelRequested});
+      tavox::runPrintJob(spooler, request, tavox::PrintJobContext{info, log, ui, &cancelRequested});
 
   int status = 0;
   switch (result.status) {

@@ -32,7 +32,7 @@
 
 #include "base/system.h"
 #include "cli/cli.h"
-#include "frontend/message_box.h"
+#include "frontend/job_ui.h"
 #include "frontend/message_log.h"
 #include "frontend/print_job.h"
 #include "frontend/texts.h"
@@ -230,9 +230,10 @@ int main(int argc, char** argv) {
   request.send = send;
 
   ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
-  tavox::setMessageBoxFunction([](const tavox::MessageBoxRequest& box) { writeText(2, box.text + "\n"); });
+  // The job's boxes, and the log's before it is bound, on standard error.
+  tavox::WindowlessJobUi ui;
   StandardOutputLog view;
-  tavox::MessageLog log;
+  tavox::MessageLog log(ui);
   log.bind(&view);
 
   // The printer as one picked in the chooser: its driver and its port when
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
 
   tavox::WinspoolSpooler spooler;
   const tavox::PrintJobResult result =
-      tavox::runPrintJob(spooler, request, tavox::PrintJobContext{destination, log, nullptr, &cancelRequested});
+      tavox::runPrintJob(spooler, request, tavox::PrintJobContext{destination, log, ui, &cancelRequested});
 
   switch (result.status) {
     case tavox::JobStatus::printed:

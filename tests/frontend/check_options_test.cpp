@@ -19,7 +19,7 @@ struct Checked {
 Checked check(const std::string& text) {
   test::BoxRecorder boxes;
   Checked result;
-  result.options = checkOptions(text);
+  result.options = checkOptions(text, boxes);
   result.boxes = boxes.texts();
   return result;
 }
@@ -65,20 +65,6 @@ TEST(CheckOptions, AnyNumberOfLongOptionsIsKept) {
     text += expected.back() + " ";
   }
   EXPECT_EQ(check(text).options, expected);
-}
-
-class BoxCollectingUi : public JobUi {
- public:
-  void showBox(std::string_view text) override { boxes.emplace_back(text); }
-  V boxes;
-};
-
-TEST(CheckOptions, BoxesGoThroughTheJobsUi) {
-  test::BoxRecorder processBoxes;
-  BoxCollectingUi ui;
-  EXPECT_EQ(checkOptions("x -y1", &ui), (V{"-h", "-h1"}));
-  EXPECT_EQ(ui.boxes, (V{texts::wrongOption, texts::formatNotAnOption}));
-  EXPECT_TRUE(processBoxes.boxes.empty());
 }
 
 }  // namespace

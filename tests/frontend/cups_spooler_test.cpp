@@ -61,11 +61,11 @@ JobResult runJob(const PrintJobRequest& request, const PrinterDestination& print
   JobResult r;
   test::BoxRecorder boxes;
   StringLogView view;
-  MessageLog log;
+  MessageLog log(boxes);
   log.bind(&view);
   CupsSpooler spooler;
   auto begin = std::chrono::steady_clock::now();
-  r.result = runPrintJob(spooler, request, PrintJobContext{printer, log, nullptr});
+  r.result = runPrintJob(spooler, request, PrintJobContext{printer, log, boxes});
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   r.jobId = spooler.jobId();
   r.finished = spooler.finished();

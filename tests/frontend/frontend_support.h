@@ -14,24 +14,19 @@
 
 namespace tavox::test {
 
-// Records every message box while it lives.
-class BoxRecorder {
+// A job's boxes, recorded; the cursor calls too.
+class BoxRecorder : public JobUi {
  public:
-  BoxRecorder() {
-    previous_ = setMessageBoxFunction([this](const MessageBoxRequest& box) { boxes.push_back(box); });
-  }
-  ~BoxRecorder() { setMessageBoxFunction(previous_); }
-  BoxRecorder(const BoxRecorder&) = delete;
-  BoxRecorder& operator=(const BoxRecorder&) = delete;
+  void show(const MessageBoxRequest& box) override { boxes.push_back(box); }
+  void showWaitCursor() override { cursor.push_back("wait"); }
+  void restoreCursor() override { cursor.push_back("restore"); }
   std::vector<std::string> texts() const {
     std::vector<std::string> result;
     for (const auto& box : boxes) result.push_back(box.text);
     return result;
   }
   std::vector<MessageBoxRequest> boxes;
-
- private:
-  MessageBoxFunction previous_;
+  std::vector<std::string> cursor;
 };
 
 // A log bound to a string list.
@@ -44,7 +39,8 @@ class BoundLog {
   BoundLog& operator=(const BoundLog&) = delete;
   std::vector<std::string> lines() const { return {view.lines.begin(), view.lines.end()}; }
   StringLogView view;
-  MessageLog messages;
+  BoxRecorder unboundBoxes;  // where the log's messages go once unbound
+  MessageLog messages{unboundBoxes};
 };
 
 // A spooler that records its calls, takes the bytes, and fails where told.

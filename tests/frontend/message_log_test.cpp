@@ -76,8 +76,8 @@ TEST(MessageLog, LogLineIsNeitherCutNorCounted) {
 }
 
 TEST(MessageLog, BeforeAListIsBoundMessagesGoToMessageBoxes) {
-  MessageLog unbound;
   test::BoxRecorder boxes;
+  MessageLog unbound(boxes);
   unbound.message("%s", std::string(130, 'g').c_str());
   unbound.line("malloc error.");
   ASSERT_EQ(boxes.boxes.size(), 2u);
@@ -109,12 +109,6 @@ TEST(Caption, BuiltWithVer) {
   EXPECT_EQ(caption(), "Tavox Ver4.06");
   EXPECT_EQ(captionOf("Tavox", "4.06"), "Tavox Ver4.06");
   EXPECT_EQ(captionOf(std::string(300, 'n'), "1").size(), 255u);
-}
-
-TEST(MessageBox, DefaultFunctionComesBackWhenEmptyIsInstalled) {
-  MessageBoxFunction old = setMessageBoxFunction({});
-  MessageBoxFunction restored = setMessageBoxFunction(old);
-  EXPECT_TRUE(static_cast<bool>(restored));
 }
 
 TEST(LogDestination, FormatterMessagesLoseOneLineFeed) {

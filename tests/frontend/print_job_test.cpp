@@ -28,7 +28,8 @@ struct Job {
   V boxes;
 };
 
-class CallUi : public JobUi {
+// The job's boxes recorded, its cursor calls among the spooler's.
+class CallUi : public test::BoxRecorder {
  public:
   explicit CallUi(V& calls) : calls_(calls) {}
   void showWaitCursor() override { calls_.push_back("wait cursor"); }
@@ -40,14 +41,13 @@ class CallUi : public JobUi {
 
 // The job with a printer and a log of its own: nothing process-wide.
 void run(Job& job, const PrintJobRequest& request, const PrinterDestination& printer) {
-  test::BoxRecorder boxes;
-  StringLogView view;
-  MessageLog log;
-  log.bind(&view);
   CallUi ui(job.spooler.calls);
-  job.result = runPrintJob(job.spooler, request, PrintJobContext{printer, log, &ui});
+  StringLogView view;
+  MessageLog log(ui);
+  log.bind(&view);
+  job.result = runPrintJob(job.spooler, request, PrintJobContext{printer, log, ui});
   job.log.assign(view.lines.begin(), view.lines.end());
-  job.boxes = boxes.texts();
+  job.boxes = ui.texts();
 }
 
 class PrintJob : public ::testing::Test {
@@ -229,9 +229,9 @@ TEST_F(PrintJob, PrintCommandWithAnEmptyField) {
   test::BoxRecorder boxes;
   {
     StringLogView view;
-    MessageLog log;
+    MessageLog log(boxes);
     log.bind(&view);
-    job.result = printCommand(job.spooler, request, PrintJobContext{printer, log, nullptr});
+    job.result = printCommand(job.spooler, request, PrintJobContext{printer, log, boxes});
   }
   EXPECT_EQ(job.result.status, JobStatus::notOpened);
   EXPECT_TRUE(job.spooler.calls.empty());
@@ -325,11 +325,11 @@ TEST_F(PrintJob, SpoolerFailureAfterTheStartComesBackInWords) {
   // The Print command shows it.
   test::BoxRecorder boxes;
   StringLogView view;
-  MessageLog log;
+  MessageLog log(boxes);
   log.bind(&view);
   Job command;
   command.spooler.outcomeAfterEnd = job.spooler.outcomeAfterEnd;
-  command.result = printCommand(command.spooler, request, PrintJobContext{printer, log, nullptr});
+  command.result = printCommand(command.spooler, request, PrintJobContext{printer, log, boxes});
   EXPECT_EQ(boxes.texts(), V{"the print server at h:1 is not answering"});
 }
 
@@ -340,27 +340,27 @@ TEST_F(PrintJob, CancelEndsTheJobWhereverItIs) {
   request.fileText = "big.txt";
   std::atomic<bool> cancel{true};
   Job job;
+  test::BoxRecorder boxes;
   StringLogView view;
-  MessageLog log;
+  MessageLog log(boxes);
   log.bind(&view);
-  job.result = runPrintJob(job.spooler, request, PrintJobContext{printer, log, nullptr, &cancel});
+  job.result = runPrintJob(job.spooler, request, PrintJobContext{printer, log, boxes, &cancel});
   EXPECT_EQ(job.result.status, JobStatus::cancelled);
   EXPECT_EQ(job.spooler.bytes, "");
   EXPECT_TRUE(job.spooler.calls.empty());  // cancelled before it began: no printer opened
   // Cancelled while the printer is opened: no failure boxes, a cancelled job.
   cancel = false;
-  test::BoxRecorder boxes;
   Job opening;
   opening.spooler.failOpen = true;
   opening.spooler.onOpen = [&] { cancel = true; };
-  opening.result = runPrintJob(opening.spooler, request, PrintJobContext{printer, log, nullptr, &cancel});
+  opening.result = runPrintJob(opening.spooler, request, PrintJobContext{printer, log, boxes, &cancel});
   EXPECT_EQ(opening.result.status, JobStatus::cancelled);
   EXPECT_TRUE(boxes.boxes.empty());
   // Cancelled at the first write: the formatter writes nothing more.
   cancel = false;
   Job writing;
   writing.spooler.onWrite = [&] { cancel = true; };
-  writing.result = runPrintJob(writing.spooler, request, PrintJobContext{printer, log, nullptr, &cancel});
+  writing.result = runPrintJob(writing.spooler, request, PrintJobContext{printer, log, boxes, &cancel});
   EXPECT_EQ(writing.result.status, JobStatus::cancelled);
   EXPECT_EQ(writing.spooler.writes, 1);
   EXPECT_LT(writing.spooler.bytes.size(), formatter({"tavox", "-c120", dir.path() + "/big.txt"}).size() / 4);

@@ -43,7 +43,7 @@ void BoxQueue::showWaiting() {
   while (!waiting_.empty()) {
     MessageBoxRequest next = std::move(waiting_.front());
     waiting_.pop_front();
-    showMessageBox(next.text, next.title, next.icon, next.ownedByDialog);
+    shown_.show(next);
   }
   showing_ = false;
 }

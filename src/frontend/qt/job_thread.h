@@ -36,12 +36,13 @@ class PostedLogView : public LogView {
 };
 
 // Message boxes posted from any thread, shown on the dialog's thread one
-// after another through the process's message-box function.
+// after another through the dialog's boxes.
 class BoxQueue : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  // `shown` lives on the thread of `owner` and outlives the queue.
+  BoxQueue(MessageBoxes& shown, QObject* owner) : QObject(owner), shown_(shown) {}
   // Any thread.
   void post(MessageBoxRequest request);
   // Boxes posted and not yet shown or being shown.
@@ -49,6 +50,7 @@ class BoxQueue : public QObject {
 
  private:
   void showWaiting();
+  MessageBoxes& shown_;
   std::deque<MessageBoxRequest> waiting_;
   bool showing_ = false;
 };

@@ -126,7 +126,7 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   setWindowIcon(dialogIcon());
   setSizeGripEnabled(false);
   setAcceptDrops(true);
-  boxes_ = new BoxQueue(this);
+  boxes_ = new BoxQueue(boxesShown_, this);
   createControls();
 
   resize(units_.x(kDialogWidth), units_.y(kDialogHeight));
@@ -344,7 +344,7 @@ PrintJobRequest MainDialog::request() const {
 void MainDialog::print() {
   PrintJobRequest request = this->request();
   if (request.fileText.empty()) {
-    showMessageBox(texts::selectFileName, caption(), BoxIcon::error, true);
+    boxesShown_.show(MessageBoxRequest{texts::selectFileName, caption(), BoxIcon::error, true});
     return;
   }
   // The job runs beside the dialog with its own copy of the printer as it
@@ -377,14 +377,14 @@ void MainDialog::jobFinished(PrintTask* task) {
 PreviewWindow* MainDialog::preview() {
   const PrintJobRequest request = this->request();
   if (request.fileText.empty()) {
-    showMessageBox(texts::selectFileName, caption(), BoxIcon::error, true);
+    boxesShown_.show(MessageBoxRequest{texts::selectFileName, caption(), BoxIcon::error, true});
     return nullptr;
   }
   auto directory = std::make_shared<PrivateDirectory>();
-  PreviewJob job = previewJobFor(request, *directory, messages_);
+  PreviewJob job = previewJobFor(request, *directory, messages_, boxesShown_);
   const QString title = QString::fromStdString(caption()) + QStringLiteral(" - Preview of ") +
                         QString::fromStdString(request.fileText);
-  auto* window = new PreviewWindow(std::move(job), std::move(directory), title, this);
+  auto* window = new PreviewWindow(std::move(job), std::move(directory), title, this, services_.boxes);
   window->show();
   return window;
 }
@@ -392,7 +392,7 @@ PreviewWindow* MainDialog::preview() {
 void MainDialog::exitDialog() {
   if (settings_ && settings_->isOpen()) {
     if (!settings_->storeOption(QString::fromStdString(utf8Limited(option_->text(), kOptionTextMax))))
-      showCaptionBox("The settings cannot be stored in " + QFile::encodeName(settings_->location()).toStdString() +
+      boxesShown_.showCaptionBox("The settings cannot be stored in " + QFile::encodeName(settings_->location()).toStdString() +
                      ".");
     settings_->close();
   }

@@ -13,6 +13,7 @@
 #include "frontend/print_job.h"
 #include "frontend/printer_destination.h"
 #include "frontend/qt/dialog_layout.h"
+#include "frontend/qt/message_boxes.h"
 #include "frontend/spool/cups_spooler.h"
 
 class QButtonGroup;
@@ -40,6 +41,9 @@ struct DialogServices {
   std::function<bool()> serverReachable;
   // The printer current when the dialog opens: the server's default.
   PrinterDestination startPrinter;
+  // Where the dialog's and its windows' message boxes go (it outlives the
+  // dialog); null: QMessageBoxes over the window they concern.
+  MessageBoxes* boxes = nullptr;
   static DialogServices cups();
 };
 
@@ -63,6 +67,7 @@ class MainDialog : public QDialog {
   bool boxesPending() const;
   // The dialog's log (its list is the log control).
   MessageLog& messageLog() { return messages_; }
+  MessageBoxes& messageBoxes() { return boxesShown_; }
   // The option of the first checked format button, "-c120" when none is.
   std::string layoutOptionFromRadios() const;
 
@@ -108,7 +113,9 @@ class MainDialog : public QDialog {
   QListWidget* log_ = nullptr;
   QButtonGroup* formats_ = nullptr;
   std::unique_ptr<ListLogView> logView_;
-  MessageLog messages_;  // the dialog's own lines, into the log list
+  QtMessageBoxes ownBoxes_{[this]() -> QWidget* { return this; }};  // over the dialog
+  MessageBoxes& boxesShown_ = services_.boxes != nullptr ? *services_.boxes : ownBoxes_;
+  MessageLog messages_{boxesShown_};  // the dialog's own lines, into the log list
   std::unique_ptr<FrontEndSettings> settings_;
   BoxQueue* boxes_ = nullptr;
   std::vector<std::unique_ptr<PrintTask>> jobs_;

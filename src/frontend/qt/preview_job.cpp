@@ -12,7 +12,8 @@
 
 namespace tavox::gui {
 
-PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory& directory, MessageLog& log) {
+PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory& directory, MessageLog& log,
+                         MessageBoxes& boxes) {
   PreviewJob job;
   if (request.layoutOption == kPassThroughOption) {
     std::string pattern = directory.file("passthrough-XXXXXX");
@@ -27,7 +28,7 @@ PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory&
     return job;
   }
   job.arguments = {"tavox", request.layoutOption};
-  for (std::string& option : jobOptions(request)) job.arguments.push_back(std::move(option));
+  for (std::string& option : jobOptions(request, boxes)) job.arguments.push_back(std::move(option));
   for (std::string& file : jobFiles(request)) job.arguments.push_back(std::move(file));
   return job;
 }

@@ -11,7 +11,8 @@
 namespace tavox::gui {
 
 // The job of `request`; a pass-through document is written into
-// `directory`, its messages into `log`.
-PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory& directory, MessageLog& log);
+// `directory`, its messages into `log`, the option check's boxes to `boxes`.
+PreviewJob previewJobFor(const PrintJobRequest& request, const PrivateDirectory& directory, MessageLog& log,
+                         MessageBoxes& boxes);
 
 }  // namespace tavox::gui

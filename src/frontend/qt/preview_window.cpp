@@ -44,8 +44,8 @@ struct PreviewWindow::Work {
 };
 
 PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> directory, const QString& title,
-                             QWidget* parent)
-    : QWidget(parent, Qt::Window), work_(std::make_shared<Work>()) {
+                             QWidget* parent, MessageBoxes* boxes)
+    : QWidget(parent, Qt::Window), work_(std::make_shared<Work>()), boxes_(boxes != nullptr ? *boxes : ownBoxes_) {
   work_->job = std::move(job);
   work_->directory = std::move(directory);
   setWindowTitle(title);
@@ -324,9 +324,9 @@ bool PreviewWindow::saveTo(const QString& path) {
     status_->setText(QStringLiteral("Saved as %1.").arg(path));
     return true;
   }
-  showMessageBox("The PDF could not be saved as " + QFile::encodeName(path).toStdString() + ": " +
-                     error.toStdString(),
-                 windowTitle().toStdString(), BoxIcon::error);
+  boxes_.show(MessageBoxRequest{
+      "The PDF could not be saved as " + QFile::encodeName(path).toStdString() + ": " + error.toStdString(),
+      windowTitle().toStdString(), BoxIcon::error});
   return false;
 }
 

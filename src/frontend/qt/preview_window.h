@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "frontend/qt/message_boxes.h"
 #include "frontend/qt/preview_render.h"
 
 class QLabel;
@@ -27,8 +28,9 @@ class PreviewWindow : public QWidget {
 
  public:
   // Starts rendering `job` at once; the window's files live in `directory`.
+  // Its message boxes go to `boxes` (null: boxes over this window).
   PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> directory, const QString& title,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, MessageBoxes* boxes = nullptr);
   ~PreviewWindow() override;
 
   // Pages shown so far (0 before the first ones arrive) and as the document
@@ -107,6 +109,8 @@ class PreviewWindow : public QWidget {
   bool fitWidth_ = true;
   bool rendering_ = true;
   bool complete_ = false;
+  QtMessageBoxes ownBoxes_{[this]() -> QWidget* { return this; }};
+  MessageBoxes& boxes_;
   bool closing_ = false;
 };
 

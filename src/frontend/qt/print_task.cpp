@@ -21,10 +21,8 @@ namespace tavox::gui {
 class PrintTask::PostedJobUi : public JobUi {
  public:
   explicit PostedJobUi(BoxQueue& boxes) : boxes_(boxes) {}
-  void showBox(std::string_view text) override { boxes_.post(MessageBoxRequest{std::string(text), caption()}); }
-  void showErrorBox(std::string_view text) {
-    boxes_.post(MessageBoxRequest{std::string(text), caption(), BoxIcon::error});
-  }
+  void show(const MessageBoxRequest& box) override { boxes_.post(box); }
+  void showErrorBox(std::string_view text) { show(MessageBoxRequest{std::string(text), caption(), BoxIcon::error}); }
 
  private:
   BoxQueue& boxes_;
@@ -69,6 +67,7 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
       setup_(std::move(setup)),
       logView_(view, list),
       ui_(std::make_unique<PostedJobUi>(boxes)),
+      log_(*ui_),
       counting_(std::make_unique<CountingSpooler>(*setup_.spooler, bytes_)) {
   log_.bind(&logView_);
   // What the formatter reads when the job names no file: an empty input,
@@ -117,7 +116,7 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
       result_ = PrintJobResult{JobStatus::notOpened, false, unreachableServerAdvice(setup_.serverName)};
       return;
     }
-    result_ = printCommand(*counting_, setup_.request, PrintJobContext{setup_.printer, log_, ui_.get(), &cancel_});
+    result_ = printCommand(*counting_, setup_.request, PrintJobContext{setup_.printer, log_, *ui_, &cancel_});
   });
   thread_->setParent(this);
   connect(thread_, &QThread::finished, this, [this] {

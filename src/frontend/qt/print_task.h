@@ -63,8 +63,8 @@ class PrintTask : public QObject {
 
   PrintTaskSetup setup_;
   PostedLogView logView_;
-  MessageLog log_;
   std::unique_ptr<PostedJobUi> ui_;
+  MessageLog log_;  // bound to the dialog's list; `ui_` stands behind it
   std::unique_ptr<CountingSpooler> counting_;
   std::atomic<bool> cancel_{false};
   std::atomic<std::size_t> bytes_{0};

@@ -56,7 +56,7 @@ class DialogCommandsTest : public QObject {
 
   void startIn(const std::string& directory, std::vector<CupsDestination> printers = twoPrinters()) {
     QVERIFY(QDir::setCurrent(text(directory)));
-    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"), printer_);
+    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"), printer_, boxes_.get());
   }
 
  private Q_SLOTS:
@@ -127,7 +127,7 @@ class DialogCommandsTest : public QObject {
     WriteGate gate;
     gate.close();
     dialog_.reset();
-    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate), printer_);
+    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate), printer_, boxes_.get());
     QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt b.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-nl");
@@ -204,7 +204,7 @@ class DialogCommandsTest : public QObject {
     WriteGate gate;
     gate.close();
     dialog_.reset();
-    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate), printer_);
+    dialog_ = openDialog(servicesFor(spooler_, twoPrinters(), "localhost:631", &gate), printer_, boxes_.get());
     QSignalSpy ended(dialog_.get(), &QDialog::finished);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
@@ -416,7 +416,7 @@ class DialogCommandsTest : public QObject {
   void messageBoxesShowTitleTextAndIcon() {
     QFETCH(bool, error);
     QFETCH(bool, waiting);
-    MessageBoxFunction previous = setMessageBoxFunction(gui::qtMessageBoxFunction([this] { return dialog_.get(); }));
+    gui::QtMessageBoxes boxes([this] { return dialog_.get(); });
     if (waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
     bool answered = false;
     WhenModal<QMessageBox> box([&](QMessageBox* window) {
@@ -429,7 +429,7 @@ class DialogCommandsTest : public QObject {
       answered = true;
       QTest::mouseClick(window->button(QMessageBox::Ok), Qt::LeftButton);
     });
-    showMessageBox("<b>not bold</b> & more", caption(), error ? BoxIcon::error : BoxIcon::none);
+    boxes.show(MessageBoxRequest{"<b>not bold</b> & more", caption(), error ? BoxIcon::error : BoxIcon::none});
     QVERIFY(box.seen());
     QVERIFY(answered);
     if (waiting) {
@@ -437,7 +437,6 @@ class DialogCommandsTest : public QObject {
       QApplication::restoreOverrideCursor();
     }
     QVERIFY(QApplication::overrideCursor() == nullptr);
-    setMessageBoxFunction(previous);
   }
 };
 

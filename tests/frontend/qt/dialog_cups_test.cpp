@@ -95,7 +95,7 @@ class DialogCupsTest : public QObject {
     files_->write("b.txt", "second file\r\n\tindented\fafter a form feed\n", test::kPinnedTime);
 
     printer_ = cupsDefaultDestination();  // as the program does before the dialog
-    dialog_ = openDialog(services(), printer_);
+    dialog_ = openDialog(services(), printer_, boxes_.get());
     auto* label = qobject_cast<QLabel*>(dialog_->control(gui::kPrinterLabelId));
     QVERIFY2(label->text().startsWith("gui_default ("), qPrintable(label->text()));
 
@@ -151,7 +151,7 @@ class DialogCupsTest : public QObject {
     QVERIFY2(!cupsServer().addCopyQueue(queue).empty(), cupsServer().why().c_str());
     files_->write("a.txt", "text\n");
     printer_ = PrinterDestination{queue, "", ""};
-    dialog_ = openDialog(services(), printer_);
+    dialog_ = openDialog(services(), printer_, boxes_.get());
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-c100");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
@@ -178,7 +178,7 @@ class DialogCupsTest : public QObject {
     printer_ = PrinterDestination{queue, "", ""};
     WriteGate gate;
     gate.close();
-    dialog_ = openDialog(services(&gate), printer_);
+    dialog_ = openDialog(services(&gate), printer_, boxes_.get());
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(gate.holding(), 20000);
@@ -219,7 +219,7 @@ class DialogCupsTest : public QObject {
     spooler_ = std::make_unique<CupsSpooler>(CupsSpoolerOptions{std::chrono::seconds(2)});
     files_->write("a.txt", "text\n", test::kPinnedTime);
     printer_ = PrinterDestination{queue, "", ""};
-    dialog_ = openDialog(services(), printer_);
+    dialog_ = openDialog(services(), printer_, boxes_.get());
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
     QVERIFY(waitForJobs(*dialog_, 30000));
@@ -262,7 +262,7 @@ class DialogCupsTest : public QObject {
     QCOMPARE(formatted.err, std::string("ja.txt\t\t3 page\n"));
 
     printer_ = PrinterDestination{queue, "", ""};
-    dialog_ = openDialog(services(), printer_);
+    dialog_ = openDialog(services(), printer_, boxes_.get());
     QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "ja.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), "-utf8");
@@ -302,7 +302,7 @@ class DialogCupsTest : public QObject {
     cupsSetServer(down.c_str());
     files_->write("a.txt", "text\n");
     printer_ = PrinterDestination{"gui_default", "", ""};
-    dialog_ = openDialog(services(), printer_);
+    dialog_ = openDialog(services(), printer_, boxes_.get());
     const std::string words = "The print server at " + down +
                               " cannot be reached: CUPS is not running on this machine. Start it (as root: "
                               "service cups start), or name the print server to use in CUPS_SERVER.";
@@ -325,7 +325,7 @@ class DialogCupsTest : public QObject {
     // down: the log says why.
     dialog_.reset();
     printer_ = {};  // no default printer
-    dialog_ = openDialog(services(), printer_);
+    dialog_ = openDialog(services(), printer_, boxes_.get());
     QCOMPARE(logLines(*dialog_), QStringList{text(words)} + bannerLines());
     qputenv("CUPS_SERVER", QByteArray::fromStdString(previous));
     cupsSetServer(cupsServer().server().c_str());

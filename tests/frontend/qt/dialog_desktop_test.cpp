@@ -72,7 +72,7 @@ class DialogDesktopTest : public QObject {
   QString previousDirectory_;
 
   void start(std::vector<CupsDestination> printers = twoPrinters()) {
-    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"), printer_);
+    dialog_ = openDialog(servicesFor(spooler_, std::move(printers), "localhost:631"), printer_, boxes_.get());
   }
   QUrl url(const std::string& name) const { return QUrl::fromLocalFile(text(files_->path() + "/" + name)); }
 

@@ -33,6 +33,7 @@ class DialogLayoutTest : public QObject {
   std::unique_ptr<TemporarySettings> settings_;
   test::RecordingSpooler spooler_;
   PrinterDestination printer_;  // the printer each dialog opens with
+  test::BoxRecorder boxes_;
   std::unique_ptr<MainDialog> dialog_;
 
   QWidget* named(const char* name) const { return dialog_->findChild<QWidget*>(QString::fromLatin1(name)); }
@@ -41,7 +42,7 @@ class DialogLayoutTest : public QObject {
   void init() {
     settings_ = std::make_unique<TemporarySettings>();
     printer_ = PrinterDestination{"Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print"};
-    dialog_ = openDialog(servicesFor(spooler_), printer_);
+    dialog_ = openDialog(servicesFor(spooler_), printer_, &boxes_);
   }
   void cleanup() {
     dialog_.reset();
@@ -266,7 +267,8 @@ class DialogLayoutTest : public QObject {
     QFETCH(QStringList, kept);
     QListWidget list;
     gui::ListLogView view(&list, capacity);
-    MessageLog log;
+    test::BoxRecorder unboundBoxes;
+    MessageLog log(unboundBoxes);
     log.bind(&view);
     for (int i = 1; i <= lines; ++i) log.line("line " + std::to_string(i));
     QStringList shown;

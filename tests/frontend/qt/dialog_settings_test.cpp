@@ -39,8 +39,9 @@ class DialogSettingsTest : public QObject {
   std::unique_ptr<TemporarySettings> settings_;
   PrinterDestination printer_;  // the printer each dialog opens with
   test::RecordingSpooler spooler_;
+  test::BoxRecorder boxes_;
 
-  std::unique_ptr<MainDialog> start() { return openDialog(servicesFor(spooler_), printer_); }
+  std::unique_ptr<MainDialog> start() { return openDialog(servicesFor(spooler_), printer_, &boxes_); }
 
  private Q_SLOTS:
   void init() {

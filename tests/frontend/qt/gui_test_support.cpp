@@ -118,8 +118,10 @@ gui::DialogServices servicesFor(Spooler& spooler, std::vector<CupsDestination> d
   return services;
 }
 
-std::unique_ptr<gui::MainDialog> openDialog(gui::DialogServices services, const PrinterDestination& printer) {
+std::unique_ptr<gui::MainDialog> openDialog(gui::DialogServices services, const PrinterDestination& printer,
+                                            MessageBoxes* boxes) {
   services.startPrinter = printer;
+  services.boxes = boxes;
   auto dialog = std::make_unique<gui::MainDialog>(std::move(services));
   dialog->show();
   dialog->activateWindow();

@@ -166,8 +166,9 @@ bool waitForJobs(const gui::MainDialog& dialog, int timeoutMs = 30000);
 // ---- Reading the dialog -----------------------------------------------
 
 // A dialog shown and active, as after the program's start, with `printer`
-// current.
-std::unique_ptr<gui::MainDialog> openDialog(gui::DialogServices services, const PrinterDestination& printer = {});
+// current and its message boxes (those of its windows too) into `boxes`.
+std::unique_ptr<gui::MainDialog> openDialog(gui::DialogServices services, const PrinterDestination& printer,
+                                            MessageBoxes* boxes);
 QStringList logLines(const gui::MainDialog& dialog);
 // The usage banner, one line per message, as the log receives it.
 QStringList bannerLines();

@@ -146,7 +146,7 @@ class PreviewTest : public QObject {
     printer_ = PrinterDestination{"Laser_1", "Generic PostScript", "ipp://laser/ipp/print"};
     previousDirectory_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(text(files_->path())));
-    dialog_ = openDialog(servicesFor(spooler_), printer_);
+    dialog_ = openDialog(servicesFor(spooler_), printer_, boxes_.get());
   }
   void cleanup() {
     dialog_.reset();
@@ -191,7 +191,7 @@ class PreviewTest : public QObject {
     request.fileText = names.toStdString();
     request.directory = dialog_->jobDirectory();
     gui::PrivateDirectory directory;
-    gui::PreviewJob job = gui::previewJobFor(request, directory, dialog_->messageLog());
+    gui::PreviewJob job = gui::previewJobFor(request, directory, dialog_->messageLog(), dialog_->messageBoxes());
     QVERIFY(job.passThroughDocument.empty());
     QCOMPARE(test::runFormatter(job.arguments).document, spooler_.bytes);
   }

@@ -33,7 +33,8 @@ class WindowIconTest : public QObject {
     TemporarySettings settings;
     test::RecordingSpooler spooler;
     const PrinterDestination printer{"Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print"};
-    std::unique_ptr<gui::MainDialog> dialog = openDialog(servicesFor(spooler), printer);
+    test::BoxRecorder boxes;
+    std::unique_ptr<gui::MainDialog> dialog = openDialog(servicesFor(spooler), printer, &boxes);
     QImage worn = dialog->windowIcon().pixmap(QSize(48, 48)).toImage();
     QCOMPARE(worn, gui::dialogIcon().pixmap(QSize(48, 48)).toImage());
     dialog.reset();
