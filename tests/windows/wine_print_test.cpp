@@ -7,7 +7,15 @@
 // TAVOX_WINSPOOL_TESTS), in the Wine prefix of WINEPREFIX.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -232,6 +240,34 @@ TEST_F(WinePrint, JobsGivenUpOnTheSpoolerLeaveNothing) {
   const std::vector<ReceivedJob> jobs = cupsServer().jobs(queue);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].title, "kept");
+}
+
+// Ctrl+C while the job runs (SIGINT, which Wine hands the program as
+// CTRL_C_EVENT; the formatter waits for standard input, a FIFO): the job is
+// cancelled on the spooler and nothing of it arrives.
+TEST_F(WinePrintFailures, AnInterruptedJobIsCancelled) {
+  const std::string queue = queueName("q");
+  const std::string out = cupsServer().addCopyQueue(queue);
+  ASSERT_FALSE(out.empty());
+  const std::string fifo = dir.path() + "/input";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A pattern that matches nothing: the formatter reads standard input.
+  Child child({"bash", "-c", "exec wine \"$0\" -P \"$1\" '*.none' < \"$2\"", printExe, queue, fifo},
+              {"CUPS_SERVER=" + cupsServer().server()});
+  const int writer = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "some text\n", 10), 10);
+  // The job is open once its log line is out.
+  for (int waited = 0; child.out().empty() && waited < 60000; waited += 50) ::usleep(50 * 1000);
+  ASSERT_EQ(child.out(), "tavox -c120 *.none\n");
+  child.signal(SIGINT);
+  ::sleep(2);  // Wine's console thread sets the flag; the text written after it is not printed
+  ASSERT_EQ(::write(writer, "more text\n", 10), 10);
+  ::close(writer);
+  const int status = child.wait(60000);
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(child.err(), "tavox-print: the job was cancelled\n");
+  expectOnlyTheGoodJob(queue, out);
 }
 
 }  // namespace
