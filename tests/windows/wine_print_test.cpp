@@ -222,7 +222,7 @@ TEST_F(WinePrint, ListsThePrintersAndPrintsOnTheDefault) {
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_NE(list.out.find("* " + queue + "\t"), std::string::npos) << list.out;
   dir.write("a.txt", "text\n", kPinnedTime);
-  const WineRun print = wine(printExe, {"-d", windowsDir, "a.txt"});
+  const WineRun print = wine(printExe, {"-d", windowsDir + "\\", "a.txt"});  // a last separator is no matter
   EXPECT_EQ(print.status, 0) << print.err;
   const WineRun document = wine(tavoxExe, {windowsDir + "\\a.txt"});
   EXPECT_TRUE(received(queue, out) == document.out);
