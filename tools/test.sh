@@ -30,7 +30,9 @@ ninja -C build-portable
 # own, one wineserver kept for the whole run (Wine starts more reliably so)
 # and stopped at the end. LC_ALL=C.UTF-8: under C, Wine mangles non-ASCII
 # arguments before the program sees them. The dialog's test
-# (tests/windows/dialog.sh) starts an X server of its own (Xvfb).
+# (tests/windows/dialog.sh) starts an X server of its own (Xvfb); the print
+# test (the Linux build's wine_print_tests) a private cupsd, whose queues
+# Wine's spooler lists.
 (
   export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -43,7 +45,8 @@ ninja -C build-portable
   wine cmd /c exit  # Wine's services start once, before the tests
   cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGTEST_SOURCE_DIR=/usr/src/googletest \
-    -DTAVOX_FRONTEND=OFF -DTAVOX_RENDER=OFF -DTAVOX_LINUX_TAVOX="$PWD/build/tavox" >/dev/null
+    -DTAVOX_FRONTEND=ON -DTAVOX_RENDER=OFF -DTAVOX_LINUX_TAVOX="$PWD/build/tavox" \
+    -DTAVOX_WINE_PRINT_TESTS="$PWD/build/tests/frontend/wine_print_tests" >/dev/null
   ninja -C build-windows
   cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 300
 )

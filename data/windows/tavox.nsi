@@ -36,6 +36,9 @@ Section "tavox (the formatter)" SectionPrograms
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "${STAGE}\tavox.exe"
+!ifdef PRINT_PROGRAM
+  File "${STAGE}\tavox-print.exe"
+!endif
   File "${STAGE}\README.md"
   File "${STAGE}\COPYRIGHT.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -96,6 +99,7 @@ Section "Uninstall"
     ${EndIf}
   ${EndIf}
   Delete "$INSTDIR\tavox.exe"
+  Delete "$INSTDIR\tavox-print.exe"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\COPYRIGHT.txt"
   Delete "$INSTDIR\uninstall.exe"

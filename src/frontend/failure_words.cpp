@@ -35,7 +35,7 @@ std::string sentence(const SpoolFailure& failure, const std::string& queue) {
       if (queue.empty()) return "No queue is named, and there is no default queue" + onServer(failure) + ".";
       return "There is no queue " + queue + onServer(failure) + ".";
     case Reason::notAccepting: return "The queue " + queue + " is not accepting jobs.";
-    case Reason::notOffered: return notOfferedWords(queue, failure.refused, failure.offered);
+    case Reason::notOffered: return notOfferedWords(queue, failure.unoffered, failure.offered);
     case Reason::other: break;
   }
   const std::string what = failure.stage == SpoolFailure::Stage::printer ? "The queue " + queue + " could not be opened"

@@ -1,10 +1,5 @@
 #include "frontend/file_loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -12,7 +7,9 @@
 #include <string_view>
 
 #include "base/file_name.h"
+#include "base/system.h"
 #include "base/unique_fd.h"
+#include "frontend/job_files.h"
 #include "frontend/message_log.h"
 
 namespace tavox {
@@ -26,8 +23,7 @@ constexpr std::size_t kReadBytes = 1 << 16;
 long long readUpTo(int fd, char* into, std::size_t want) {
   std::size_t got = 0;
   while (got < want) {
-    const ssize_t n = ::read(fd, into + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t n = system::readSome(fd, into + got, want - got);
     if (n < 0) return -1;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -81,17 +77,14 @@ class LineEndCopier {
 }  // namespace
 
 bool passThroughFile(const char* fileName, DocumentSink& document, MessageLog& log) {
-  UniqueFd file;
-  do file.reset(::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  while (!file && errno == EINTR);
-  struct stat info;
-  if (!file || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+  // Only a regular file has a size; anything else is taken as empty, and
+  // never waited for. The file is read up to the size it had when opened.
+  long long left = 0;
+  const UniqueFd file(jobfiles::openToCopy(fileName, left));
+  if (!file) {
     log.message("CreateFile(%s) error.", fileName);
     return false;
   }
-  // Only a regular file has a size; anything else is taken as empty, and
-  // never waited for. The file is read up to the size it had when opened.
-  long long left = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : 0;
   if (left == 0) return true;
 
   const std::unique_ptr<char[]> buffer(new char[kReadBytes]);

@@ -1,13 +1,9 @@
 #include "frontend/job_arguments.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstring>
 
 #include "formatter/formatter.h"
+#include "frontend/job_files.h"
 #include "frontend/message_box.h"
 #include "frontend/texts.h"
 
@@ -41,21 +37,11 @@ std::string_view nextToken(std::string_view text, std::size_t& at, std::size_t m
   return text.substr(start, at - start);
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0;
-}
-
-// `directory` + "/" + `name`, or the name itself when it is absolute.
+// `directory`, the separator and `name`, or the name itself when it is absolute.
 std::string resolve(std::string_view directory, std::string_view name) {
-  if (!name.empty() && name[0] == '/') return std::string(name);
+  if (jobfiles::isAbsolute(name)) return std::string(name);
   std::string path(directory);
-  path += '/';
+  path += jobfiles::separator();
   path += name;
   return path;
 }
@@ -66,23 +52,16 @@ bool isPattern(std::string_view token) { return token.find_first_of("*?") != std
 // pattern with a directory part searches that directory.
 void addMatches(std::string_view directory, std::string_view token, std::vector<std::string>& names) {
   const std::string path = resolve(directory, token);
-  const std::size_t slash = path.rfind('/');
-  const std::string searched = slash == 0 ? "/" : path.substr(0, slash);
-  const std::string joined = path.substr(0, slash);
-  const std::string pattern = path.substr(slash + 1);
-  std::vector<std::string> found;
-  if (DIR* dir = ::opendir(searched.c_str())) {
-    while (dirent* entry = ::readdir(dir)) {
-      const char* name = entry->d_name;
-      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-      if (::fnmatch(pattern.c_str(), name, FNM_PERIOD) != 0) continue;
-      std::string match = joined + "/" + name;
-      if (!isDirectory(match)) found.push_back(std::move(match));
-    }
-    ::closedir(dir);
+  const auto separator = std::find_if(path.rbegin(), path.rend(), jobfiles::isSeparator);
+  if (separator == path.rend()) {  // a drive and a pattern ("C:*.txt"): left to whoever opens it
+    names.push_back(path);
+    return;
   }
-  std::sort(found.begin(), found.end());
-  names.insert(names.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  const std::size_t slash = static_cast<std::size_t>(path.rend() - separator) - 1;
+  const std::string searched = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  const std::string joined = path.substr(0, slash) + jobfiles::separator();
+  for (const std::string& name : jobfiles::matchingFiles(searched, path.substr(slash + 1)))
+    names.push_back(joined + name);
 }
 
 }  // namespace
@@ -148,7 +127,7 @@ std::vector<std::string> expandFileArguments(std::string_view directory, const s
   for (const std::string& argument : arguments) {
     if (argument.empty()) continue;
     std::string path = resolve(directory, argument);
-    if (isPattern(argument) && !exists(path))
+    if (isPattern(argument) && !jobfiles::exists(path))
       addMatches(directory, argument, names);
     else
       names.push_back(std::move(path));

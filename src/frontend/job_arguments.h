@@ -49,9 +49,11 @@ std::optional<std::string> optionTextProblem(std::string_view optionText);
 std::vector<std::string> splitFileText(std::string_view fileText);
 
 // The dialog's file field: each token joined to the directory with "/"
-// (an absolute one kept as it is); a token with '*' or '?' is matched with
-// fnmatch against the entries of its directory, in name order, directories
-// skipped. A plain name is not checked: whoever opens it reports it.
+// ("\" on Windows; an absolute one kept as it is); a token with '*' or '?'
+// is matched against the entries of its directory by the system's rules
+// (fnmatch, a leading dot matched explicitly; FindFirstFileW on Windows),
+// in name order, directories skipped. A plain name is not checked: whoever
+// opens it reports it.
 std::vector<std::string> expandFileList(std::string_view directory, std::string_view fileText);
 
 // The file arguments of tavox-print: each one file name or one pattern,

@@ -1,13 +1,12 @@
 #include "frontend/print_job.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "base/system.h"
 #include "base/unique_fd.h"
 
 #include "formatter/formatter.h"
@@ -23,9 +22,14 @@ namespace {
 std::string limited(const std::string& text, std::size_t max) { return text.size() > max ? text.substr(0, max) : text; }
 
 // The failure path of a printer or document that cannot be opened: its
-// texts in the job's voice, each in a message box; nothing in the log.
+// texts in the job's voice, each in a message box; nothing in the log. A
+// printer that refuses the document says why in one box.
 PrintJobResult failToOpen(const SpoolFailure& failure, JobUi& ui, const PrintJobContext& context,
                           const std::string& device, const std::string& port) {
+  if (failure.stage == SpoolFailure::Stage::refused) {
+    ui.showCaptionBox(failure.words);
+    return {JobStatus::notOpened, false, failure.words};
+  }
   std::string message;
   for (const std::string& text : openFailureTexts(failure, context.voice, device, port)) {
     ui.showCaptionBox(text);
@@ -98,13 +102,12 @@ constexpr std::size_t kSendChunk = 1 << 16;
 // (or the spooler lost some: its own words come with its outcome), else
 // what went wrong.
 std::string sendPdf(const PdfDocument& pdf, SpoolJob& spool, const PrintJobContext& context) {
-  UniqueFd fd(::open(pdf.pdfPath().c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return "cannot read the rendered PDF: " + std::string(std::strerror(errno));
+  UniqueFd fd(system::openForReading(pdf.pdfPath().c_str()));
+  if (!fd) return "cannot read the rendered PDF: " + system::errorText(errno);
   std::unique_ptr<char[]> buffer(new char[kSendChunk]);
   while (!cancelled(context)) {
-    ssize_t n = ::read(fd.get(), buffer.get(), kSendChunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return "cannot read the rendered PDF: " + std::string(std::strerror(errno));
+    const std::ptrdiff_t n = system::readSome(fd.get(), buffer.get(), kSendChunk);
+    if (n < 0) return "cannot read the rendered PDF: " + system::errorText(errno);
     if (n == 0 || !spool.write(buffer.get(), static_cast<std::size_t>(n))) break;
   }
   return "";

@@ -84,8 +84,9 @@ std::vector<std::string> jobFiles(const PrintJobRequest& request);
 
 // Runs one job. A printer or document that cannot be opened is shown in
 // message boxes, in the context's voice (the spoolerCalls voice: the failure
-// text and the spooler's text for its code); every other failure comes back
-// in the result's message.
+// text and the spooler's text for its code); a printer that refuses the
+// document in one (the spooler's words); every other failure comes back in
+// the result's message.
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
 
 // The line that ends a job in the dialog's log, so that printed, queued

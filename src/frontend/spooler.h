@@ -8,20 +8,27 @@
 //   queueKind  CUPS: cupsGetNamedDest, printer-make-and-model "Local Raw
 //              Printer" is a raw queue; for any other, cupsCopyDestInfo and
 //              cupsGetDestMediaDefault give its default paper.  winspool:
-//              OpenPrinterW, GetPrinterW level 2 (a printer of the generic
-//              text driver or a port without a driver is raw), ClosePrinter.
+//              OpenPrinterW, ClosePrinter; every queue is raw, since the
+//              job is spooled with datatype "RAW", past the driver, to the
+//              port.
 //   open       CUPS: cupsGetNamedDest + cupsCopyDestInfo (the printer
 //              stage), each job attribute checked with
 //              cupsCheckDestSupported, then cupsCreateDestJob with the
 //              title and the attributes (the document stage).  winspool:
-//              OpenPrinterW (printer), StartDocPrinterW with datatype "RAW"
-//              (document).
+//              OpenPrinterW (printer); the driver asked whether it takes
+//              PostScript (ExtEscape QUERYESCSUPPORT for
+//              POSTSCRIPT_PASSTHROUGH on the printer's device context):
+//              refused when not, before any byte; StartDocPrinterW with
+//              datatype "RAW" (document).
 //   write      CUPS: cupsStartDestDocument with the first bytes (CUPS
 //              takes no empty document), then cupsWriteRequestData.
-//              winspool: WritePrinter.
+//              winspool: into a private temporary file (a document that
+//              has had bytes cannot be withdrawn under Wine).
 //   finish     CUPS: cupsFinishDestDocument, then the job followed; a job
-//              without bytes is cancelled.  winspool: EndDocPrinter,
-//              ClosePrinter; the job's fate through GetJobW.
+//              without bytes is cancelled.  winspool: the kept bytes by
+//              WritePrinter, then EndDocPrinter (the job is the spooler's
+//              only when it succeeds: a queue that refuses jobs fails
+//              there), ClosePrinter; a job without bytes is cancelled.
 //   cancel     CUPS: Cancel-Job.  winspool: SetJobW(JOB_CONTROL_DELETE),
 //              EndDocPrinter, ClosePrinter.
 #pragma once
@@ -77,6 +84,7 @@ struct SpoolFailure {
   enum class Stage {
     printer,   // the printer could not be opened
     document,  // the printer is there, the job could not be made
+    refused,   // the printer is there and cannot print the document: `words` say why
   };
   enum class Reason {
     other,             // see `words`
@@ -84,14 +92,14 @@ struct SpoolFailure {
     serverSilent,      // the server took the connection and did not answer
     noSuchQueue,       // the server knows no queue of that name (or has no default)
     notAccepting,      // the queue refuses new jobs
-    notOffered,        // the queue does not offer `refused`; `offered` is what it does
+    notOffered,        // the queue does not offer `unoffered`; `offered` is what it does
   };
   Stage stage = Stage::printer;
   long code = 0;
   std::string words;
   Reason reason = Reason::other;
   std::string server = {};     // the server as messages name it ("HOST:PORT"), when known
-  JobAttribute refused = {};   // notOffered: the attribute
+  JobAttribute unoffered = {};  // notOffered: the attribute
   std::string offered = {};    // notOffered: the values the queue offers, as IPP writes them; empty: none
 };
 

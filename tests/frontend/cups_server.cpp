@@ -358,6 +358,8 @@ bool CupsServer::makeDefault(const std::string& name) { return runTool({"lpadmin
 
 bool CupsServer::reject(const std::string& name) { return runTool({"cupsreject", "-h", server(), name}); }
 
+bool CupsServer::accept(const std::string& name) { return runTool({"cupsaccept", "-h", server(), name}); }
+
 bool CupsServer::disable(const std::string& name) { return runTool({"cupsdisable", "-h", server(), name}); }
 
 bool CupsServer::holdNewJobs(const std::string& name) {

@@ -63,6 +63,7 @@ class CupsServer {
   void kill();
   bool makeDefault(const std::string& name);
   bool reject(const std::string& name);
+  bool accept(const std::string& name);
   // The queue stopped (cupsdisable): it takes jobs and keeps them pending.
   bool disable(const std::string& name);
   // Every new job of the queue held until released (job-hold-until-default).

@@ -96,13 +96,13 @@ TEST(FailureWords, EachVoiceWordsTheFailureItsWay) {
     return f;
   };
   SpoolFailure notOffered = failure(Stage::document, 1035, "The printer does not support sides.", Reason::notOffered);
-  notOffered.refused = {"sides", "two-sided-long-edge"};
+  notOffered.unoffered = {"sides", "two-sided-long-edge"};
   notOffered.offered = "one-sided";
   SpoolFailure noPaper = failure(Stage::document, 1035, "", Reason::notOffered);
-  noPaper.refused = {"media", "jis_b4_257x364mm"};
+  noPaper.unoffered = {"media", "jis_b4_257x364mm"};
   noPaper.offered = "na_letter_8.5x11in,iso_a4_210x297mm";
   SpoolFailure noRanges = failure(Stage::document, 1035, "", Reason::notOffered);
-  noRanges.refused = {"page-ranges", "1-2"};
+  noRanges.unoffered = {"page-ranges", "1-2"};
   noRanges.offered = "false";
   struct Row {
     SpoolFailure failure;

@@ -3,7 +3,7 @@
 // library stays in the layer that owns it.
 //
 //   base  <  decoding, kanji  <  postscript  <  formatter  <  render
-//         <  frontend  <  frontend/spool  <  frontend/qt  <  programs
+//         <  frontend  <  frontend/spool, frontend/winspool  <  frontend/qt  <  programs
 //
 // cli (the programs' --help, --version and options from the environment)
 // stands on base beside decoding and kanji: standard library and POSIX only.
@@ -15,8 +15,9 @@
 // frontend/spool, Ghostscript and fontconfig to render; the programs may
 // use what their layers use. The spooler (frontend/spool) includes nothing
 // of render: the job renders, the spooler carries. Win32 belongs to the Windows half of the
-// system layer (base/*_windows.cpp) and the programs, and so does every
-// test for _WIN32.
+// system layer (base/*_windows.cpp), the front end's Windows files
+// (frontend/*_windows.cpp), the Windows spooler (frontend/winspool) and the
+// programs, and so does every test for _WIN32.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +41,7 @@ struct Layer {
 // The longest matching folder decides: frontend/qt before frontend.
 constexpr Layer kLayers[] = {
     {"base", 0},     {"cli", 1},      {"decoding", 1}, {"kanji", 1},          {"postscript", 2},
-    {"formatter", 3}, {"render", 4},  {"frontend", 5},       {"frontend/spool", 6},
+    {"formatter", 3}, {"render", 4},  {"frontend", 5},       {"frontend/spool", 6}, {"frontend/winspool", 6},
     {"frontend/qt", 7}, {"programs", 8},
 };
 constexpr int kTopOfCore = 3;
@@ -108,7 +109,8 @@ const std::vector<Library>& libraries() {
 
 // The files that may speak to Windows itself.
 bool isWindowsLayer(const std::string& file) {
-  static const std::regex kWindowsFile("^(base/[a-z_]+_windows\\.cpp|programs/.*)$");
+  static const std::regex kWindowsFile(
+      "^(base/[a-z_0-9]+_windows\\.cpp|frontend/[a-z_0-9]+_windows\\.cpp|frontend/winspool/.*|programs/.*)$");
   return std::regex_match(file, kWindowsFile);
 }
 
@@ -196,6 +198,15 @@ TEST(Layering, RuleTellsUpFromDown) {
       {"base/output.cpp", "io.h", true, false},
       {"formatter/a.cpp", "windows.h", true, false},
       {"frontend/a.cpp", "winspool.h", true, false},
+      {"frontend/job_files_windows.cpp", "windows.h", true, true},
+      {"frontend/job_files_posix.cpp", "windows.h", true, false},
+      {"frontend/winspool/a.cpp", "winspool.h", true, true},
+      {"frontend/spool/a.cpp", "winspool.h", true, false},
+      {"frontend/qt/a.cpp", "windows.h", true, false},
+      {"frontend/winspool/a.cpp", "frontend/print_job.h", false, true},
+      {"frontend/winspool/a.cpp", "frontend/spool/cups_spooler.h", false, false},
+      {"frontend/winspool/a.cpp", "cups/cups.h", true, false},
+      {"frontend/a.cpp", "frontend/winspool/winspool_spooler.h", false, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(violation(c.file, c.header, c.angled).empty(), c.allowed) << c.file << " includes " << c.header;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine: a silent install with /PATH puts
-# tavox.exe in Program Files and on the PATH, the installed command makes
-# the Linux tavox's document, and a silent uninstall takes away the
+# tavox.exe and tavox-print.exe in Program Files and on the PATH, the
+# installed command makes the Linux tavox's document and the print command
+# runs, and a silent uninstall takes away the
 # programs, the registry entry and the PATH entry again.
 # Usage: installer.sh SETUP_EXE LINUX_TAVOX   (the caller's WINEPREFIX, with
 # a wineserver running, is used)
@@ -24,7 +25,7 @@ path_of_system() {
 path_before=$(path_of_system)
 
 wine "$SETUP" /S /PATH || fail "the silent install failed: status $?"
-for file in tavox.exe uninstall.exe README.md COPYRIGHT.txt; do
+for file in tavox.exe tavox-print.exe uninstall.exe README.md COPYRIGHT.txt; do
   [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 [ "$(path_of_system)" = "$path_before;C:\\Program Files\\tavox" ] || fail "PATH after the install: $(path_of_system)"
@@ -38,6 +39,8 @@ touch -d '2001-06-07 12:34:56 UTC' small.txt
 wine cmd /c tavox.exe small.txt >windows.ps 2>windows.err || fail "the installed tavox.exe failed: status $?"
 cmp -s linux.ps windows.ps || fail "the installed tavox.exe made another document"
 cmp -s linux.err windows.err || fail "the installed tavox.exe said: $(cat windows.err)"
+version=$(wine cmd /c tavox-print.exe --version 2>&1 | tr -d '\r')
+[ "$version" = "tavox-print 4.06" ] || fail "the installed tavox-print.exe said: $version"
 
 # The uninstaller hands over to a copy of itself and returns at once.
 wine "C:\\Program Files\\tavox\\uninstall.exe" /S || fail "the silent uninstall failed: status $?"

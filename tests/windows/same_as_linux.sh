@@ -57,6 +57,14 @@ row() {
   local linux_status=$?
   wine "$WINDOWS" "${windows_args[@]}" <"$input" >windows.out 2>windows.err
   local windows_status=$?
+  # tavox words every failure, so a status without a word or a byte is Wine
+  # not starting the program (seen once in a loaded CI run): said, and tried
+  # once more.
+  if [ "$windows_status" != 0 ] && [ ! -s windows.out ] && [ ! -s windows.err ] && [ -s linux.err ]; then
+    echo "[$name] Wine gave status $windows_status and no output; running it again"
+    wine "$WINDOWS" "${windows_args[@]}" <"$input" >windows.out 2>windows.err
+    windows_status=$?
+  fi
   compare "$name" "$linux_status" "$windows_status"
 }
 

@@ -397,7 +397,7 @@ bool CupsSpooler::State::offers(const std::vector<JobAttribute>& attributes) {
     fail(IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES,
          "The printer does not support " + attribute.name + "=" + attribute.value + ".");
     openFailure.reason = SpoolFailure::Reason::notOffered;
-    openFailure.refused = attribute;
+    openFailure.unoffered = attribute;
     if (ipp_attribute_t* supported = cupsFindDestSupported(http, dest, info, attribute.name.c_str())) {
       char offered[1024];
       ippAttributeString(supported, offered, sizeof offered);
