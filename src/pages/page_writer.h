@@ -146,9 +146,6 @@ struct TextLine {
   int row = 0;
   LineLabel label = LineLabel::None;
   long long number = 0;  // Number: the source line's number
-  // The label as the page shows it from column 0: "%4d " for a number
-  // ("  12 ", "12345 "), five blanks for a continuation, nothing for None.
-  std::string_view prefix;
   // The text as Courier shows it, each byte one column: printable ASCII,
   // blanks where Japanese stands (its runs are set over them), a form
   // feed's cell as a blank or (ending pages, text after it) "^"; trailing
@@ -164,7 +161,33 @@ struct TextLine {
   // beyond four (1 from line 10,000, 2 from 100,000). The runs and form
   // feeds of the line have their columns shifted by it already.
   int shift() const {
-    return label == LineLabel::Number && prefix.size() > 5 ? static_cast<int>(prefix.size()) - 5 : 0;
+    if (label != LineLabel::Number) return 0;
+    int beyond = 0;
+    for (long long field = 10000; number >= field && beyond < 15; field *= 10) ++beyond;
+    return beyond;
+  }
+
+  // Room for a label's text: the widest number and its blank.
+  struct LabelRoom {
+    char bytes[24];
+  };
+  // The label as the page shows it from column 0, in `room`: "%4d " for a
+  // number ("  12 ", "12345 "), five blanks for a continuation, nothing for
+  // None. The text then begins at column lineNumberWidth + shift().
+  std::string_view labelText(LabelRoom& room) const {
+    if (label == LineLabel::None) return {};
+    char* const end = room.bytes + sizeof room.bytes;
+    char* p = end - 1;
+    *p = ' ';
+    if (label == LineLabel::Number) {
+      unsigned long long rest = number > 0 ? static_cast<unsigned long long>(number) : 0;
+      do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      } while (rest != 0);
+    }
+    while (end - p < 5) *--p = ' ';
+    return {p, static_cast<std::size_t>(end - p)};
   }
 };
 
