@@ -12,7 +12,6 @@
 #include "decoding/decoding.h"
 #include "decoding/utf8_detection.h"
 #include "formatter/date_text.h"
-#include "formatter/line_number.h"
 #include "formatter/plain_line.h"
 #include "formatter/run.h"
 #include "kanji/kanji.h"
@@ -218,7 +217,6 @@ class LineCursor {
   bool startsSourceLine_ = true;
   bool atEnd_ = false;
   int sourceLines_ = 0;
-  LineNumberText lineNumber_;
   DisplayLineBuffer kept_;
 };
 
@@ -244,11 +242,8 @@ LineCursor::Written LineCursor::write(const PageText& page, int row, int batchRo
     } else if (startsSourceLine_) {
       line.label = LineLabel::Number;
       line.number = sourceLines_;
-      lineNumber_.moveTo(sourceLines_);
-      line.prefix = lineNumber_.text();
     } else {
       line.label = LineLabel::Continuation;
-      line.prefix = "     ";
     }
     readUnread();
     written.formFeedBreak = writeLineText(run_, page, line_, {row, line.shift()}, line);

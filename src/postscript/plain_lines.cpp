@@ -144,6 +144,21 @@ inline std::size_t finishText(char* line, char* out) {
   return static_cast<std::size_t>(end - line) + 7;
 }
 
+// Copies a line's prefix in two overlapping pieces of fixed size: a
+// numbered line's is 16 bytes or more, "NextLine " 8 or more.
+inline void copyPrefix(char* to, std::string_view prefix) {
+  const std::size_t n = prefix.size();
+  if (n >= 16) {
+    std::memcpy(to, prefix.data(), 16);
+    std::memcpy(to + n - 16, prefix.data() + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, prefix.data(), 8);
+    std::memcpy(to + n - 8, prefix.data() + n - 8, 8);
+  } else {
+    std::memcpy(to, prefix.data(), n);
+  }
+}
+
 constexpr std::string_view kPlainPrefix = "NextLine ";
 // The display lines after a numbered source line's first.
 constexpr std::string_view kContinuationPrefix = "NextLine (     ) show ";
@@ -161,7 +176,7 @@ bool writePlainLine(SourceStream& stream, DocumentSink& doc, PlainLineShape shap
   int owed = 0;
   const Part part = scanPart<false>(bytes, available, shape, owed, out);
   if (part.end != PartEnd::LineEnd) return false;
-  std::memcpy(start, prefix.data(), prefix.size());
+  copyPrefix(start, prefix);
   doc.commit(prefix.size() + finishText(line, out));
   stream.consume(part.taken);
   return true;

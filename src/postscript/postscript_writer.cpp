@@ -14,7 +14,8 @@ static_assert(scan::kTextBlock <= kDescribedTextSlack, "a described text is read
 // "(" text ") show\n" with "\", "(" and ")" escaped, copied a block at a
 // time up to the next byte to escape: the text has slack after it, and the
 // room reserved allows the overrun, which the next piece overwrites.
-void putShownText(DocumentSink& doc, std::string_view text) {
+// Out of line: few lines need it, and the usual line's call stays small.
+[[gnu::noinline]] void putShownText(DocumentSink& doc, std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t length = text.size();
   char* const start = doc.reserve(2 * length + 8 + scan::kTextBlock);
@@ -83,8 +84,8 @@ void PostScriptWriter::line(const TextLine& line) {
       prefix_.write(doc_);
       break;
   }
-  for (const FormFeedMark& mark : line.formFeeds)
-    writeFormFeedSeparator(doc_, style_, position_, mark.column, mark.textFollows);
+  if (!line.formFeeds.empty()) [[unlikely]]
+    writeFormFeedSeparators(line.formFeeds);
   if (line.text.empty()) {
     doc_.put('\n');
   } else if (line.hasEscapes) {
@@ -92,6 +93,10 @@ void PostScriptWriter::line(const TextLine& line) {
   } else {
     putText(doc_, line.text);
   }
+}
+
+void PostScriptWriter::writeFormFeedSeparators(std::span<const FormFeedMark> formFeeds) {
+  for (const FormFeedMark& mark : formFeeds) writeFormFeedSeparator(doc_, style_, position_, mark.column, mark.textFollows);
 }
 
 PlainLines PostScriptWriter::plainLines(const PlainLineBatch& batch) {

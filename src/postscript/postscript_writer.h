@@ -28,6 +28,7 @@ class PostScriptWriter : public PageWriter {
   void endDocument(SheetArrangement lastArrangement, int pages) override;
 
  private:
+  [[gnu::noinline]] void writeFormFeedSeparators(std::span<const FormFeedMark> formFeeds);
   // Brings the line prefix to `number`: one step on, as lines go, or a jump.
   void numberTo(long long number) {
     if (number == prefixNumber_) return;
