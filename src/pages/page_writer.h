@@ -94,9 +94,10 @@ struct SourceStart {
   // contents pages.
   int lineCount = 0;
   // The header's date and file name as the header shows them: the date as
-  // text ("Sun Dec 20 22:16:52 2026"), the name's bytes (UTF-8 or
-  // Shift-JIS: decoding/file_name.h reads them as characters); empty for
-  // standard input and the contents pages.
+  // text ("Sun Dec 20 22:16:52 2026": the file's modification time, the
+  // clock's for standard input and the contents pages), the name's bytes
+  // (UTF-8 or Shift-JIS: decoding/file_name.h reads them as characters),
+  // empty for standard input and the contents pages.
   std::string_view date;
   std::string_view fileName;
   bool contents = false;  // the table of contents, after the files
