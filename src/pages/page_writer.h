@@ -134,8 +134,9 @@ enum class LineLabel : std::uint8_t {
 // the baseline from the line's text start (column lineNumberWidth + shift)
 // to the form feed's cell at `column`; when text follows it, it steps up one
 // line pitch across that cell (to column + 1) and runs on at the new height
-// to the logical page's right edge (for a left half, to where the right
-// half begins).
+// to the logical page's right edge: the frame's, or for a left half
+// 6 columns + 48 units (-c2) or 6 columns + 24 (the landscape halves) from
+// its left edge, `columns` being the format's.
 struct FormFeedMark {
   int column;  // the form feed's cell, counted as a run's column is (lineNumberWidth not included)
   bool textFollows;
