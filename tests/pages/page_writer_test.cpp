@@ -2,6 +2,7 @@
 // for a table of inputs, with their values, and the numbers and labels the
 // description derives.
 #include "pages/page_writer.h"
+#include "pages/plain_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -102,18 +103,29 @@ class RecordingWriter : public PageWriter {
   std::vector<std::string>& calls_;
 };
 
+// The same, taking the plain lines it is offered through describePlainLines.
+class TakingWriter : public RecordingWriter {
+ public:
+  using RecordingWriter::RecordingWriter;
+  PlainLines plainLines(const PlainLineBatch& batch) override {
+    RecordingWriter::plainLines(batch);
+    return describePlainLines(batch, *this);
+  }
+};
+
 // The calls for a run of the formatter over `args`, with the documents'
 // bytes all going through the recording writer: none reach the document.
 struct Recorded {
   std::vector<std::string> calls;
   std::string document;
 };
+template <typename Writer = RecordingWriter>
 Recorded record(const std::vector<std::string>& args) {
   Recorded recorded;
   test::StringDocument document;
   test::StringMessages messages;
   FormatterHost host{document, messages, -1, [] { return kPinnedTime; }};
-  host.pageWriter = [&](DocumentSink&) { return std::make_unique<RecordingWriter>(recorded.calls); };
+  host.pageWriter = [&](DocumentSink&) { return std::make_unique<Writer>(recorded.calls); };
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   formatterMain(static_cast<int>(argv.size()), argv.data(), host);
@@ -288,6 +300,45 @@ TEST(PageDescription, TheCallsAndTheirValues) {
     const Recorded recorded = record(args);
     EXPECT_EQ(only(recorded.calls, c.kinds), c.calls);
     EXPECT_EQ(recorded.document, "");
+  }
+}
+
+// Source-like text: tabs, escapes, CR LF, blank lines, lines at and past
+// the width, Japanese, a form feed, control bytes, trailing blanks.
+std::string mixedText(int rounds) {
+  const std::vector<std::string> lines = {
+      "int main(int argc, char** argv) {", "\tprintf(\"%d\\n\", argc);", "\t\tif (x) { y(); }   ", "",
+      "\t", std::string(79, 'w'), std::string(80, 'v'), std::string(81, 'u'), std::string(72, 'a') + "\tafter",
+      "carriage\r", "lone\rcarriage", "form\ffeed", "bell\x07", "\xe6\x97\xa5\xe6\x9c\xac and ASCII", "}",
+  };
+  std::string text;
+  for (int round = 0; round < rounds; ++round)
+    for (std::size_t i = 0; i < lines.size(); ++i) text += lines[(i * 7 + round) % lines.size()] + "\n";
+  return text;
+}
+
+// A writer that takes its plain lines through describePlainLines gets the
+// lines the formatter would have described itself, call for call.
+TEST(PageDescription, PlainLinesTakenAreDescribedAsTheFormatterDescribesThem) {
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"-c80"}, {"-c80", "-t3", "-nl"}, {"-y2"}, {"-c2", "-l"}, {"-y1", "-t1", "-space"},
+  };
+  test::TempDir dir;
+  const std::string mixed = dir.write("mixed.txt", mixedText(40), kPinnedTime);
+  const std::string numbered = dir.write("numbered.txt", numberedLines(10050), kPinnedTime);
+  for (const auto& options : optionSets) {
+    for (const std::string& file : {mixed, numbered}) {
+      SCOPED_TRACE(options[0] + " " + file);
+      std::vector<std::string> args{"tavox"};
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(file);
+      const std::vector<std::string> kinds = {"source", "page", "line", "endPage", "endSheet", "end"};
+      const Recorded declined = record(args);
+      const Recorded taken = record<TakingWriter>(args);
+      EXPECT_EQ(only(taken.calls, kinds), only(declined.calls, kinds));
+      // The batches were offered, and taken: the offers come fewer.
+      EXPECT_LT(only(taken.calls, {"offer"}).size(), only(declined.calls, {"offer"}).size());
+    }
   }
 }
 
