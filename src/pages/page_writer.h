@@ -195,7 +195,7 @@ struct TextLine {
 
 // What a plain line is measured against.
 struct PlainLineShape {
-  int width;     // display columns, 1..kMaxDisplayWidth
+  int width;     // display columns, 1..180
   int tabWidth;  // at least 1
 };
 
@@ -207,7 +207,10 @@ struct PlainLineShape {
 // or None, the later display lines of a wrapped one Continuation. It takes
 // whole source lines only, at most maxDisplayLines display lines in all,
 // and stops before the first line that is not plain, leaving it unread; it
-// may leave any line to line() so (the formatter then reads it).
+// may leave any line to line() so (the formatter then reads it). A writer
+// without a one-pass form of its own may take a batch through
+// describePlainLines (pages/plain_lines.h), which gives each line to its
+// line().
 struct PlainLineBatch {
   SourceStream& source;
   PlainLineShape shape;
