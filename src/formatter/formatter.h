@@ -5,6 +5,9 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/output.h"
 
@@ -41,6 +44,12 @@ int exitStatus(FormatterResult result);
 
 // Runs the formatter over an argument vector ("tavox", options, files).
 FormatterResult formatterMain(int count, const char* const* vector, FormatterHost& host);
+
+// The first of `options` (formatter options, no file names) that the
+// formatter does not understand; none when it takes them all. So a front end
+// can refuse a wrong option before it starts a job. A -bFILE's picture is
+// read and thrown away: whether it loads is the run's business.
+std::optional<std::string> optionNotUnderstood(const std::vector<std::string>& options);
 
 // The usage banner, one message per line.
 void printUsage(MessageSink& messages);

@@ -231,4 +231,15 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
   return outcome();
 }
 
+std::optional<std::string> optionNotUnderstood(const std::vector<std::string>& options) {
+  std::vector<const char*> vector{"tavox"};
+  for (const std::string& option : options) vector.push_back(option.c_str());
+  StringMessageDestination discarded;
+  MessageSink messages(discarded);
+  Bitmap logo;
+  const ParsedArguments parsed = parseOptions(static_cast<int>(vector.size()), vector.data(), messages, logo);
+  if (parsed.optionNotUnderstood != nullptr) return std::string(parsed.optionNotUnderstood);
+  return std::nullopt;
+}
+
 }  // namespace tavox

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formatter/formatter.h"
 #include "frontend/message_box.h"
 #include "frontend/texts.h"
 
@@ -103,6 +104,22 @@ std::vector<std::string> checkOptions(std::string_view optionText, MessageBoxes&
     }
     options.push_back(std::move(option));
   }
+}
+
+std::optional<std::string> optionTextProblem(std::string_view optionText) {
+  std::vector<std::string> options;
+  std::size_t at = 0;
+  for (;;) {
+    const std::string token(nextToken(optionText, at, kOptionTokenMax));
+    if (token.empty()) break;
+    if (token[0] != '-') return "\"" + token + "\" is not an option: options begin with \"-\"";
+    if (token.size() >= 2 && (token[1] == 'c' || token[1] == 'C' || token[1] == 'y' || token[1] == 'Y'))
+      return "\"" + token + "\" is a format, not an option: choose the format on its own";
+    options.push_back(token);
+  }
+  if (std::optional<std::string> refused = optionNotUnderstood(options))
+    return "option not understood: " + *refused;
+  return std::nullopt;
 }
 
 std::vector<std::string> splitFileText(std::string_view fileText) {

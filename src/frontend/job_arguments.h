@@ -3,6 +3,7 @@
 // in vectors owned by the job that builds them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ const LayoutChoice* findLayoutChoice(std::string_view text);
 // layout option's letter by 'h', each replacement with its message box
 // (through `boxes`).
 std::vector<std::string> checkOptions(std::string_view optionText, MessageBoxes& boxes);
+
+// The first token of an option text that a job would not take, in words
+// that name it: a word that is not an option, a format typed as an option,
+// an option the formatter does not understand. None when it takes them all,
+// so that a front end can refuse the text before it opens a job.
+std::optional<std::string> optionTextProblem(std::string_view optionText);
 
 // ---- Files -------------------------------------------------------------
 

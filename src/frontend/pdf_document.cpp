@@ -15,7 +15,7 @@ struct PdfDocument::Files {
   std::unique_ptr<PdfRender> render;
 };
 
-std::unique_ptr<PdfDocument> PdfDocument::create(std::string& error) {
+std::unique_ptr<PdfDocument> PdfDocument::create(PaperSize paper, std::string& error) {
   std::optional<render::PrivateDirectory> directory = render::PrivateDirectory::create(error);
   if (!directory) return nullptr;
   std::unique_ptr<PdfDocument> document(new PdfDocument);
@@ -26,7 +26,9 @@ std::unique_ptr<PdfDocument> PdfDocument::create(std::string& error) {
   files->control.onPage = [files](int) {
     if (files->cancel != nullptr && files->cancel->load()) files->control.cancel = true;
   };
-  files->render = std::make_unique<PdfRender>(document->pdfPath_, RenderOptions{}, &files->control);
+  RenderOptions options;
+  options.paper = paper;
+  files->render = std::make_unique<PdfRender>(document->pdfPath_, options, &files->control);
   return document;
 }
 

@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "render/render.h"
+
 namespace tavox {
 
 class PdfDocument {
  public:
-  // Null with `error` set when the private files cannot be made.
-  static std::unique_ptr<PdfDocument> create(std::string& error);
+  // A PDF of pages of `paper`; null with `error` set when the private files
+  // cannot be made.
+  static std::unique_ptr<PdfDocument> create(PaperSize paper, std::string& error);
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;

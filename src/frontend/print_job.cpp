@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -23,19 +22,16 @@ namespace {
 
 std::string limited(const std::string& text, std::size_t max) { return text.size() > max ? text.substr(0, max) : text; }
 
-// The failure path of a printer or document that cannot be opened: the
-// failure text, then the spooler's text for the code, each in a message
-// box; nothing in the log.
-PrintJobResult failToOpen(const SpoolFailure& failure, JobUi& ui, const std::string& device, const std::string& port) {
-  const bool atPrinter = failure.stage == SpoolFailure::Stage::printer;
-  char text[128];
-  std::snprintf(text, sizeof text, atPrinter ? "OpenPrinter for '%s' failed: %ld" : "StartDocPrinter on '%s' failed: %ld",
-                (atPrinter ? device : port).c_str(), failure.code);
-  ui.showCaptionBox(text);
-  std::string system = failure.words;
-  if (system.size() > 127) system.resize(127);
-  ui.showCaptionBox(system);
-  return {JobStatus::notOpened, false, std::string(text) + "\n" + system};
+// The failure path of a printer or document that cannot be opened: its
+// texts in the job's voice, each in a message box; nothing in the log.
+PrintJobResult failToOpen(const SpoolFailure& failure, JobUi& ui, const PrintJobContext& context,
+                          const std::string& device, const std::string& port) {
+  std::string message;
+  for (const std::string& text : openFailureTexts(failure, context.voice, device, port)) {
+    ui.showCaptionBox(text);
+    message += (message.empty() ? "" : "\n") + text;
+  }
+  return {JobStatus::notOpened, false, message};
 }
 
 bool cancelled(const PrintJobContext& context) {
@@ -43,23 +39,30 @@ bool cancelled(const PrintJobContext& context) {
 }
 
 // How the document goes to this printer: PostScript unfiltered to a raw
-// queue (or when asked), else PDF rendered here; files passed through are
-// someone else's PostScript, which the spooler's own filters convert.
-// The queue is asked only when the choice depends on it.
+// queue (or when asked), else PDF rendered here, on the paper named or the
+// queue's default; files passed through are someone else's PostScript,
+// which the spooler's own filters convert. The queue is asked only when
+// the choice or the paper depends on it.
 struct FormatChoice {
   std::optional<DocumentFormat> format;  // none: the queue could not be asked, see failure
   SpoolFailure failure;
+  PaperSize paper = PaperSize::A4;  // of a PDF rendered
 };
 FormatChoice formatFor(Spooler& spooler, const std::string& device, const PrintJobRequest& request, bool passThrough,
                        const std::atomic<bool>* cancel) {
   bool unfiltered = request.send == SendChoice::postscript;
-  if (request.send == SendChoice::automatic) {
+  FormatChoice choice;
+  if (request.send == SendChoice::automatic || (request.send == SendChoice::pdf && !request.options.paper)) {
     Spooler::KindAnswer answer = spooler.queueKind(device, cancel);
     if (!answer.kind) return {std::nullopt, answer.failure};
-    unfiltered = *answer.kind == QueueKind::raw;
+    if (request.send == SendChoice::automatic) unfiltered = *answer.kind == QueueKind::raw;
+    // A queue default that tavox does not make gets A4 pages, which the
+    // spooler fits onto it.
+    choice.paper = paperSizeFromMedia(answer.defaultMedia).value_or(PaperSize::A4);
   }
-  if (unfiltered) return {DocumentFormat::raw, {}};
-  return {passThrough ? DocumentFormat::postscript : DocumentFormat::pdf, {}};
+  if (request.options.paper) choice.paper = *request.options.paper;
+  choice.format = unfiltered ? DocumentFormat::raw : passThrough ? DocumentFormat::postscript : DocumentFormat::pdf;
+  return choice;
 }
 
 // Where the job's document goes: straight to the spool job, or into the
@@ -220,21 +223,18 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   const bool passingThrough = request.layoutOption == kPassThroughOption;
   const FormatChoice format = formatFor(spooler, device, request, passingThrough, context.cancel);
   Spooler::Opened opened{nullptr, format.failure};
-  if (format.format) {
-    // The rendered pages are A4, as the document asks of a PostScript
-    // printer; a driverless printer would pick its own default paper.
-    const bool rendered = *format.format == DocumentFormat::pdf;
-    opened = spooler.open(device, SpoolRequest{request.fileText, *format.format, rendered, context.cancel});
-  }
+  if (format.format)
+    opened = spooler.open(device,
+                          SpoolRequest{request.fileText, *format.format, jobAttributes(request.options), context.cancel});
   if (!opened.job) {
     // A cancel while the printer was being opened is no failure to report.
     if (cancelled(context)) return cancelledJob;
-    return failToOpen(opened.failure, ui, device, limited(context.printer.uri, 63));
+    return failToOpen(opened.failure, ui, context, device, limited(context.printer.uri, 63));
   }
   SpoolJob& spool = *opened.job;
   std::string pdfError;
   std::unique_ptr<PdfDocument> pdf;
-  if (*format.format == DocumentFormat::pdf && !(pdf = PdfDocument::create(pdfError))) {
+  if (*format.format == DocumentFormat::pdf && !(pdf = PdfDocument::create(format.paper, pdfError))) {
     spool.cancel();
     return {JobStatus::failed, false, pdfError};
   }

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/output.h"
+#include "frontend/failure_words.h"
 #include "frontend/job_arguments.h"
+#include "frontend/job_options.h"
 #include "frontend/job_ui.h"
 #include "frontend/printer_destination.h"
 #include "frontend/spooler.h"
@@ -41,6 +43,9 @@ struct PrintJobRequest {
   std::vector<std::string> files;
   int standardInputFd = 0;  // what the formatter reads when no file is named
   SendChoice send = SendChoice::automatic;
+  // What the printer applies: copies, sides, pages, paper... A PDF the job
+  // renders is made on the paper named here, else on the queue's default.
+  JobOptions options;
 };
 
 // What a job came to.
@@ -67,6 +72,8 @@ struct PrintJobContext {
   MessageLog& log;             // the job's line, the formatter's messages, the pass-through's
   JobUi& ui;                   // the wait cursor and the message boxes
   const std::atomic<bool>* cancel = nullptr;  // set by the user to cancel the job
+  // How a printer or job that could not be opened is put into words.
+  FailureVoice voice = FailureVoice::spoolerCalls;
 };
 
 // The pieces of a job's argument vector, exactly as runPrintJob makes them
@@ -75,9 +82,10 @@ struct PrintJobContext {
 std::vector<std::string> jobOptions(const PrintJobRequest& request, MessageBoxes& boxes);
 std::vector<std::string> jobFiles(const PrintJobRequest& request);
 
-// Runs one job. A printer or document that cannot be opened is shown in two
-// message boxes (the failure text and the spooler's text for its code); every
-// other failure comes back in the result's message.
+// Runs one job. A printer or document that cannot be opened is shown in
+// message boxes, in the context's voice (the spoolerCalls voice: the failure
+// text and the spooler's text for its code); every other failure comes back
+// in the result's message.
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
 
 // The line that ends a job in the dialog's log, so that printed, queued

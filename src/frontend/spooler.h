@@ -6,13 +6,16 @@
 // How each call maps onto a spooler:
 //
 //   queueKind  CUPS: cupsGetNamedDest, printer-make-and-model "Local Raw
-//              Printer" is a raw queue.  winspool: OpenPrinterW,
-//              GetPrinterW level 2 (a printer of the generic text driver
-//              or a port without a driver is raw), ClosePrinter.
+//              Printer" is a raw queue; for any other, cupsCopyDestInfo and
+//              cupsGetDestMediaDefault give its default paper.  winspool:
+//              OpenPrinterW, GetPrinterW level 2 (a printer of the generic
+//              text driver or a port without a driver is raw), ClosePrinter.
 //   open       CUPS: cupsGetNamedDest + cupsCopyDestInfo (the printer
-//              stage), cupsCreateDestJob with the title and options (the
-//              document stage).  winspool: OpenPrinterW (printer),
-//              StartDocPrinterW with datatype "RAW" (document).
+//              stage), each job attribute checked with
+//              cupsCheckDestSupported, then cupsCreateDestJob with the
+//              title and the attributes (the document stage).  winspool:
+//              OpenPrinterW (printer), StartDocPrinterW with datatype "RAW"
+//              (document).
 //   write      CUPS: cupsStartDestDocument with the first bytes (CUPS
 //              takes no empty document), then cupsWriteRequestData.
 //              winspool: WritePrinter.
@@ -28,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavox {
 
@@ -58,25 +62,47 @@ struct SpoolerOutcome {
   std::string words;  // the failure in words, or where a queued job is
 };
 
+// One IPP job attribute, as IPP and CUPS name it and its value: "sides"
+// "two-sided-long-edge", "page-ranges" "1-4,7-7".
+struct JobAttribute {
+  std::string name;
+  std::string value;
+  bool operator==(const JobAttribute&) const = default;
+};
+
 // A failure to reach the printer or to create the job: the spooler's code
-// and its words for it.
+// and its words for it, and what it was about, for a front end that words
+// it in the user's terms.
 struct SpoolFailure {
   enum class Stage {
     printer,   // the printer could not be opened
     document,  // the printer is there, the job could not be made
   };
+  enum class Reason {
+    other,             // see `words`
+    serverUnreachable, // nothing answers at the server's address
+    serverSilent,      // the server took the connection and did not answer
+    noSuchQueue,       // the server knows no queue of that name (or has no default)
+    notAccepting,      // the queue refuses new jobs
+    notOffered,        // the queue does not offer `refused`; `offered` is what it does
+  };
   Stage stage = Stage::printer;
   long code = 0;
   std::string words;
+  Reason reason = Reason::other;
+  std::string server = {};     // the server as messages name it ("HOST:PORT"), when known
+  JobAttribute refused = {};   // notOffered: the attribute
+  std::string offered = {};    // notOffered: the values the queue offers, as IPP writes them; empty: none
 };
 
 // What the job asks of the spooler when it opens it.
 struct SpoolRequest {
   std::string title;  // the job's name
   DocumentFormat format = DocumentFormat::raw;
-  // The pages are A4 and the printer should take A4 paper for them (a PDF
-  // the job rendered: a driverless printer would pick its own default).
-  bool a4Paper = false;
+  // The job's attributes (copies, sides, paper, ...), each checked against
+  // what the queue offers before the job is made: one it does not offer
+  // refuses the job (Reason::notOffered), nothing is created.
+  std::vector<JobAttribute> attributes;
   // Once set, the spooler gives up what it waits for; the job is then
   // cancelled by its owner. Null: none.
   const std::atomic<bool>* cancel = nullptr;
@@ -103,6 +129,10 @@ class Spooler {
   struct KindAnswer {
     std::optional<QueueKind> kind;  // none: see failure
     SpoolFailure failure;
+    // A filtered queue's default paper as a PWG media name
+    // ("na_letter_8.5x11in"), for a document made to fit it; empty when
+    // the spooler does not say.
+    std::string defaultMedia = {};
   };
   virtual KindAnswer queueKind(const std::string& destination, const std::atomic<bool>* cancel) = 0;
 

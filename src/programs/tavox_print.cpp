@@ -1,25 +1,34 @@
 // tavox-print: the job of the dialog's Print button without the dialog.
 //
 //   tavox-print [-P printer] [-f format] [-o "option text"] [-d job-directory]
+//               [-n copies] [--sides=...] [--pages=...] [--number-up=...]
+//               [--paper=...] [--collate=yes|no]
 //               [--send=auto|postscript|pdf] [--timeout=SECONDS] [--no-wait] file...
 //
 // The printer is the CUPS default destination unless -P names a queue; the
 // format is one of the eight choices of the dialog, by index 0..7, radio id,
 // option ("-c80") or caption ("120x100", "PostScript File"), default
-// 120x100. Each file argument is one file name or one wildcard pattern; a
-// relative one is taken in the job directory (default: the current one).
-// A raw queue gets the PostScript document as it is, any other queue the
+// 120x100. The formatter's options in TAVOX come first, as for tavox: a
+// format there is the format unless -f names one, the rest go before the
+// option text of -o. Each file argument is one file name or one wildcard
+// pattern; a relative one is taken in the job directory (default: the
+// current one). The job options (copies, sides, pages, pages per sheet,
+// paper, collation) go to CUPS as IPP attributes; unset, the queue's
+// defaults apply, and a PDF is made on the queue's default paper. A raw
+// queue gets the PostScript document as it is, any other queue the
 // rendered PDF; --send forces either. Every exchange with the server, and
 // the wait for the job to print, is bounded by --timeout (30 s); --no-wait
 // ends once the server has the document, as lp does.
 //
-// The log's lines go to standard output, message-box texts and failures to
-// standard error. Exit status: 0 when every file was printed (with
-// --no-wait: queued), 1 when a file could not be, nothing was printed, or
-// the job failed; 2 for a bad invocation; 3 when the job was still queued
-// (pending, held, processing) at the end of the wait: not printed yet, not
-// failed either. SIGINT, SIGTERM and SIGHUP cancel the job on the server,
-// then end the program by the same signal.
+// The log's lines go to standard output, failures to standard error, in
+// English sentences about the queue, the server and the files. Exit
+// status: 0 when every file was printed (with --no-wait: queued), 1 when a
+// file could not be, nothing was printed, the queue does not offer an
+// option asked for, or the job failed; 2 for a wrong option (of tavox-print
+// or the formatter, refused before any job is made); 3 when the job was
+// still queued (pending, held, processing) at the end of the wait: not
+// printed yet, not failed either. SIGINT, SIGTERM and SIGHUP cancel the
+// job on the server, then end the program by the same signal.
 #include <getopt.h>
 #include <signal.h>
 #include <unistd.h>
@@ -47,6 +56,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory]\n"
+    "                   [-n copies] [--sides=one-sided|two-sided-long-edge|two-sided-short-edge]\n"
+    "                   [--pages=RANGES] [--number-up=1|2|4|6|9|16] [--paper=NAME] [--collate=yes|no]\n"
     "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] [--no-wait] file...\n";
 
 void writeAll(int fd, const std::string& text) { tavox::writeAll(fd, text.data(), text.size()); }
@@ -71,6 +82,27 @@ int badInvocation(const std::string& why) {
   writeAll(2, kUsage);
   return 2;
 }
+
+// A formatter option refused: named, without the usage of tavox-print,
+// whose own options were right.
+int wrongFormatterOption(const std::string& where, const std::string& why) {
+  writeAll(2, "tavox-print: " + where + ": " + why + " (tavox --help lists the options)\n");
+  return 2;
+}
+
+// A sentence of the front end's on the terminal: after the program's name,
+// its first letter small unless it begins a name in capitals ("CUPS").
+std::string terminalLine(std::string text) {
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return "tavox-print: " + text + "\n";
+}
+
+// The job's boxes as sentences on standard error; no cursor.
+class TerminalJobUi final : public tavox::JobUi {
+ public:
+  void show(const tavox::MessageBoxRequest& box) override { writeAll(2, terminalLine(box.text)); }
+};
 
 // The exit status of a job that the server holds but had not printed when
 // the wait ended.
@@ -112,48 +144,115 @@ bool parseSeconds(const char* text, std::chrono::milliseconds& bound) {
   return true;
 }
 
+// TAVOX's words, the formatter's options as tavox takes them: a format
+// among them is the job's format, the rest lead the option text. False,
+// with the status to end with, when a word is wrong.
+bool readHabit(const tavox::LayoutChoice*& layout, std::string& optionText, int& status) {
+  const char* habit = std::getenv("TAVOX");
+  const std::vector<std::string> words = tavox::cli::splitOptionWords(habit != nullptr ? habit : "");
+  if (auto word = tavox::cli::firstNonOption(words)) {
+    status = wrongFormatterOption("TAVOX", "\"" + *word + "\" is not an option: options begin with \"-\"");
+    return false;
+  }
+  for (const std::string& word : words) {
+    const char letter = word.size() >= 2 ? word[1] : '\0';
+    if (letter != 'c' && letter != 'C' && letter != 'y' && letter != 'Y') {
+      optionText += (optionText.empty() ? "" : " ") + word;
+      continue;
+    }
+    layout = tavox::findLayoutChoice(word);
+    if (layout == nullptr || layout->option == std::string(tavox::kPassThroughOption)) {
+      status = wrongFormatterOption("TAVOX", "\"" + word + "\" is none of the formats");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (auto status = tavox::cli::answerHelpOrVersion(
           argc, argv, {"tavox-print", tavox::texts::productVersion, tavox::cli::tavoxPrintHelp},
-          {"-P", "-f", "-o", "-d", "--send", "--timeout"}))
+          {"-P", "-f", "-o", "-d", "-n", "--send", "--timeout", "--sides", "--pages", "--number-up", "--paper",
+           "--collate", "--copies"}))
     return *status;
   ::signal(SIGPIPE, SIG_IGN);
   std::string printer;
   bool printerGiven = false;
   const tavox::LayoutChoice* layout = tavox::findLayoutChoice(tavox::kDefaultLayoutOption);
+  std::string habitText;
+  int habitStatus = 0;
+  if (!readHabit(layout, habitText, habitStatus)) return habitStatus;
   std::string optionText;
   std::string directory;
   bool directoryGiven = false;
   tavox::SendChoice send = tavox::SendChoice::automatic;
   tavox::CupsSpoolerOptions spoolerOptions;
+  tavox::JobOptions jobOptions;
 
-  enum { kSend = 256, kTimeout, kNoWait };
+  enum { kSend = 256, kTimeout, kNoWait, kSides, kPages, kNumberUp, kPaper, kCollate };
   static const option longOptions[] = {
       {"send", required_argument, nullptr, kSend},
       {"timeout", required_argument, nullptr, kTimeout},
       {"no-wait", no_argument, nullptr, kNoWait},
+      {"copies", required_argument, nullptr, 'n'},
+      {"sides", required_argument, nullptr, kSides},
+      {"pages", required_argument, nullptr, kPages},
+      {"number-up", required_argument, nullptr, kNumberUp},
+      {"paper", required_argument, nullptr, kPaper},
+      {"collate", required_argument, nullptr, kCollate},
       {nullptr, 0, nullptr, 0},
   };
   int c;
   opterr = 0;
-  while ((c = ::getopt_long(argc, argv, "+P:f:o:d:", longOptions, nullptr)) != -1) {
+  while ((c = ::getopt_long(argc, argv, "+:P:f:o:d:n:", longOptions, nullptr)) != -1) {
+    const std::string value = optarg != nullptr ? optarg : "";
     switch (c) {
       case 'P':
-        printer = optarg;
+        printer = value;
         printerGiven = true;
         break;
       case 'f':
-        layout = tavox::findLayoutChoice(optarg);
-        if (layout == nullptr) return badInvocation(std::string("unknown format: ") + optarg);
+        layout = tavox::findLayoutChoice(value);
+        if (layout == nullptr) return badInvocation("unknown format: " + value);
         break;
       case 'o':
-        optionText = optarg;
+        optionText = value;
         break;
       case 'd':
-        directory = optarg;
+        directory = value;
         directoryGiven = true;
+        break;
+      case 'n':
+        if (!(jobOptions.copies = tavox::parseCopies(value)))
+          return badInvocation("the number of copies is a whole number from 1 to 9999, not \"" + value + "\"");
+        break;
+      case kSides:
+        if (!(jobOptions.sides = tavox::parseSides(value)))
+          return badInvocation("--sides is one-sided, two-sided-long-edge or two-sided-short-edge, not \"" + value +
+                               "\"");
+        break;
+      case kPages:
+        if (auto pages = tavox::parsePageRanges(value))
+          jobOptions.pages = *pages;
+        else
+          return badInvocation("--pages wants page numbers and ranges in ascending order, such as 1-4,7,10-, not \"" +
+                               value + "\"");
+        break;
+      case kNumberUp:
+        if (!(jobOptions.numberUp = tavox::parseNumberUp(value)))
+          return badInvocation("--number-up is 1, 2, 4, 6, 9 or 16 pages on a sheet, not \"" + value + "\"");
+        break;
+      case kPaper:
+        if (!(jobOptions.paper = tavox::paperSizeFromName(value)))
+          return badInvocation("--paper is a4, letter, a3, b4, b5 or legal, not \"" + value + "\"");
+        break;
+      case kCollate:
+        if (auto collate = tavox::parseCollate(value))
+          jobOptions.collate = *collate;
+        else
+          return badInvocation("--collate is yes or no, not \"" + value + "\"");
         break;
       case kSend:
         if (!parseSend(optarg, send)) return badInvocation(std::string("unknown --send choice: ") + optarg);
@@ -165,11 +264,29 @@ int main(int argc, char** argv) {
       case kNoWait:
         spoolerOptions.followJob = false;
         break;
-      default:
-        return badInvocation("");
+      case ':':
+        return badInvocation(std::string(argv[optind - 1]) + " needs a value");
+      default: {
+        // A short option by its letter; a long one as given, without its value.
+        if (optopt != 0) return badInvocation("option not understood: -" + std::string(1, static_cast<char>(optopt)));
+        const std::string given = argv[optind - 1];
+        return badInvocation("option not understood: " + given.substr(0, given.find('=')));
+      }
     }
   }
   if (optind >= argc) return badInvocation("no file named");
+  // The formatter's options refused before any job is made; the
+  // pass-through does not use them.
+  if (layout->option != std::string(tavox::kPassThroughOption)) {
+    if (auto problem = tavox::optionTextProblem(habitText)) return wrongFormatterOption("TAVOX", *problem);
+    if (auto problem = tavox::optionTextProblem(optionText)) return wrongFormatterOption("-o", *problem);
+  }
+  if (!habitText.empty()) optionText = habitText + (optionText.empty() ? "" : " " + optionText);
+  // The option text of the dialog's field holds 127 characters; the job
+  // uses no more.
+  if (optionText.size() > 127)
+    return wrongFormatterOption(habitText.empty() ? "-o" : "TAVOX and -o",
+                                "the option text is longer than 127 characters");
 
   tavox::PrintJobRequest request;
   for (int i = optind; i < argc; ++i) {
@@ -187,10 +304,11 @@ int main(int argc, char** argv) {
   request.directory = directory;
   request.standardInputFd = 0;
   request.send = send;
+  request.options = jobOptions;
 
   catchSignals();
   // The job's boxes, and the log's before it is bound, on standard error.
-  tavox::WindowlessJobUi ui;
+  TerminalJobUi ui;
   StandardOutputLog view;
   tavox::MessageLog log(ui);
   log.bind(&view);
@@ -215,7 +333,8 @@ int main(int argc, char** argv) {
 
   tavox::CupsSpooler spooler(spoolerOptions);
   tavox::PrintJobResult result =
-      tavox::runPrintJob(spooler, request, tavox::PrintJobContext{info, log, ui, &cancelRequested});
+      tavox::runPrintJob(spooler, request,
+                         tavox::PrintJobContext{info, log, ui, &cancelRequested, tavox::FailureVoice::sentences});
 
   int status = 0;
   switch (result.status) {
@@ -232,7 +351,7 @@ int main(int argc, char** argv) {
         status = 1;
       }
       break;
-    case tavox::JobStatus::notOpened:  // its two message boxes are on standard error
+    case tavox::JobStatus::notOpened:  // its message box is on standard error
       status = 1;
       break;
     case tavox::JobStatus::nothingPrinted:

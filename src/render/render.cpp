@@ -25,15 +25,25 @@ namespace tavox {
 namespace {
 
 struct PaperName {
-  const char* name;           // what users type
+  const char* name;           // what users type, and a PPD's name for it in another case
   const char* ghostscript;    // Ghostscript's -sPAPERSIZE name
+  const char* pwg;            // the PWG media name
   PaperSize size;
 };
 constexpr PaperName kPapers[] = {
-    {"a4", "a4", PaperSize::A4},    {"letter", "letter", PaperSize::Letter},
-    {"a3", "a3", PaperSize::A3},    {"b4", "jisb4", PaperSize::B4},
-    {"b5", "jisb5", PaperSize::B5}, {"legal", "legal", PaperSize::Legal},
+    {"a4", "a4", "iso_a4_210x297mm", PaperSize::A4},
+    {"letter", "letter", "na_letter_8.5x11in", PaperSize::Letter},
+    {"a3", "a3", "iso_a3_297x420mm", PaperSize::A3},
+    {"b4", "jisb4", "jis_b4_257x364mm", PaperSize::B4},
+    {"b5", "jisb5", "jis_b5_182x257mm", PaperSize::B5},
+    {"legal", "legal", "na_legal_8.5x14in", PaperSize::Legal},
 };
+
+bool sameIgnoringCase(std::string_view known, std::string_view name) {
+  return known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
 
 const char* ghostscriptPaper(PaperSize size) {
   for (const PaperName& p : kPapers)
@@ -237,14 +247,26 @@ RenderOutcome PdfRender::State::finish() {
 }
 
 std::optional<PaperSize> paperSizeFromName(std::string_view name) {
-  for (const PaperName& p : kPapers) {
-    std::string_view known = p.name;
-    if (known.size() == name.size() &&
-        std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
-          return a == std::tolower(static_cast<unsigned char>(b));
-        }))
-      return p.size;
-  }
+  for (const PaperName& p : kPapers)
+    if (sameIgnoringCase(p.name, name)) return p.size;
+  return std::nullopt;
+}
+
+const char* paperSizeName(PaperSize size) {
+  for (const PaperName& p : kPapers)
+    if (p.size == size) return p.name;
+  return "a4";
+}
+
+const char* pwgMediaName(PaperSize size) {
+  for (const PaperName& p : kPapers)
+    if (p.size == size) return p.pwg;
+  return "iso_a4_210x297mm";
+}
+
+std::optional<PaperSize> paperSizeFromMedia(std::string_view media) {
+  for (const PaperName& p : kPapers)
+    if (sameIgnoringCase(p.pwg, media) || sameIgnoringCase(p.name, media)) return p.size;
   return std::nullopt;
 }
 

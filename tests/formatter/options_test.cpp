@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,24 @@ TEST(Options, DoubleDashEndsTheOptions) {
   EXPECT_TRUE(Parse({"--", "--"}).parsed.namesFile(2, "--"));
   EXPECT_FALSE(Parse({"-nl", "--"}).parsed.anyFileArgument) << "nothing after it: standard input";
   EXPECT_TRUE(Parse({"a.txt", "--"}).parsed.namesFile(1, "a.txt"));
+}
+
+// What a front end asks before it starts a job: the first option the
+// formatter would refuse, none for options it takes (a picture that does
+// not load included: the run reports that itself).
+TEST(Options, OptionNotUnderstoodIsNamedWithoutARun) {
+  struct Case {
+    std::vector<std::string> options;
+    std::optional<std::string> refused;
+  };
+  const std::vector<Case> cases = {
+      {{}, std::nullopt},
+      {{"-c80", "-nl", "-k2", "-t4"}, std::nullopt},
+      {{"-bmissing.xbm"}, std::nullopt},
+      {{"-nl", "-zz", "-q"}, "-zz"},
+      {{"-"}, "-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(optionNotUnderstood(c.options), c.refused) << testing::PrintToString(c.options);
 }
 
 TEST(Usage, BadOptionWritesBannerAndNoDocument) {

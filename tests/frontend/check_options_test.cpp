@@ -2,6 +2,7 @@
 // 255-character token, and no limit on how many there are.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,32 @@ TEST(CheckOptions, AnyNumberOfLongOptionsIsKept) {
     text += expected.back() + " ";
   }
   EXPECT_EQ(check(text).options, expected);
+}
+
+}  // namespace
+}  // namespace tavox
+
+namespace tavox {
+namespace {
+
+// The check a front end makes before it opens a job: the first token it
+// would not take, named, in the order checkOptions meets them.
+TEST(OptionTextProblem, NamesTheFirstTokenRefused) {
+  struct Row {
+    std::string text;
+    std::optional<std::string> problem;
+  };
+  const std::vector<Row> rows = {
+      {"", std::nullopt},
+      {"  -nl   -k  -t4 ", std::nullopt},
+      {"-bmissing.xbm", std::nullopt},
+      {"nl", "\"nl\" is not an option: options begin with \"-\""},
+      {"-nl -y1 -k", "\"-y1\" is a format, not an option: choose the format on its own"},
+      {"-C80", "\"-C80\" is a format, not an option: choose the format on its own"},
+      {"-zz -nl", "option not understood: -zz"},
+      {"-nl x -zz", "\"x\" is not an option: options begin with \"-\""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(optionTextProblem(row.text), row.problem) << row.text;
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "cups_server.h"
 #include "printed_pages.h"
 #include "cli/cli.h"
-#include "frontend/texts.h"
 #include "support/test_support.h"
 
 namespace tavox {
@@ -41,6 +40,8 @@ constexpr int kLeewayMs = 4000;
 
 const std::string kUsage =
     "usage: tavox-print [-P printer] [-f format] [-o \"option text\"] [-d job-directory]\n"
+    "                   [-n copies] [--sides=one-sided|two-sided-long-edge|two-sided-short-edge]\n"
+    "                   [--pages=RANGES] [--number-up=1|2|4|6|9|16] [--paper=NAME] [--collate=yes|no]\n"
     "                   [--send=auto|postscript|pdf] [--timeout=SECONDS] [--no-wait] file...\n";
 
 std::string numbered(int count) {
@@ -118,7 +119,7 @@ TEST(TavoxPrint, StatusesAndMessages) {
   const std::string received = cupsServer().addCopyQueue(queue);
   ASSERT_FALSE(received.empty()) << cupsServer().why();
   const std::string refusing = queueName("rejecting");
-  const std::string refusingPort = "copy:" + cupsServer().addCopyQueue(refusing);
+  ASSERT_FALSE(cupsServer().addCopyQueue(refusing).empty()) << cupsServer().why();
   ASSERT_TRUE(cupsServer().reject(refusing));
   ASSERT_TRUE(cupsServer().makeDefault(queue));
 
@@ -163,22 +164,73 @@ TEST(TavoxPrint, StatusesAndMessages) {
        "",
        "tavox-print: printed without the -b picture, which did not load\n",
        tavoxOf({"-bmissing.xbm", "a.txt"})},
-      {{"-d", d, "-o", "nl", "a.txt"}, {}, 1, "", std::string(texts::wrongOption) + "\ntavox-print: nothing was printed\n", ""},
+      // A wrong formatter option, from -o or TAVOX: named, status 2, no job.
+      {{"-d", d, "-o", "nl", "a.txt"},
+       {},
+       2,
+       "",
+       "tavox-print: -o: \"nl\" is not an option: options begin with \"-\" (tavox --help lists the options)\n",
+       ""},
+      {{"-d", d, "-o", "-nl -zz", "a.txt"},
+       {},
+       2,
+       "",
+       "tavox-print: -o: option not understood: -zz (tavox --help lists the options)\n",
+       ""},
+      {{"-d", d, "-o", "-c80", "a.txt"},
+       {},
+       2,
+       "",
+       "tavox-print: -o: \"-c80\" is a format, not an option: choose the format on its own (tavox --help lists "
+       "the options)\n",
+       ""},
+      {{"-d", d, "a.txt"},
+       {"TAVOX=-nl -q"},
+       2,
+       "",
+       "tavox-print: TAVOX: option not understood: -q (tavox --help lists the options)\n",
+       ""},
+      {{"-d", d, "a.txt"},
+       {"TAVOX=-nl notes"},
+       2,
+       "",
+       "tavox-print: TAVOX: \"notes\" is not an option: options begin with \"-\" (tavox --help lists the options)\n",
+       ""},
+      {{"-d", d, "a.txt"},
+       {"TAVOX=-c90"},
+       2,
+       "",
+       "tavox-print: TAVOX: \"-c90\" is none of the formats (tavox --help lists the options)\n",
+       ""},
+      // TAVOX read as tavox reads it: its format, then its options before -o's.
+      {{"-d", d, "-o", "-nh", "a.txt"}, {"TAVOX=-c80 -nl"}, 0, "tavox -c80 -nl -nh a.txt\na.txt\t\t1 page\n", "",
+       tavoxOf({"-c80", "-nl", "-nh", "a.txt"})},
+      {{"-d", d, "-f", "100x90", "a.txt"}, {"TAVOX=-c80 -nl"}, 0, "tavox -c100 -nl a.txt\na.txt\t\t1 page\n", "",
+       tavoxOf({"-c100", "-nl", "a.txt"})},
+      // The pass-through uses no formatter option, so none is refused.
+      {{"-d", d, "-f", "PostScript File", "-o", "-zz", "a.ps"}, {"TAVOX=-q"}, 0, "tavox -ps a.ps\na.ps\n", "",
+       "%!PS\nshowpage\n"},
       {{"-d", d, "-f", "PostScript File", "a.ps", "missing.ps"},
        {},
        1,
        "tavox -ps a.ps missing.ps\na.ps\nCreateFile(" + d + "/missing.ps) error.\n",
        "tavox-print: not every file was printed\n",
        "%!PS\nshowpage\n"},
-      {{"-P", "nope", "a.txt"}, {}, 1, "", "OpenPrinter for 'nope' failed: 1030\nThe printer or class does not exist.\n", ""},
-      {{"-P", queue, "a.txt"}, {down}, 1, "", "OpenPrinter for '" + queue + "' failed: 1282\nHost is down\n", ""},
-      {{"-P", refusing, "a.txt"},
+      {{"-P", "nope", "a.txt"},
        {},
        1,
        "",
-       "StartDocPrinter on '" + refusingPort.substr(0, 63) + "' failed: 1286\nDestination \"" + refusing +
-           "\" is not accepting jobs.\n",
+       "tavox-print: there is no queue nope on the print server at " + cupsServer().server() + ".\n",
        ""},
+      {{"-P", queue, "a.txt"},
+       {down},
+       1,
+       "",
+       "tavox-print: the print server at " + down.substr(down.find('=') + 1) +
+           " cannot be reached: CUPS is not running on this machine. Start it (as root: service cups start), or "
+           "name the print server to use in CUPS_SERVER.\n",
+       ""},
+      {{"-P", refusing, "a.txt"}, {}, 1, "", "tavox-print: the queue " + refusing + " is not accepting jobs.\n", ""},
       {{kBound, "-P", queue, "a.txt"},
        {"CUPS_SERVER=" + silentServer},
        1,
@@ -195,7 +247,22 @@ TEST(TavoxPrint, StatusesAndMessages) {
       {{"--timeout=0", "a.txt"}, {}, 2, "", "tavox-print: --timeout wants a number of seconds: 0\n" + kUsage, ""},
       {{"-f", "90x90", "a.txt"}, {}, 2, "", "tavox-print: unknown format: 90x90\n" + kUsage, ""},
       {{}, {}, 2, "", "tavox-print: no file named\n" + kUsage, ""},
-      {{"-x", "a.txt"}, {}, 2, "", kUsage, ""},
+      {{"-x", "a.txt"}, {}, 2, "", "tavox-print: option not understood: -x\n" + kUsage, ""},
+      {{"--colour=yes", "a.txt"}, {}, 2, "", "tavox-print: option not understood: --colour\n" + kUsage, ""},
+      {{"-P"}, {}, 2, "", "tavox-print: -P needs a value\n" + kUsage, ""},
+      {{"-n", "0", "a.txt"}, {}, 2, "",
+       "tavox-print: the number of copies is a whole number from 1 to 9999, not \"0\"\n" + kUsage, ""},
+      {{"--sides=both", "a.txt"}, {}, 2, "",
+       "tavox-print: --sides is one-sided, two-sided-long-edge or two-sided-short-edge, not \"both\"\n" + kUsage, ""},
+      {{"--pages=4-1", "a.txt"}, {}, 2, "",
+       "tavox-print: --pages wants page numbers and ranges in ascending order, such as 1-4,7,10-, not \"4-1\"\n" +
+           kUsage,
+       ""},
+      {{"--number-up=3", "a.txt"}, {}, 2, "",
+       "tavox-print: --number-up is 1, 2, 4, 6, 9 or 16 pages on a sheet, not \"3\"\n" + kUsage, ""},
+      {{"--paper=a5", "a.txt"}, {}, 2, "", "tavox-print: --paper is a4, letter, a3, b4, b5 or legal, not \"a5\"\n" + kUsage,
+       ""},
+      {{"--collate=maybe", "a.txt"}, {}, 2, "", "tavox-print: --collate is yes or no, not \"maybe\"\n" + kUsage, ""},
       {{"--send=pdf", "-h"}, {}, 0, std::string(cli::tavoxPrintHelp), "", ""},
   };
   for (const Row& row : rows) {

@@ -230,15 +230,18 @@ bool CupsServer::startBus() {
   return true;
 }
 
-std::string CupsServer::addDriverlessQueue(const std::string& name, const std::string& formats) {
+std::string CupsServer::addDriverlessQueue(const std::string& name, const std::string& formats,
+                                           const std::vector<std::string>& printerOptions) {
   if (busAddress_.empty() && !startBus()) return "";
   const std::string keep = dir_ + "/out/" + name;
   fs::create_directories(keep);
   const int port = freeLoopbackPort();
   const std::string first = formats.substr(0, formats.find(','));
-  pid_t pid = startHelper({"ippeveprinter", "-f", formats, "-F", first, "-k", "-d", keep, "-r", "off", "-n",
-                           "localhost", "-p", std::to_string(port), "-c", "/bin/true", name},
-                          dir_ + "/log/" + name + ".out", {"DBUS_SYSTEM_BUS_ADDRESS=" + busAddress_});
+  std::vector<std::string> argv = {"ippeveprinter", "-f", formats, "-F", first, "-k", "-d", keep, "-r", "off", "-n",
+                                   "localhost", "-p", std::to_string(port), "-c", "/bin/true"};
+  argv.insert(argv.end(), printerOptions.begin(), printerOptions.end());
+  argv.push_back(name);
+  pid_t pid = startHelper(argv, dir_ + "/log/" + name + ".out", {"DBUS_SYSTEM_BUS_ADDRESS=" + busAddress_});
   helpers_.push_back(pid);
   printers_[name] = pid;
   if (!waitFor([&] { return canConnect(port); })) {

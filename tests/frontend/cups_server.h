@@ -46,8 +46,10 @@ class CupsServer {
   std::string addCopyQueue(const std::string& name);
   // A driverless queue (lpadmin -m everywhere) on an ippeveprinter of its
   // own that takes only `formats` (a list such as "image/pwg-raster") and
-  // keeps every document it receives in the returned directory.
-  std::string addDriverlessQueue(const std::string& name, const std::string& formats);
+  // keeps every document it receives in the returned directory; more
+  // arguments of ippeveprinter after those ("-2": two-sided printing).
+  std::string addDriverlessQueue(const std::string& name, const std::string& formats,
+                                 const std::vector<std::string>& printerOptions = {});
   // The printer of a driverless queue killed (SIGKILL): it goes away in the
   // middle of whatever it was doing.
   void killPrinter(const std::string& name);

@@ -50,7 +50,7 @@ class RecordingSpooler : public Spooler {
     calls.push_back("kind " + device);
     if (onOpen) onOpen();
     if (failOpen) return {std::nullopt, openFailure()};
-    return {raw ? QueueKind::raw : QueueKind::filtered, {}};
+    return {raw ? QueueKind::raw : QueueKind::filtered, {}, raw ? "" : defaultMedia};
   }
   Opened open(const std::string& device, const SpoolRequest& request) override {
     calls.push_back("open " + device + " | " + request.title);
@@ -58,7 +58,7 @@ class RecordingSpooler : public Spooler {
     if (failOpen) return {nullptr, openFailure()};
     documentName = request.title;
     format = request.format;
-    a4Paper = request.a4Paper;
+    attributes = request.attributes;
     cancel = request.cancel;
     if (failStart) return {nullptr, {SpoolFailure::Stage::document, startError, "text for " + std::to_string(startError)}};
     return {std::make_unique<Job>(*this), {}};
@@ -66,8 +66,9 @@ class RecordingSpooler : public Spooler {
 
   std::function<void()> onOpen, onWrite;  // what happens meanwhile (a cancel, say)
   bool raw = true;
+  std::string defaultMedia;  // what a filtered queue says of its paper
   DocumentFormat format = DocumentFormat::raw;
-  bool a4Paper = false;
+  std::vector<JobAttribute> attributes;
   const std::atomic<bool>* cancel = nullptr;
   SpoolerOutcome outcomeAfterEnd;
 

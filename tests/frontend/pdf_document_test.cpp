@@ -33,7 +33,7 @@ TEST(PdfDocumentTest, ThePostScriptIsStreamedNotKept) {
   const std::string marker = "% a line only the document holds";
   {
     std::string error;
-    std::unique_ptr<PdfDocument> pdf = PdfDocument::create(error);
+    std::unique_ptr<PdfDocument> pdf = PdfDocument::create(PaperSize::A4, error);
     ASSERT_NE(pdf, nullptr) << error;
     std::string page = "%!PS\n" + marker + "\n/Courier findfont 10 scalefont setfont\n";
     for (int i = 0; i < 200; ++i) page += "72 700 moveto (a page of the job) show showpage\n";

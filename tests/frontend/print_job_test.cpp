@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,14 +280,50 @@ TEST_F(PrintJob, FormatFollowsTheQueueAndTheSendChoice) {
     run(job);
     EXPECT_EQ(job.spooler.format, c.format) << c.raw << " " << int(c.send) << " " << c.layout;
     EXPECT_EQ(job.result.status, JobStatus::printed) << job.result.message;
-    // The queue is asked only when the choice depends on it.
-    EXPECT_EQ(job.spooler.calls.at(0).rfind("kind ", 0) == 0, c.send == SendChoice::automatic);
-    // The job renders the PDF itself, on A4 paper; the rest goes as written.
-    EXPECT_EQ(job.spooler.a4Paper, c.format == DocumentFormat::pdf);
+    // The queue is asked only when the choice or the PDF's paper depends on it.
+    EXPECT_EQ(job.spooler.calls.at(0).rfind("kind ", 0) == 0, c.send != SendChoice::postscript);
+    EXPECT_TRUE(job.spooler.attributes.empty());  // no option set: the queue's defaults
     if (c.format == DocumentFormat::pdf)
       EXPECT_EQ(job.spooler.bytes.substr(0, 5), "%PDF-");
     else
       EXPECT_EQ(job.spooler.bytes.substr(0, 4), "%!PS");
+  }
+}
+
+// The PDF is made on the paper named, else on the queue's default, else
+// (a default tavox does not make, or none said) on A4; the paper named goes
+// to the spooler too, with the other options.
+TEST_F(PrintJob, PdfOnThePaperNamedOrTheQueueDefault) {
+  struct Case {
+    std::string defaultMedia;
+    std::optional<PaperSize> named;
+    SendChoice send;
+    const char* mediaBox;
+  };
+  const char* const a4 = "/MediaBox [0 0 595 842]";
+  const char* const letter = "/MediaBox [0 0 612 792]";
+  const std::vector<Case> cases = {
+      {"na_letter_8.5x11in", std::nullopt, SendChoice::automatic, letter},
+      {"iso_a4_210x297mm", std::nullopt, SendChoice::pdf, a4},
+      {"iso_a5_148x210mm", std::nullopt, SendChoice::automatic, a4},
+      {"", std::nullopt, SendChoice::automatic, a4},
+      {"iso_a4_210x297mm", PaperSize::Letter, SendChoice::automatic, letter},
+      {"na_letter_8.5x11in", PaperSize::A4, SendChoice::pdf, a4},
+  };
+  for (const Case& c : cases) {
+    const std::string label = c.defaultMedia + " " + (c.named ? paperSizeName(*c.named) : "-");
+    request.fileText = "a.txt";
+    request.send = c.send;
+    request.options = JobOptions{};
+    request.options.paper = c.named;
+    request.options.copies = 2;
+    Job job;
+    job.spooler.raw = false;
+    job.spooler.defaultMedia = c.defaultMedia;
+    run(job);
+    EXPECT_EQ(job.result.status, JobStatus::printed) << label << job.result.message;
+    EXPECT_NE(job.spooler.bytes.find(c.mediaBox), std::string::npos) << label;
+    EXPECT_EQ(job.spooler.attributes, jobAttributes(request.options)) << label;
   }
 }
 

@@ -34,7 +34,7 @@
 #include "frontend/qt/preview_window.h"
 #include "frontend/qt/print_task.h"
 #include "frontend/qt/printer_chooser.h"
-#include "frontend/qt/server_advice.h"
+#include "frontend/failure_words.h"
 #include "frontend/spool/server_reach.h"
 #include "frontend/qt/settings.h"
 #include "frontend/qt/window_icon.h"

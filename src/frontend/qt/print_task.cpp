@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "frontend/message_box.h"
-#include "frontend/qt/server_advice.h"
+#include "frontend/failure_words.h"
 
 namespace tavox::gui {
 

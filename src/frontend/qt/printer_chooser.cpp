@@ -10,7 +10,7 @@
 
 #include "frontend/message_box.h"
 #include "frontend/printer_destination.h"
-#include "frontend/qt/server_advice.h"
+#include "frontend/failure_words.h"
 
 namespace tavox::gui {
 

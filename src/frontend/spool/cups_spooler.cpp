@@ -205,6 +205,8 @@ struct CupsSpooler::State {
   void noteFailure();
   bool openPrinter(const std::string& device);
   bool createJob(const SpoolRequest& request);
+  bool offers(const std::vector<JobAttribute>& attributes);
+  std::string defaultMedia();
   bool write(const char* data, std::size_t size);
   bool startData();
   void finish();
@@ -282,8 +284,13 @@ std::string CupsSpooler::State::failureWords() {
 }
 
 void CupsSpooler::State::fail(long code, std::string words) {
+  using Reason = SpoolFailure::Reason;
   openFailure.code = code;
   openFailure.words = std::move(words);
+  openFailure.server = cupsServerLabel();
+  if (timedOut) openFailure.reason = Reason::serverSilent;
+  else if (code == IPP_STATUS_ERROR_NOT_FOUND) openFailure.reason = Reason::noSuchQueue;
+  else if (code == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) openFailure.reason = Reason::notAccepting;
 }
 
 // A failed exchange after the start: the words kept, writes stopped.
@@ -307,6 +314,8 @@ bool CupsSpooler::State::openPrinter(const std::string& device) {
              s.timedOut ? "the print server at " + cupsServerLabel() + " is not answering" : "Host is down");
     else
       s.fail(cupsLastError(), cupsLastErrorString());
+    // Nothing took the connection: no server there.
+    if (!s.timedOut) s.openFailure.reason = SpoolFailure::Reason::serverUnreachable;
     return false;
   }
   s.beginExchange();
@@ -335,6 +344,18 @@ bool CupsSpooler::State::openPrinter(const std::string& device) {
   return true;
 }
 
+// The queue's default paper: the user's or the queue's default media, else
+// the printer's; "" when the server does not say (or does not answer).
+std::string CupsSpooler::State::defaultMedia() {
+  beginExchange();
+  info = cupsCopyDestInfo(http, dest);
+  if (info == nullptr) return "";
+  cups_size_t size{};
+  beginExchange();
+  if (cupsGetDestMediaDefault(http, dest, info, 0, &size)) return size.media;
+  return "";
+}
+
 bool CupsSpooler::State::createJob(const SpoolRequest& request) {
   beginExchange();
   info = cupsCopyDestInfo(http, dest);
@@ -346,9 +367,11 @@ bool CupsSpooler::State::createJob(const SpoolRequest& request) {
   format = request.format;
   int job = 0;
   const std::string title = ippName(request.title);
+  if (!offers(request.attributes)) return false;
   int optionCount = 0;
   cups_option_t* options = nullptr;
-  if (request.a4Paper) optionCount = cupsAddOption("media", "iso_a4_210x297mm", 0, &options);
+  for (const JobAttribute& attribute : request.attributes)
+    optionCount = cupsAddOption(attribute.name.c_str(), attribute.value.c_str(), optionCount, &options);
   beginExchange();
   ipp_status_t status = cupsCreateDestJob(http, dest, info, &job, title.c_str(), optionCount, options);
   cupsFreeOptions(optionCount, options);
@@ -362,6 +385,26 @@ bool CupsSpooler::State::createJob(const SpoolRequest& request) {
   documentName = title;
   jobOpen = true;
   report();
+  return true;
+}
+
+// Whether the queue offers every attribute of the job, asked before the job
+// is made; the first it does not offer is the failure, with what the queue
+// offers instead.
+bool CupsSpooler::State::offers(const std::vector<JobAttribute>& attributes) {
+  for (const JobAttribute& attribute : attributes) {
+    if (cupsCheckDestSupported(http, dest, info, attribute.name.c_str(), attribute.value.c_str())) continue;
+    fail(IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES,
+         "The printer does not support " + attribute.name + "=" + attribute.value + ".");
+    openFailure.reason = SpoolFailure::Reason::notOffered;
+    openFailure.refused = attribute;
+    if (ipp_attribute_t* supported = cupsFindDestSupported(http, dest, info, attribute.name.c_str())) {
+      char offered[1024];
+      ippAttributeString(supported, offered, sizeof offered);
+      openFailure.offered = offered;
+    }
+    return false;
+  }
   return true;
 }
 
@@ -601,7 +644,8 @@ Spooler::KindAnswer CupsSpooler::queueKind(const std::string& destination, const
   State state(options_, cancel);
   if (!state.openPrinter(destination)) return {std::nullopt, state.openFailure};
   const bool raw = optionOf(state.dest, "printer-make-and-model") == kRawMakeAndModel;
-  return {raw ? QueueKind::raw : QueueKind::filtered, {}};
+  if (raw) return {QueueKind::raw, {}, ""};
+  return {QueueKind::filtered, {}, state.defaultMedia()};
 }
 
 Spooler::Opened CupsSpooler::open(const std::string& destination, const SpoolRequest& request) {

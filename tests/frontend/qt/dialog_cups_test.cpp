@@ -17,7 +17,7 @@
 #include "printed_pages.h"
 #include "frontend/printer_destination.h"
 #include "frontend/qt/printer_chooser.h"
-#include "frontend/qt/server_advice.h"
+#include "frontend/failure_words.h"
 #include "frontend/spool/cups_spooler.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
@@ -342,7 +342,7 @@ class DialogCupsTest : public QObject {
   void serverWordsSayWhereToLook() {
     QFETCH(QString, server);
     QFETCH(bool, local);
-    const QString words = text(gui::unreachableServerAdvice(server.toStdString()));
+    const QString words = text(unreachableServerAdvice(server.toStdString()));
     QVERIFY(words.startsWith("The print server at " + server + " cannot be reached"));
     QCOMPARE(words.contains("CUPS is not running on this machine"), local);
     QCOMPARE(words.contains("Check that CUPS is running there"), !local);
