@@ -341,12 +341,21 @@ PrintJobRequest MainDialog::request() const {
   return request;
 }
 
+bool MainDialog::refusesOptionText(const PrintJobRequest& request) {
+  const std::optional<std::string> problem = optionTextProblem(request.optionText);
+  if (!problem) return false;
+  messages_.line(cutLogText(request.fileText) + ": not printed: the option field: " + *problem);
+  boxesShown_.show(MessageBoxRequest{"The option field: " + *problem + ".", caption(), BoxIcon::error, true});
+  return true;
+}
+
 void MainDialog::print() {
   PrintJobRequest request = this->request();
   if (request.fileText.empty()) {
     boxesShown_.show(MessageBoxRequest{texts::selectFileName, caption(), BoxIcon::error, true});
     return;
   }
+  if (refusesOptionText(request)) return;
   // The job runs beside the dialog with its own copy of the printer as it
   // is now; a server that is down is said in words that name it and say
   // what to do.
@@ -364,8 +373,7 @@ void MainDialog::jobFinished(PrintTask* task) {
   auto it = std::find_if(jobs_.begin(), jobs_.end(), [task](const auto& job) { return job.get() == task; });
   if (it == jobs_.end()) return;
   // Printed, queued, failed or cancelled: the log says which.
-  const std::string ending = jobEndLine(task->fileText(), task->result());
-  if (!ending.empty()) messages_.line(ending);
+  messages_.line(jobEndLine(task->fileText(), task->queue(), task->result()));
   // The task is in the middle of its own signal: it goes once that is done.
   it->release()->deleteLater();
   jobs_.erase(it);
@@ -380,6 +388,7 @@ PreviewWindow* MainDialog::preview() {
     boxesShown_.show(MessageBoxRequest{texts::selectFileName, caption(), BoxIcon::error, true});
     return nullptr;
   }
+  if (refusesOptionText(request)) return nullptr;
   auto directory = std::make_shared<PrivateDirectory>();
   PreviewJob job = previewJobFor(request, *directory, messages_, boxesShown_);
   const QString title = QString::fromStdString(caption()) + QStringLiteral(" - Preview of ") +

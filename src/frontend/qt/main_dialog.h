@@ -94,6 +94,9 @@ class MainDialog : public QDialog {
   void createControls();
   // What Print and Preview take from the fields.
   PrintJobRequest request() const;
+  // An option text the job would not take: named in the log and a box, and
+  // no job opened.
+  bool refusesOptionText(const PrintJobRequest& request);
   void placeLog();
   void setJobDirectory(const std::string& directory);
   void showPrinterLabel();

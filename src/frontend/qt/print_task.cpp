@@ -116,7 +116,7 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
       result_ = PrintJobResult{JobStatus::notOpened, false, unreachableServerAdvice(setup_.serverName)};
       return;
     }
-    result_ = printCommand(*counting_, setup_.request, PrintJobContext{setup_.printer, log_, *ui_, &cancel_});
+    result_ = printCommand(*counting_, setup_.request, PrintJobContext{setup_.printer, log_, *ui_, &cancel_, FailureVoice::sentences});
   });
   thread_->setParent(this);
   connect(thread_, &QThread::finished, this, [this] {

@@ -625,6 +625,8 @@ class CupsJob : public SpoolJob {
     s.finish();
     s.documentStarted = false;
     s.closePrinter();
+    if (s.outcome.kind == SpoolerOutcome::Kind::delivered || s.outcome.kind == SpoolerOutcome::Kind::queued)
+      s.outcome.jobId = s.jobId;
     s.report();
     return s.outcome;
   }
