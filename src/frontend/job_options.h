@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/paper_size.h"
 #include "frontend/spooler.h"
-#include "render/render.h"
 
 namespace tavox {
 

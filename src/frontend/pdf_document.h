@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "render/render.h"
+#include "base/paper_size.h"
 
 namespace tavox {
 

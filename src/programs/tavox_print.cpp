@@ -40,7 +40,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "base/descriptor_write.h"
@@ -98,7 +100,7 @@ std::string terminalLine(std::string text) {
   return "tavox-print: " + text + "\n";
 }
 
-// The job's boxes as sentences on standard error; no cursor.
+// The job's boxes as lines of the program's on standard error; no cursor.
 class TerminalJobUi final : public tavox::JobUi {
  public:
   void show(const tavox::MessageBoxRequest& box) override { writeAll(2, terminalLine(box.text)); }
@@ -142,6 +144,45 @@ bool parseSeconds(const char* text, std::chrono::milliseconds& bound) {
     return false;
   bound = std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
   return true;
+}
+
+// getopt's codes of the long options without a letter.
+enum { kSend = 256, kTimeout, kNoWait, kSides, kPages, kNumberUp, kPaper, kCollate };
+
+// One job option into `options`; what is wrong with its value, if anything.
+std::optional<std::string> readJobOption(int option, const std::string& value, tavox::JobOptions& options) {
+  const std::string given = "\"" + value + "\"";
+  switch (option) {
+    case 'n':
+      if (!(options.copies = tavox::parseCopies(value)))
+        return "the number of copies is a whole number from 1 to 9999, not " + given;
+      break;
+    case kSides:
+      if (!(options.sides = tavox::parseSides(value)))
+        return "--sides is one-sided, two-sided-long-edge or two-sided-short-edge, not " + given;
+      break;
+    case kPages:
+      if (auto pages = tavox::parsePageRanges(value))
+        options.pages = *pages;
+      else
+        return "--pages wants page numbers and ranges in ascending order, such as 1-4,7,10-, not " + given;
+      break;
+    case kNumberUp:
+      if (!(options.numberUp = tavox::parseNumberUp(value)))
+        return "--number-up is 1, 2, 4, 6, 9 or 16 pages on a sheet, not " + given;
+      break;
+    case kPaper:
+      if (!(options.paper = tavox::paperSizeFromName(value)))
+        return "--paper is a4, letter, a3, b4, b5 or legal, not " + given;
+      break;
+    case kCollate:
+      if (auto collate = tavox::parseCollate(value))
+        options.collate = *collate;
+      else
+        return "--collate is yes or no, not " + given;
+      break;
+  }
+  return std::nullopt;
 }
 
 // TAVOX's words, the formatter's options as tavox takes them: a format
@@ -191,7 +232,6 @@ int main(int argc, char** argv) {
   tavox::CupsSpoolerOptions spoolerOptions;
   tavox::JobOptions jobOptions;
 
-  enum { kSend = 256, kTimeout, kNoWait, kSides, kPages, kNumberUp, kPaper, kCollate };
   static const option longOptions[] = {
       {"send", required_argument, nullptr, kSend},
       {"timeout", required_argument, nullptr, kTimeout},
@@ -225,34 +265,12 @@ int main(int argc, char** argv) {
         directoryGiven = true;
         break;
       case 'n':
-        if (!(jobOptions.copies = tavox::parseCopies(value)))
-          return badInvocation("the number of copies is a whole number from 1 to 9999, not \"" + value + "\"");
-        break;
       case kSides:
-        if (!(jobOptions.sides = tavox::parseSides(value)))
-          return badInvocation("--sides is one-sided, two-sided-long-edge or two-sided-short-edge, not \"" + value +
-                               "\"");
-        break;
       case kPages:
-        if (auto pages = tavox::parsePageRanges(value))
-          jobOptions.pages = *pages;
-        else
-          return badInvocation("--pages wants page numbers and ranges in ascending order, such as 1-4,7,10-, not \"" +
-                               value + "\"");
-        break;
       case kNumberUp:
-        if (!(jobOptions.numberUp = tavox::parseNumberUp(value)))
-          return badInvocation("--number-up is 1, 2, 4, 6, 9 or 16 pages on a sheet, not \"" + value + "\"");
-        break;
       case kPaper:
-        if (!(jobOptions.paper = tavox::paperSizeFromName(value)))
-          return badInvocation("--paper is a4, letter, a3, b4, b5 or legal, not \"" + value + "\"");
-        break;
       case kCollate:
-        if (auto collate = tavox::parseCollate(value))
-          jobOptions.collate = *collate;
-        else
-          return badInvocation("--collate is yes or no, not \"" + value + "\"");
+        if (auto complaint = readJobOption(c, value, jobOptions)) return badInvocation(*complaint);
         break;
       case kSend:
         if (!parseSend(optarg, send)) return badInvocation(std::string("unknown --send choice: ") + optarg);
@@ -268,8 +286,10 @@ int main(int argc, char** argv) {
         return badInvocation(std::string(argv[optind - 1]) + " needs a value");
       default: {
         // A short option by its letter; a long one as given, without its value.
-        if (optopt != 0) return badInvocation("option not understood: -" + std::string(1, static_cast<char>(optopt)));
+        if (optopt > 0 && optopt < 128)
+          return badInvocation("option not understood: -" + std::string(1, static_cast<char>(optopt)));
         const std::string given = argv[optind - 1];
+        if (optopt >= 256) return badInvocation(given.substr(0, given.find('=')) + " takes no value");
         return badInvocation("option not understood: " + given.substr(0, given.find('=')));
       }
     }

@@ -41,6 +41,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/paper_size.h"
 #include "cli/cli.h"
 
 namespace {
@@ -86,20 +87,9 @@ std::optional<std::string> inputCodeOption(std::string_view charset, bool& readB
 // iso_a4_210x297mm or a PPD name such as A4); none for a size it does not
 // make, which CUPS's pdftopdf then fits the A4 pages onto.
 std::optional<std::string> paperName(std::string_view media) {
-  const std::string name = lowered(media.substr(0, media.find(',')));
-  struct Size {
-    const char* paper;
-    std::vector<const char*> names;
-  };
-  static const Size kSizes[] = {
-      {"a4", {"a4", "iso_a4_210x297mm"}},          {"letter", {"letter", "na_letter_8.5x11in"}},
-      {"legal", {"legal", "na_legal_8.5x14in"}},   {"a3", {"a3", "iso_a3_297x420mm"}},
-      {"b4", {"b4", "jis_b4_257x364mm"}},          {"b5", {"b5", "jis_b5_182x257mm"}},
-  };
-  for (const Size& size : kSizes)
-    for (const char* known : size.names)
-      if (name == known) return size.paper;
-  return std::nullopt;
+  const std::optional<tavox::PaperSize> size = tavox::paperSizeFromMedia(media.substr(0, media.find(',')));
+  if (!size) return std::nullopt;
+  return tavox::paperSizeName(*size);
 }
 
 // The queue's default paper, from its PPD (cupsd names it in PPD): the

@@ -24,30 +24,16 @@ namespace tavox {
 
 namespace {
 
-struct PaperName {
-  const char* name;           // what users type, and a PPD's name for it in another case
-  const char* ghostscript;    // Ghostscript's -sPAPERSIZE name
-  const char* pwg;            // the PWG media name
-  PaperSize size;
-};
-constexpr PaperName kPapers[] = {
-    {"a4", "a4", "iso_a4_210x297mm", PaperSize::A4},
-    {"letter", "letter", "na_letter_8.5x11in", PaperSize::Letter},
-    {"a3", "a3", "iso_a3_297x420mm", PaperSize::A3},
-    {"b4", "jisb4", "jis_b4_257x364mm", PaperSize::B4},
-    {"b5", "jisb5", "jis_b5_182x257mm", PaperSize::B5},
-    {"legal", "legal", "na_legal_8.5x14in", PaperSize::Legal},
-};
-
-bool sameIgnoringCase(std::string_view known, std::string_view name) {
-  return known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
+// Ghostscript's -sPAPERSIZE name of a size.
 const char* ghostscriptPaper(PaperSize size) {
-  for (const PaperName& p : kPapers)
-    if (p.size == size) return p.ghostscript;
+  switch (size) {
+    case PaperSize::A4: return "a4";
+    case PaperSize::Letter: return "letter";
+    case PaperSize::A3: return "a3";
+    case PaperSize::B4: return "jisb4";
+    case PaperSize::B5: return "jisb5";
+    case PaperSize::Legal: return "legal";
+  }
   return "a4";
 }
 
@@ -244,30 +230,6 @@ RenderOutcome PdfRender::State::finish() {
   outcome.ok = true;
   outcome.pages = run.pages;
   return outcome;
-}
-
-std::optional<PaperSize> paperSizeFromName(std::string_view name) {
-  for (const PaperName& p : kPapers)
-    if (sameIgnoringCase(p.name, name)) return p.size;
-  return std::nullopt;
-}
-
-const char* paperSizeName(PaperSize size) {
-  for (const PaperName& p : kPapers)
-    if (p.size == size) return p.name;
-  return "a4";
-}
-
-const char* pwgMediaName(PaperSize size) {
-  for (const PaperName& p : kPapers)
-    if (p.size == size) return p.pwg;
-  return "iso_a4_210x297mm";
-}
-
-std::optional<PaperSize> paperSizeFromMedia(std::string_view media) {
-  for (const PaperName& p : kPapers)
-    if (sameIgnoringCase(p.pwg, media) || sameIgnoringCase(p.name, media)) return p.size;
-  return std::nullopt;
 }
 
 RenderOutcome renderPdf(const std::string& postscriptPath, const std::string& pdfPath,

@@ -250,6 +250,7 @@ TEST(TavoxPrint, StatusesAndMessages) {
       {{"-x", "a.txt"}, {}, 2, "", "tavox-print: option not understood: -x\n" + kUsage, ""},
       {{"--colour=yes", "a.txt"}, {}, 2, "", "tavox-print: option not understood: --colour\n" + kUsage, ""},
       {{"-P"}, {}, 2, "", "tavox-print: -P needs a value\n" + kUsage, ""},
+      {{"--no-wait=yes", "a.txt"}, {}, 2, "", "tavox-print: --no-wait takes no value\n" + kUsage, ""},
       {{"-n", "0", "a.txt"}, {}, 2, "",
        "tavox-print: the number of copies is a whole number from 1 to 9999, not \"0\"\n" + kUsage, ""},
       {{"--sides=both", "a.txt"}, {}, 2, "",

@@ -60,8 +60,9 @@ TEST_F(DriverlessQueues, PdfPrinterGetsTheJapanesePages) {
   EXPECT_EQ(pdfPages(pdfs[0]), 3);
   test::CommandResult text = test::runCommand({"pdftotext", "-layout", pdfs[0], "-"});
   EXPECT_NE(text.out.find("日本語漢字かなカタカナ文書印刷東京横浜"), std::string::npos) << text.out.substr(0, 400);
+  // On the queue's default paper: ippeveprinter's is Letter.
   test::CommandResult info = test::runCommand({"pdfinfo", pdfs[0]});
-  EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("(letter)"), std::string::npos) << info.out;
 }
 
 TEST_F(DriverlessQueues, PostScriptFilesPassedThroughAreConvertedByCups) {

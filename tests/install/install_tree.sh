@@ -134,6 +134,13 @@ result=$(PATH=$root/usr/bin:$PATH bash -c '
   COMP_WORDS=(tavox-print --send = p); COMP_CWORD=3; _tavox tavox-print; echo "${COMPREPLY[*]}"
 ' completion "$root/usr/share/bash-completion/completions/tavox-print")
 [ "$result" = "postscript pdf" ] || fail "completion of tavox-print --send=p: '$result'"
+result=$(PATH=$root/usr/bin:$PATH bash -c '
+  source "$1"
+  COMP_WORDS=(tavox-print --sides = two); COMP_CWORD=3; _tavox tavox-print; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(tavox-print --pap); COMP_CWORD=1; _tavox tavox-print; echo "${COMPREPLY[*]}"
+' completion "$root/usr/share/bash-completion/completions/tavox-print")
+[ "$result" = $'two-sided-long-edge two-sided-short-edge\n--paper' ] ||
+  fail "completion of tavox-print --sides=two and --pap: '$result'"
 # tavox-pdf's options that take a value: the paper sizes, and no file after -time-limit.
 result=$(bash -c '
   source "$1"

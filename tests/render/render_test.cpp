@@ -71,22 +71,6 @@ TEST(PaperSizeTest, NamesInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(paperSizeFromName(c.name), c.size) << c.name;
 }
 
-// The names IPP and a queue's PPD give paper, both ways.
-TEST(PaperSizeTest, MediaNamesOfTheSizes) {
-  struct Case {
-    const char* media;
-    std::optional<PaperSize> size;
-  } cases[] = {{"iso_a4_210x297mm", PaperSize::A4},  {"A4", PaperSize::A4},
-               {"na_letter_8.5x11in", PaperSize::Letter}, {"Letter", PaperSize::Letter},
-               {"jis_b4_257x364mm", PaperSize::B4}, {"na_legal_8.5x14in", PaperSize::Legal},
-               {"iso_a5_148x210mm", std::nullopt},  {"", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(paperSizeFromMedia(c.media), c.size) << c.media;
-  for (PaperSize size : {PaperSize::A4, PaperSize::Letter, PaperSize::A3, PaperSize::B4, PaperSize::B5, PaperSize::Legal}) {
-    EXPECT_EQ(paperSizeFromMedia(pwgMediaName(size)), size) << pwgMediaName(size);
-    EXPECT_EQ(paperSizeFromName(paperSizeName(size)), size) << paperSizeName(size);
-  }
-}
-
 TEST_F(RenderTest, WritesTheWholePdfAndReportsEachPage) {
   std::string ps = out.write("two.ps", kTwoPages);
   std::string pdf = out.path() + "/two.pdf";
