@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -69,6 +72,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   zoomIn_ = button("Zoom &In", "zoomIn");
   fit_ = button("Fit &Width", "fitWidth");
   save_ = button("&Save as PDF...", "save");
+  print_ = button("P&rint", "print");
   cancel_ = button("&Cancel", "cancel");
   auto* close = button("C&lose", "close");
   progress_ = new QProgressBar(this);
@@ -105,6 +109,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   tools->addWidget(zoomIn_);
   tools->addWidget(fit_);
   tools->addStretch(1);
+  tools->addWidget(print_);
   tools->addWidget(save_);
   tools->addWidget(close);
   auto* state = new QHBoxLayout;
@@ -123,6 +128,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   connect(zoomOut_, &QPushButton::clicked, this, &PreviewWindow::zoomOut);
   connect(fit_, &QPushButton::clicked, this, &PreviewWindow::fitToWidth);
   connect(save_, &QPushButton::clicked, this, &PreviewWindow::saveAsPdf);
+  connect(print_, &QPushButton::clicked, this, &PreviewWindow::printRequested);
   connect(cancel_, &QPushButton::clicked, this, &PreviewWindow::cancel);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   // The worker's news, taken on this window's thread.
@@ -136,7 +142,11 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   pageBox_->setRange(1, 999999);
   pageBox_->setMinimumWidth(pageBox_->sizeHint().width());
   updateControls();
-  resize(sizeHint().expandedTo(QSize(760, 900)));
+  // Tall enough for a page at a readable size, never taller than the
+  // screen (a laptop's 768 pixels included).
+  QSize size = sizeHint().expandedTo(QSize(760, 900));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size() - QSize(0, 40));
+  resize(size);
 
   std::shared_ptr<Work> work = work_;
   thread_ = QThread::create([this, work] {
@@ -296,10 +306,18 @@ void PreviewWindow::updateControls() {
 
 void PreviewWindow::saveAsPdf() {
   if (!complete_) return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), QString(),
-                                                    QStringLiteral("PDF (*.pdf)"));
-  if (path.isEmpty()) return;
-  saveTo(path);
+  // The first file's name with .pdf proposed; a name typed without an
+  // ending gets .pdf.
+  QFileDialog chooser(this, QStringLiteral("Save as PDF"));
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+  chooser.setDefaultSuffix(QStringLiteral("pdf"));
+  if (!suggestedPdf_.isEmpty()) {
+    chooser.setDirectory(QFileInfo(suggestedPdf_).absolutePath());
+    chooser.selectFile(QFileInfo(suggestedPdf_).fileName());
+  }
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  saveTo(chooser.selectedFiles().first());
 }
 
 bool PreviewWindow::saveTo(const QString& path) {

@@ -32,8 +32,9 @@ QLineEdit* field(const MainDialog& dialog, int id) { return qobject_cast<QLineEd
 QString groupTitle(const MainDialog& dialog) {
   return qobject_cast<QGroupBox*>(dialog.control(gui::kFileNameGroupId))->title();
 }
+// The printer label's tip: the queue, its make and model, where it prints.
 QString printerLabelText(const MainDialog& dialog) {
-  return qobject_cast<QLabel*>(dialog.control(gui::kPrinterLabelId))->text();
+  return qobject_cast<QLabel*>(dialog.control(gui::kPrinterLabelId))->toolTip();
 }
 
 std::vector<CupsDestination> twoPrinters() {
@@ -105,7 +106,7 @@ class DialogCommandsTest : public QObject {
     // A mnemonic presses its button the way a click does, shown for a moment.
     QTRY_COMPARE(boxes_->boxes.size(), std::size_t(1));
     const MessageBoxRequest& box = boxes_->boxes[0];
-    QCOMPARE(text(box.text), QStringLiteral("ファイル名を選択して下さい。"));
+    QCOMPARE(text(box.text), QStringLiteral("Choose the files to print: type their names, or use Select File."));
     QCOMPARE(text(box.title), QStringLiteral("Tavox Ver4.06"));
     QCOMPARE(box.icon, BoxIcon::error);
     QVERIFY(box.ownedByDialog);

@@ -97,7 +97,7 @@ class DialogCupsTest : public QObject {
     printer_ = cupsDefaultDestination();  // as the program does before the dialog
     dialog_ = openDialog(services(), printer_, boxes_.get());
     auto* label = qobject_cast<QLabel*>(dialog_->control(gui::kPrinterLabelId));
-    QVERIFY2(label->text().startsWith("gui_default ("), qPrintable(label->text()));
+    QVERIFY2(label->toolTip().startsWith("gui_default ("), qPrintable(label->toolTip()));
 
     WhenModal<gui::PrinterChooser> chooser([&](gui::PrinterChooser* window) {
       auto* list = window->findChild<QTreeWidget*>("printers");
@@ -114,7 +114,9 @@ class DialogCupsTest : public QObject {
     });
     QTest::mouseClick(dialog_->control(gui::kSelectPrinterId), Qt::LeftButton);
     QVERIFY(chooser.seen());
-    QVERIFY2(label->text().startsWith("gui_chosen ("), qPrintable(label->text()));
+    // The name and what the printer does, as the server says.
+    QCOMPARE(label->text(), QStringLiteral("gui_chosen: ready"));
+    QVERIFY2(label->toolTip().startsWith("gui_chosen ("), qPrintable(label->toolTip()));
 
     QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt b.txt");

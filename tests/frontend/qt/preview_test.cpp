@@ -403,7 +403,7 @@ class PreviewTest : public QObject {
 
   void previewWithoutFileNamesAsksForThem() {
     QTest::mouseClick(dialog_->control(gui::kPreviewId), Qt::LeftButton);
-    QCOMPARE(boxes_->texts(), std::vector<std::string>{"ファイル名を選択して下さい。"});
+    QCOMPARE(boxes_->texts(), std::vector<std::string>{"Choose the files to print: type their names, or use Select File."});
     QVERIFY(dialog_->findChild<PreviewWindow*>() == nullptr);
   }
 
