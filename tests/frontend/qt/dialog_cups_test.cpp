@@ -4,18 +4,21 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "cups_server.h"
 #include "printed_pages.h"
 #include "frontend/printer_destination.h"
+#include "frontend/qt/job_option_row.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend/failure_words.h"
 #include "frontend/spool/cups_spooler.h"
@@ -238,6 +241,43 @@ class DialogCupsTest : public QObject {
       QCOMPARE(boxes_->texts().size(), std::size_t(1));  // and its box, as before
       QCOMPARE(text(boxes_->texts()[0]), last.mid(QStringLiteral("a.txt: not printed: ").size()));
     }
+  }
+
+  // The row of job options as a real queue fills it (a two-sided PDF
+  // printer behind the private cupsd), and the options chosen there arrive
+  // at the printer with the job.
+  void jobOptionsComeFromTheQueueAndReachThePrinter() {
+    const std::string queue = "gui_two_sided";
+    const std::string keptDir =
+        cupsServer().addDriverlessQueue(queue, "application/pdf", {"-2", "-c", TAVOX_IPP_ATTRIBUTES_COMMAND});
+    QVERIFY2(!keptDir.empty(), cupsServer().why().c_str());
+    std::string lines;
+    for (int i = 1; i <= 250; ++i) lines += "line " + std::to_string(i) + "\n";
+    files_->write("three.txt", lines, test::kPinnedTime);
+    printer_ = PrinterDestination{queue, "", ""};
+    dialog_ = openDialog(services(), printer_, boxes_.get());
+    auto* options = dialog_->findChild<gui::JobOptionRow*>();
+    QVERIFY(options != nullptr);
+    QVERIFY(options->sides()->findData(QStringLiteral("two-sided-long-edge")) > 0);
+    QVERIFY(options->copies()->maximum() > 1);
+    QVERIFY2(options->paper()->itemText(0).startsWith("Printer default ("), qPrintable(options->paper()->itemText(0)));
+
+    options->sides()->setCurrentIndex(options->sides()->findData(QStringLiteral("two-sided-long-edge")));
+    options->copies()->setValue(2);
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "three.txt");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_, 60000));
+    QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
+    QCOMPARE(logLines(*dialog_).last(),
+             "three.txt: printed on " + text(queue) + ": 3 pages, job " + QString::number(spooler_->jobId()));
+    test::ReceivedJob done;
+    QVERIFY2(cupsServer().waitForJob(queue, spooler_->jobId(), done, 60000), cupsServer().errorLog().c_str());
+    const std::vector<std::string> received = test::keptFiles(keptDir, ".pdf");
+    QVERIFY2(received.size() == 1, cupsServer().errorLog().c_str());
+    const std::string attributes = test::readFile(received[0] + ".attributes");
+    QVERIFY2(attributes.find("IPP_SIDES=two-sided-long-edge") != std::string::npos, attributes.c_str());
+    QVERIFY2(attributes.find("IPP_COPIES=2") != std::string::npos, attributes.c_str());
+    QCOMPARE(test::pdfPages(received[0]), 3);
   }
 
   // A Japanese job from the dialog on driverless queues, whose printers
