@@ -267,6 +267,9 @@ class DialogCupsTest : public QObject {
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "three.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
     QVERIFY(waitForJobs(*dialog_, 60000));
+    // The README's picture, the job done: TAVOX_DIALOG_SCREENSHOT=docs/dialog.png.
+    const QString screenshot = qEnvironmentVariable("TAVOX_DIALOG_SCREENSHOT");
+    if (!screenshot.isEmpty()) QVERIFY(dialog_->grab().save(screenshot, "PNG"));
     QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
     QCOMPARE(logLines(*dialog_).last(),
              "three.txt: printed on " + text(queue) + ": 3 pages, job " + QString::number(spooler_->jobId()));
