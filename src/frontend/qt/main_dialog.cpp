@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QUrl>
@@ -182,9 +182,9 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   usage();
   static_cast<QPushButton*>(control(kPrintId))->setFocus();
 
-  // As large as the layout asks, within the screen, at its top left corner;
-  // the log takes what the window gains.
-  QSize start = sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 90, 0));
+  // As large as the layout asks with room for 40 lines of text, within the
+  // screen, at its top left corner; the log takes what the window gains.
+  QSize start = sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 40));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect available = screen->availableGeometry();
     start = start.boundedTo(available.size() - QSize(0, 40));  // room for the title bar
