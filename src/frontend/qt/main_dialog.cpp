@@ -517,8 +517,8 @@ PreviewWindow* MainDialog::preview() {
   if (refusesOptionText(request)) return nullptr;
   auto directory = std::make_shared<PrivateDirectory>();
   PreviewJob job = previewJobFor(request, *directory, messages_, boxesShown_);
-  const QString title = QString::fromStdString(caption()) + QStringLiteral(" - Preview of ") +
-                        QString::fromStdString(request.fileText);
+  const QString title = QString::fromStdString(caption()) + QStringLiteral(" - ") +
+                        uiText("Preview of %1").arg(QString::fromStdString(request.fileText));
   auto* window = new PreviewWindow(std::move(job), std::move(directory), title, this, services_.boxes);
   window->setSuggestedPdf(suggestedPdfName(request));
   // Print there prints the job previewed, on the printer current then.

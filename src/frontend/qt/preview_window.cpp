@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "frontend/message_box.h"
+#include "frontend/qt/translation.h"
 
 namespace tavox::gui {
 
@@ -55,7 +56,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   setObjectName(QStringLiteral("preview"));
 
   auto button = [this](const char* caption, const char* name) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto* b = new QPushButton(uiText(caption), this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
@@ -65,7 +66,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   pageBox_ = new QSpinBox(this);
   pageBox_->setObjectName(QStringLiteral("page"));
   pageBox_->setRange(1, 1);
-  pageBox_->setAccessibleName(QStringLiteral("Page"));
+  pageBox_->setAccessibleName(uiText("Page"));
   ofPages_ = new QLabel(this);
   ofPages_->setObjectName(QStringLiteral("pageCount"));
   zoomOut_ = button("Zoom &Out", "zoomOut");
@@ -78,7 +79,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("progress"));
   progress_->setRange(0, 0);  // busy until the page count is known
-  progress_->setFormat(QStringLiteral("page %v of %m"));
+  progress_->setFormat(uiText("page %v of %m"));
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   status_->setTextFormat(Qt::PlainText);
@@ -87,7 +88,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   canvas_ = new QLabel;
   canvas_->setObjectName(QStringLiteral("pageImage"));
   canvas_->setAlignment(Qt::AlignCenter);
-  canvas_->setText(QStringLiteral("Rendering..."));
+  canvas_->setText(uiText("Rendering..."));
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("pages"));
   scroll_->setWidget(canvas_);
@@ -138,7 +139,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   // The page number and count take the room of the largest ones from the
   // start, so that the window keeps its width as they arrive.
   const QFontMetrics metrics(font());
-  ofPages_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("of 999999")));
+  ofPages_->setMinimumWidth(metrics.horizontalAdvance(uiText("of %1").arg(999999)));
   pageBox_->setRange(1, 999999);
   pageBox_->setMinimumWidth(pageBox_->sizeHint().width());
   updateControls();
@@ -204,10 +205,10 @@ void PreviewWindow::renderFinished() {
       pageCount_ = document_->pageCount();
       if (first) Q_EMIT firstPagesShown();
     } else {
-      text = QStringLiteral("The PDF could not be read.");
+      text = uiText("The PDF could not be read.");
     }
   } else if (result.cancelled) {
-    text = QStringLiteral("Cancelled.");
+    text = uiText("Cancelled.");
   } else {
     text = QString::fromStdString(result.error) + (text.isEmpty() ? QString() : "\n" + text);
   }
@@ -295,7 +296,7 @@ void PreviewWindow::updateControls() {
     pageBox_->setValue(page_ + 1);
   }
   pageBox_->setEnabled(shown > 1);
-  ofPages_->setText(count > 0 ? QStringLiteral("of %1").arg(count) : QString());
+  ofPages_->setText(count > 0 ? uiText("of %1").arg(count) : QString());
   zoomIn_->setEnabled(shown > 0 && scale_ < kLargestScale);
   zoomOut_->setEnabled(shown > 0 && scale_ > kSmallestScale);
   fit_->setEnabled(shown > 0);
@@ -308,7 +309,7 @@ void PreviewWindow::saveAsPdf() {
   if (!complete_) return;
   // The first file's name with .pdf proposed; a name typed without an
   // ending gets .pdf.
-  QFileDialog chooser(this, QStringLiteral("Save as PDF"));
+  QFileDialog chooser(this, uiText("Save as PDF"));
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setNameFilter(QStringLiteral("PDF (*.pdf)"));
   chooser.setDefaultSuffix(QStringLiteral("pdf"));
@@ -339,7 +340,7 @@ bool PreviewWindow::saveTo(const QString& path) {
     if (!error.isEmpty()) to.cancelWriting();
   }
   if (error.isEmpty()) {
-    status_->setText(QStringLiteral("Saved as %1.").arg(path));
+    status_->setText(uiText("Saved as %1.").arg(path));
     return true;
   }
   boxes_.show(MessageBoxRequest{

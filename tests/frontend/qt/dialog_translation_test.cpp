@@ -7,14 +7,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextLayout>
 
 #include "frontend/printer_destination.h"
+#include "frontend/qt/preview_window.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
+#include "support/test_support.h"
 
 namespace tavox::guitest {
 
@@ -101,6 +104,19 @@ class DialogTranslationTest : public QObject {
     dialog_.reset();
     dialog_ = openDialog(servicesFor(spooler_), PrinterDestination{}, &boxes_);
     QCOMPARE(captionOf("printerLabel"), QStringLiteral("プリンタが見つかりません: CUPS は動いていますか?"));
+  }
+
+  // The preview window speaks the dialog's language too.
+  void previewSpeaksJapanese() {
+    test::TempDir files;
+    files.write("a.txt", "text\n", test::kPinnedTime);
+    qobject_cast<QLineEdit*>(dialog_->control(gui::kFileNameId))->setText(text(files.path() + "/a.txt"));
+    QPointer<gui::PreviewWindow> window = dialog_->preview();
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->findChild<QPushButton*>("print")->text(), QStringLiteral("印刷(&R)"));
+    QCOMPARE(window->findChild<QPushButton*>("save")->text(), QStringLiteral("PDF で保存(&S)..."));
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" のプレビュー")));
+    window->close();
   }
 
   // The formatter's messages are its own, in every language.

@@ -121,5 +121,101 @@
         <source>Option</source>
         <translation>オプション</translation>
     </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>前のページ(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>次のページ(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>縮小(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>拡大(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Width</source>
+        <translation>幅に合わせる(&amp;W)</translation>
+    </message>
+    <message>
+        <source>&amp;Save as PDF...</source>
+        <translation>PDF で保存(&amp;S)...</translation>
+    </message>
+    <message>
+        <source>P&amp;rint</source>
+        <translation>印刷(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>キャンセル(&amp;C)</translation>
+    </message>
+    <message>
+        <source>C&amp;lose</source>
+        <translation>閉じる(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>ページ</translation>
+    </message>
+    <message>
+        <source>page %v of %m</source>
+        <translation>%v / %m ページ</translation>
+    </message>
+    <message>
+        <source>Rendering...</source>
+        <translation>描画中...</translation>
+    </message>
+    <message>
+        <source>of %1</source>
+        <translation>/ %1</translation>
+    </message>
+    <message>
+        <source>The PDF could not be read.</source>
+        <translation>PDF を読めませんでした。</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>取り消しました。</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>PDF で保存</translation>
+    </message>
+    <message>
+        <source>Saved as %1.</source>
+        <translation>%1 に保存しました。</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>印刷中</translation>
+    </message>
+    <message>
+        <source>Printing %1 on %2</source>
+        <translation>%1 を %2 で印刷中</translation>
+    </message>
+    <message>
+        <source>the default printer</source>
+        <translation>既定のプリンタ</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>取り消し中...</translation>
+    </message>
+    <message>
+        <source>%1 bytes sent</source>
+        <translation>%1 バイト送信済み</translation>
+    </message>
+    <message>
+        <source>%1 KB sent</source>
+        <translation>%1 KB 送信済み</translation>
+    </message>
+    <message>
+        <source>Preview of %1</source>
+        <translation>%1 のプレビュー</translation>
+    </message>
 </context>
 </TS>
