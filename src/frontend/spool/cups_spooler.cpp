@@ -726,10 +726,6 @@ struct BoundedLook {
   http_t* http = nullptr;
 };
 
-}  // namespace
-
-namespace {
-
 // The printer's state as the destination's options carry it.
 std::string stateWords(cups_dest_t* dest) {
   if (optionOf(dest, "printer-is-accepting-jobs") == "false") return "not accepting jobs";
@@ -740,6 +736,8 @@ std::string stateWords(cups_dest_t* dest) {
   return "";
 }
 
+// The values of a -supported attribute as IPP writes them; a range of
+// pages per sheet as the counts tavox offers within it.
 std::vector<std::string> keywordsOf(ipp_attribute_t* attribute) {
   std::vector<std::string> values;
   for (int i = 0; attribute != nullptr && i < ippGetCount(attribute); ++i) {
