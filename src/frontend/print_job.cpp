@@ -1,5 +1,6 @@
 #include "frontend/print_job.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,16 +75,39 @@ FormatChoice formatFor(Spooler& spooler, const std::string& device, const PrintJ
 // bytes were lost, which ends the formatter's run at once.
 class JobDocument : public DocumentDestination {
  public:
+  // The document's pages as its %%Page comments mark them, each at the
+  // start of a line; a mark may be split between two writes.
+  class PageCount {
+   public:
+    void scan(const char* data, std::size_t size) {
+      static constexpr std::string_view kMark = "\n%%Page: ";
+      for (std::size_t i = 0; i < size; ++i) {
+        matched_ = data[i] == kMark[matched_] ? matched_ + 1 : data[i] == '\n' ? 1 : 0;
+        if (matched_ == kMark.size()) {
+          ++pages_;
+          matched_ = 0;
+        }
+      }
+    }
+    int pages() const { return pages_; }
+
+   private:
+    std::size_t matched_ = 1;  // the document's start counts as a line's
+    int pages_ = 0;
+  };
+
   JobDocument(SpoolJob& spool, PdfDocument* pdf, const PrintJobContext& context)
       : spool_(spool), pdf_(pdf), context_(context) {}
   int write(const char* data, std::size_t size) override {
     if (cancelled(context_)) return ECANCELED;
     if (lost_) return EIO;
+    pages_.scan(data, size);
     lost_ = pdf_ != nullptr ? !pdf_->append(data, size, renderError_) : !spool_.write(data, size);
     written_ = written_ || !lost_;
     return lost_ ? EIO : 0;
   }
   bool lost() const { return lost_; }
+  int pages() const { return pages_.pages(); }
   bool written() const { return written_; }
   const std::string& renderError() const { return renderError_; }
 
@@ -94,6 +118,7 @@ class JobDocument : public DocumentDestination {
   bool lost_ = false;
   bool written_ = false;
   std::string renderError_;
+  PageCount pages_;
 };
 
 constexpr std::size_t kSendChunk = 1 << 16;
@@ -194,6 +219,7 @@ PrintJobResult resultOf(const SpoolerOutcome& outcome, FormatterResult formatted
   result.fileFailed = formatted == FormatterResult::fileNotFormatted;
   result.pictureFailed = formatted == FormatterResult::pictureNotLoaded;
   result.message = outcome.words;
+  result.jobId = outcome.jobId;
   switch (outcome.kind) {
     case SpoolerOutcome::Kind::delivered:
       result.status = JobStatus::printed;
@@ -245,20 +271,28 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   JobDocument job(spool, pdf.get(), context);
   const FormatterResult formatted = writeDocument(job, request, ui, context.log);
   ui.restoreCursor();
-  return resultOf(endJob(spool, pdf.get(), job, context), formatted);
+  PrintJobResult result = resultOf(endJob(spool, pdf.get(), job, context), formatted);
+  result.pages = job.pages();
+  return result;
 }
 
-std::string jobEndLine(std::string_view fileText, const PrintJobResult& result) {
-  const std::string job = "The job " + cutLogText(fileText);
+std::string jobEndLine(std::string_view fileText, const std::string& queue, const PrintJobResult& result) {
+  const std::string where = queue.empty() ? "the default printer" : queue;
+  std::string what;
+  if (result.pages > 0) what += ": " + std::to_string(result.pages) + (result.pages == 1 ? " page" : " pages");
+  if (result.jobId > 0) what += (what.empty() ? ", job " : ", job ") + std::to_string(result.jobId);
+  std::string why = result.message;
+  std::replace(why.begin(), why.end(), '\n', ' ');
+  std::string line = cutLogText(fileText) + ": ";
   switch (result.status) {
-    case JobStatus::printed: return job + " was printed.";
-    case JobStatus::queued: return job + " is queued: " + result.message;
-    case JobStatus::failed: return job + " failed: " + result.message;
-    case JobStatus::cancelled: return job + " was cancelled.";
+    case JobStatus::printed: return line + "printed on " + where + what;
+    case JobStatus::queued: return line + "sent to " + where + what + ", not printed yet: " + why;
+    case JobStatus::failed:
+    case JobStatus::cancelled:
     case JobStatus::notOpened:
-    case JobStatus::nothingPrinted: return "";
+    case JobStatus::nothingPrinted: return line + "not printed: " + why;
   }
-  return "";
+  return line + "not printed";
 }
 
 PrintJobResult printCommand(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context) {

@@ -63,6 +63,8 @@ struct PrintJobResult {
   bool fileFailed = false;     // a named file could not be printed (the rest may have been)
   std::string message;         // what the user is told: the failure, or where a queued job is
   bool pictureFailed = false;  // every file printed, but without the -b picture, which did not load
+  int pages = 0;               // the document's pages (its %%Page comments); 0: it marks none
+  int jobId = 0;               // the spooler's number of the job; 0: none given
   bool ok() const { return status == JobStatus::printed && !fileFailed && !pictureFailed; }
 };
 
@@ -89,14 +91,13 @@ std::vector<std::string> jobFiles(const PrintJobRequest& request);
 // the result's message.
 PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, const PrintJobContext& context);
 
-// The line that ends a job in the dialog's log, so that printed, queued
-// (the server has it, not printed yet), failed and cancelled are told
-// apart: "The job a.txt was printed.", "The job a.txt is queued: job 7 on q
-// is still pending, not printed yet", "The job a.txt failed: ...", "The job
-// a.txt was cancelled."; empty for a job that printed nothing or was not
-// opened (their message boxes say so). The file text is cut as the log
-// cuts its messages; the server's words are not.
-std::string jobEndLine(std::string_view fileText, const PrintJobResult& result);
+// The last line of a job in the dialog's log, which says what happened:
+// "a.txt: printed on q: 3 pages, job 42", "a.txt: sent to q, not printed
+// yet: job 7 on q is still pending", "a.txt: not printed: ..." (failed,
+// cancelled, nothing to print, not opened: why). `queue` is the printer
+// the job went to (empty: the default one). The file text is cut as the
+// log cuts its messages; the server's words are not.
+std::string jobEndLine(std::string_view fileText, const std::string& queue, const PrintJobResult& result);
 
 // The Print command: the empty-field message box, or runPrintJob with the
 // failure of its result shown in a message box.

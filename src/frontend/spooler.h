@@ -67,6 +67,7 @@ struct SpoolerOutcome {
   };
   Kind kind = Kind::delivered;
   std::string words;  // the failure in words, or where a queued job is
+  int jobId = 0;      // the spooler's number of a delivered or queued job; 0: none given
 };
 
 // One IPP job attribute, as IPP and CUPS name it and its value: "sides"

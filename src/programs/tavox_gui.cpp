@@ -20,6 +20,7 @@
 #include "frontend/printer_destination.h"
 #include "frontend/qt/main_dialog.h"
 #include "frontend/qt/quit_on_signal.h"
+#include "frontend/qt/translation.h"
 #include "frontend/spool/cups_spooler.h"
 
 namespace {
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options (-platform, ...)
   QApplication::setApplicationName(QStringLiteral("tavox"));
   QApplication::setOrganizationName(QStringLiteral("Orvane"));
+  tavox::gui::installTranslation(app);
   Invocation invocation = parse(argc, argv);
   if (!invocation.valid) {
     std::fputs(kUsage, stderr);

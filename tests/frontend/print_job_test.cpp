@@ -417,8 +417,9 @@ TEST_F(PrintJob, CancelEndsTheJobWhereverItIs) {
   EXPECT_EQ(writing.spooler.calls.back(), "cancel");  // the job given up on the spooler
 }
 
-// Each outcome of the spooler comes back as its own status, and the line
-// that ends the job in the dialog's log tells them apart.
+// Each outcome of the spooler comes back as its own status, and the last
+// line of the job in the dialog's log says what happened: where it printed,
+// how many pages, which job; or why not.
 TEST_F(PrintJob, OutcomesAndTheirEndLines) {
   using Kind = SpoolerOutcome::Kind;
   struct Row {
@@ -427,33 +428,44 @@ TEST_F(PrintJob, OutcomesAndTheirEndLines) {
     std::string line;
   };
   const std::vector<Row> rows = {
-      {{Kind::delivered, ""}, JobStatus::printed, "The job a.txt was printed."},
-      {{Kind::queued, "job 7 on q is still held, not printed yet: job-hold-until-specified"},
+      {{Kind::delivered, "", 42}, JobStatus::printed, "a.txt: printed on Laser_1: 1 page, job 42"},
+      {{Kind::delivered, ""}, JobStatus::printed, "a.txt: printed on Laser_1: 1 page"},
+      {{Kind::queued, "job 7 on q is still held, not printed yet: job-hold-until-specified", 7},
        JobStatus::queued,
-       "The job a.txt is queued: job 7 on q is still held, not printed yet: job-hold-until-specified"},
-      {{Kind::queued, "queued as job 7 on q"}, JobStatus::queued, "The job a.txt is queued: queued as job 7 on q"},
+       "a.txt: sent to Laser_1: 1 page, job 7, not printed yet: job 7 on q is still held, not printed yet: "
+       "job-hold-until-specified"},
       {{Kind::failed, "the connection to the print server at h:1 was lost"},
        JobStatus::failed,
-       "The job a.txt failed: the connection to the print server at h:1 was lost"},
-      {{Kind::cancelled, ""}, JobStatus::cancelled, "The job a.txt was cancelled."},
+       "a.txt: not printed: the connection to the print server at h:1 was lost"},
+      {{Kind::cancelled, ""}, JobStatus::cancelled, "a.txt: not printed: the job was cancelled"},
+      {{Kind::empty, ""}, JobStatus::nothingPrinted, "a.txt: not printed: nothing was printed"},
   };
   request.fileText = "a.txt";
+  const PrinterDestination laser{"Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print"};
   for (const Row& row : rows) {
     Job job;
     job.spooler.outcomeAfterEnd = row.outcome;
-    run(job);
+    tavox::run(job, request, laser);
     EXPECT_EQ(job.result.status, row.status) << row.line;
     EXPECT_EQ(job.result.ok(), row.status == JobStatus::printed) << row.line;
-    EXPECT_EQ(jobEndLine(request.fileText, job.result), row.line);
+    EXPECT_EQ(jobEndLine(request.fileText, laser.name, job.result), row.line);
   }
-  // A job that printed nothing, or was not opened, has its boxes instead.
-  EXPECT_EQ(jobEndLine("a.txt", PrintJobResult{JobStatus::nothingPrinted, false, "nothing was printed"}), "");
-  EXPECT_EQ(jobEndLine("a.txt", PrintJobResult{JobStatus::notOpened, false, "OpenPrinter failed"}), "");
+  // Pages counted over the document's pieces as the spooler got them: the
+  // two files' pages, each mark counted once.
+  request.fileText = "a.txt b.txt";
+  Job two;
+  two.spooler.outcomeAfterEnd = {Kind::delivered, "", 3};
+  tavox::run(two, request, laser);
+  EXPECT_EQ(two.result.pages, 2);
+  EXPECT_EQ(jobEndLine(request.fileText, "", two.result), "a.txt b.txt: printed on the default printer: 2 pages, job 3");
+  // A job not opened says why, on one line.
+  EXPECT_EQ(jobEndLine("a.txt", "q", PrintJobResult{JobStatus::notOpened, false, "There is no queue q.\nCheck it."}),
+            "a.txt: not printed: There is no queue q. Check it.");
   // A long file text is cut as the log cuts it; the server's words are not.
   const std::string names(300, 'n');
   const std::string words = "job 7 on q is still processing, not printed yet: " + std::string(200, 'w');
-  EXPECT_EQ(jobEndLine(names, PrintJobResult{JobStatus::queued, false, words}),
-            "The job " + cutLogText(names) + " is queued: " + words);
+  EXPECT_EQ(jobEndLine(names, "q", PrintJobResult{JobStatus::queued, false, words}),
+            cutLogText(names) + ": sent to q, not printed yet: " + words);
 }
 
 TEST(LayoutChoices, TableAndLookup) {

@@ -5,14 +5,21 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QUrl>
@@ -29,6 +36,7 @@
 #include "frontend/file_selection.h"
 #include "frontend/printer_destination.h"
 #include "frontend/qt/file_chooser.h"
+#include "frontend/qt/job_option_row.h"
 #include "frontend/qt/log_view.h"
 #include "frontend/qt/preview_job.h"
 #include "frontend/qt/preview_window.h"
@@ -37,6 +45,7 @@
 #include "frontend/failure_words.h"
 #include "frontend/spool/server_reach.h"
 #include "frontend/qt/settings.h"
+#include "frontend/qt/translation.h"
 #include "frontend/qt/window_icon.h"
 #include "frontend/texts.h"
 
@@ -101,6 +110,24 @@ std::vector<std::string> droppedFiles(const QMimeData* data) {
   return paths;
 }
 
+// The first file's name with .pdf in place of its ending, in its
+// directory; the job directory's "tavox.pdf" when no file is found.
+QString suggestedPdfName(const PrintJobRequest& request) {
+  const std::vector<std::string> files = jobFiles(request);
+  if (files.empty()) return QFile::decodeName(QByteArray::fromStdString(request.directory + "/tavox.pdf"));
+  const QFileInfo first(QFile::decodeName(files.front().c_str()));
+  QString base = first.fileName();
+  const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+  if (dot > 0) base.truncate(dot);
+  return first.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".pdf");
+}
+
+const CupsDestination* findDestination(const std::vector<CupsDestination>& destinations, const std::string& name) {
+  for (const CupsDestination& destination : destinations)
+    if (destination.name == name) return &destination;
+  return nullptr;
+}
+
 // The look of the checked format: filled with the selection colour, so that
 // the choice shows at a glance on any style.
 constexpr const char* kFormatButtonStyle =
@@ -113,7 +140,7 @@ DialogServices DialogServices::cups() {
   return DialogServices{[] { return std::make_unique<CupsSpooler>(); }, [] { return cupsDestinations(); },
                         [] { return cupsServerAddress(); },
                         [] { return cupsServerReachable(std::chrono::milliseconds(5000)); },
-                        cupsDefaultDestination()};
+                        cupsDefaultDestination(), nullptr, [](const std::string& queue) { return cupsQueueOffers(queue); }};
 }
 
 MainDialog::MainDialog(DialogServices services, QWidget* parent)
@@ -124,17 +151,10 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
       printer_(services_.startPrinter) {
   setFont(dialogFont());
   setWindowIcon(dialogIcon());
-  setSizeGripEnabled(false);
+  setSizeGripEnabled(true);
   setAcceptDrops(true);
   boxes_ = new BoxQueue(boxesShown_, this);
   createControls();
-
-  resize(units_.x(kDialogWidth), units_.y(kDialogHeight));
-  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().topLeft());
-  // The list keeps the top the layout gives it and follows the window's
-  // size with margins of 8 pixels left, right and below.
-  logTop_ = units_.rect(*findControl(kLogId)).top();
-  placeLog();
 
   setWindowTitle(QString::fromStdString(caption()));
 
@@ -147,14 +167,13 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
   logView_ = std::make_unique<ListLogView>(log_);
   messages_.bind(logView_.get());
 
-  showPrinterLabel();
-
   settings_ = std::make_unique<FrontEndSettings>();
   if (!settings_->isOpen())
     messages_.message("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
   option_->setText(settings_->option());
   checkFormat(settings_->format());
   restorePrinter(settings_->printer());
+  printerChanged();
   // No printer at all: when the server is down, the log says so and what to do.
   // (A whole line: the words are longer than a message's cut.)
   if (printer_.name.empty() && services_.serverReachable && !services_.serverReachable())
@@ -162,6 +181,16 @@ MainDialog::MainDialog(DialogServices services, QWidget* parent)
 
   usage();
   static_cast<QPushButton*>(control(kPrintId))->setFocus();
+
+  // As large as the layout asks with room for 40 lines of text, within the
+  // screen, at its top left corner; the log takes what the window gains.
+  QSize start = sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 40));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect available = screen->availableGeometry();
+    start = start.boundedTo(available.size() - QSize(0, 40));  // room for the title bar
+    move(available.topLeft());
+  }
+  resize(start);
 }
 
 MainDialog::~MainDialog() {
@@ -172,9 +201,8 @@ MainDialog::~MainDialog() {
 void MainDialog::createControls() {
   formats_ = new QButtonGroup(this);
   QWidget* previous = nullptr;
-  std::vector<QGroupBox*> groups;
   for (const ControlSpec& spec : dialogControls) {
-    const QString caption = QString::fromUtf8(spec.caption);
+    const QString caption = controlCaption(spec);
     QWidget* widget = nullptr;
     switch (spec.kind) {
       case ControlKind::defaultButton:
@@ -193,12 +221,9 @@ void MainDialog::createControls() {
         widget = button;
         break;
       }
-      case ControlKind::groupBox: {
-        auto* group = new MnemonicFrame(caption, this);
-        groups.push_back(group);
-        widget = group;
+      case ControlKind::groupBox:
+        widget = new MnemonicFrame(caption, this);
         break;
-      }
       case ControlKind::edit: {
         auto* edit = new QLineEdit(this);
         edit->setMaxLength(spec.id == kOptionId ? kOptionTextMax : kFileTextMax);
@@ -207,11 +232,8 @@ void MainDialog::createControls() {
       }
       case ControlKind::blackFrame: {
         auto* frame = new QFrame(this);
-        frame->setFrameShape(QFrame::Box);
-        frame->setLineWidth(1);
-        QPalette palette = frame->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        frame->setPalette(palette);
+        frame->setFrameShape(QFrame::VLine);
+        frame->setFrameShadow(QFrame::Sunken);
         widget = frame;
         break;
       }
@@ -228,7 +250,6 @@ void MainDialog::createControls() {
       case ControlKind::label: {
         auto* label = new QLabel(caption, this);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(spec.id == kPrinterLabelId);
         widget = label;
         break;
@@ -236,24 +257,33 @@ void MainDialog::createControls() {
     }
     widget->setObjectName(QString::fromLatin1(spec.name));
     widget->setProperty("controlId", spec.id);
-    widget->setGeometry(units_.rect(spec));
     if (spec.id != kNoId) controls_[spec.id] = widget;
+    // The template's order is the tab order; the job options follow the
+    // option field.
     if (widget->focusPolicy() & Qt::TabFocus) {
       if (previous != nullptr) setTabOrder(previous, widget);
       previous = widget;
+      if (spec.id == kOptionId) {
+        jobOptions_ = new JobOptionRow(this);
+        const std::vector<QWidget*> options = {jobOptions_->copies(), jobOptions_->collate(), jobOptions_->pages(),
+                                               jobOptions_->sides(),  jobOptions_->numberUp(), jobOptions_->paper()};
+        for (QWidget* option : options) {
+          setTabOrder(previous, option);
+          previous = option;
+        }
+      }
     }
   }
-  // Frames stand behind the controls they enclose.
-  for (QGroupBox* group : groups) group->lower();
 
   fileNameGroup_ = static_cast<QGroupBox*>(control(kFileNameGroupId));
   fileName_ = static_cast<QLineEdit*>(control(kFileNameId));
   option_ = static_cast<QLineEdit*>(control(kOptionId));
   printerLabel_ = static_cast<QLabel*>(control(kPrinterLabelId));
   log_ = static_cast<QListWidget*>(control(kLogId));
-  control(1016)->setAccessibleName(QStringLiteral("80x70x2 (左右別ページ)"));
-  fileName_->setAccessibleName(QStringLiteral("File Name"));
-  option_->setAccessibleName(QStringLiteral("Option"));
+  control(1016)->setAccessibleName(QStringLiteral("80x70x2 ") + findChild<QLabel*>(QStringLiteral("leftRightLabel"))->text());
+  fileName_->setAccessibleName(uiText("File Name"));
+  option_->setAccessibleName(uiText("Option"));
+  layOutControls();
 
   // The keyboard: Alt+O to the option field, Alt+M to the checked format
   // (the arrows then move the choice), Alt+N to the file names, whose frame
@@ -267,11 +297,12 @@ void MainDialog::createControls() {
   };
   auto* names = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_N), this);
   connect(names, &QShortcut::activated, this, [this] { fileName_->setFocus(Qt::ShortcutFocusReason); });
-  fileName_->setPlaceholderText(QStringLiteral("Alt+N: names, or drop files here"));
+  fileName_->setPlaceholderText(uiText("Alt+N: names, or drop files here"));
   // Files dropped anywhere on the window, the fields included, fill the
   // file names; text dropped on a field would be the files' addresses.
   fileName_->setAcceptDrops(false);
   option_->setAcceptDrops(false);
+  jobOptions_->pages()->setAcceptDrops(false);
 
   connect(static_cast<QPushButton*>(control(kPrintId)), &QPushButton::clicked, this, &MainDialog::print);
   connect(static_cast<QPushButton*>(control(kExitId)), &QPushButton::clicked, this, &MainDialog::exitDialog);
@@ -283,19 +314,74 @@ void MainDialog::createControls() {
   connect(formats_, &QButtonGroup::idClicked, this, &MainDialog::formatClicked);
 }
 
+// The controls in layouts that follow the font, the language's captions
+// and the window's size: the file names, the printer and the option field
+// on the left, the formats in the middle, Print and Exit on the right, the
+// job options in a row below them, and the log taking the rest.
+void MainDialog::layOutControls() {
+  auto named = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
+  auto groupLayout = [&](const char* name) {
+    auto* layout = new QGridLayout(named(name));
+    layout->setColumnStretch(0, 1);
+    return layout;
+  };
+
+  QGridLayout* files = groupLayout("fileNameGroup");
+  files->addWidget(fileName_, 0, 0, 1, 3);
+  files->addWidget(control(kSelectFileId), 1, 1);
+  files->addWidget(control(kPreviewId), 1, 2);
+
+  QGridLayout* printer = groupLayout("printerGroup");
+  printerLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  printerLabel_->setMinimumWidth(QFontMetrics(font()).averageCharWidth() * 24);
+  printer->addWidget(printerLabel_, 0, 0);
+  printer->addWidget(control(kSelectPrinterId), 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+
+  QGridLayout* option = groupLayout("optionGroup");
+  option->addWidget(option_, 0, 0);
+  option->addWidget(control(kUsageId), 0, 1);
+
+  auto* formats = new QGridLayout(named("formatGroup"));
+  for (const char* name : {"portraitLabel", "landscapeLabel", "leftRightLabel", "directLabel"})
+    static_cast<QLabel*>(named(name))->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  formats->addWidget(named("portraitLabel"), 0, 0);
+  formats->addWidget(named("landscapeLabel"), 0, 1);
+  const int portrait[] = {1010, 1011, 1012, 1013};
+  const int landscape[] = {1014, 1015, 1016};
+  for (int row = 0; row < 4; ++row) formats->addWidget(control(portrait[row]), row + 1, 0);
+  for (int row = 0; row < 3; ++row) formats->addWidget(control(landscape[row]), row + 1, 1);
+  static_cast<QLabel*>(named("leftRightLabel"))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  formats->addWidget(named("leftRightLabel"), 4, 1);
+  formats->addWidget(named("directLabel"), 5, 0, 1, 2);
+  formats->addWidget(control(1019), 6, 0, 1, 2);
+  formats->setRowStretch(7, 1);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(fileNameGroup_);
+  left->addWidget(named("printerGroup"));
+  left->addWidget(named("optionGroup"));
+  left->addStretch(1);
+
+  auto* commands = new QVBoxLayout;
+  commands->addWidget(control(kPrintId));
+  commands->addWidget(control(kExitId));
+  commands->addStretch(1);
+
+  auto* upper = new QHBoxLayout;
+  upper->addLayout(left, 1);
+  upper->addWidget(named("formatGroup"));
+  upper->addWidget(named("rule"));
+  upper->addLayout(commands);
+
+  auto* whole = new QVBoxLayout(this);
+  whole->addLayout(upper);
+  whole->addWidget(jobOptions_);
+  whole->addWidget(log_, 1);
+}
+
 QWidget* MainDialog::control(int id) const {
   auto it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second;
-}
-
-void MainDialog::placeLog() {
-  const QSize client = size();
-  log_->setGeometry(8, logTop_, std::max(0, client.width() - 16), std::max(0, client.height() - logTop_ - 8));
-}
-
-void MainDialog::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  if (log_ != nullptr) placeLog();
 }
 
 void MainDialog::setJobDirectory(const std::string& directory) {
@@ -307,7 +393,31 @@ void MainDialog::setJobDirectory(const std::string& directory) {
   fileNameGroup_->setTitle(shown);
 }
 
-void MainDialog::showPrinterLabel() { printerLabel_->setText(QString::fromStdString(printerLabel(printer_))); }
+void MainDialog::showPrinterLabel() {
+  // The name and what the printer is doing; its make and model and where
+  // it prints in the tip.
+  QString shown;
+  if (printer_.name.empty()) {
+    shown = uiText("no printer found: is CUPS running?");
+  } else {
+    shown = QString::fromStdString(printer_.name);
+    if (!printerState_.empty()) shown += QStringLiteral(": ") + uiText(printerState_.c_str());
+  }
+  printerLabel_->setText(shown);
+  printerLabel_->setToolTip(printer_.name.empty() ? QString() : QString::fromStdString(printerLabel(printer_)));
+}
+
+void MainDialog::printerChanged() {
+  showPrinterLabel();
+  jobOptions_->setOffers(printer_.name.empty() || !services_.offers ? QueueOffers{} : services_.offers(printer_.name));
+  if (settings_ && !printer_.name.empty()) jobOptions_->setValues(settings_->printerOptions(QString::fromStdString(printer_.name)));
+}
+
+void MainDialog::keepJobOptions() {
+  if (settings_ && settings_->isOpen() && !printer_.name.empty() &&
+      !settings_->storePrinterOptions(QString::fromStdString(printer_.name), jobOptions_->values()))
+    messages_.message("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
+}
 
 void MainDialog::checkFormat(int id) {
   // The button with this id is checked and every other one unchecked; an id
@@ -338,15 +448,40 @@ PrintJobRequest MainDialog::request() const {
   request.layoutOption = layoutOptionFromRadios();
   request.optionText = utf8Limited(option_->text(), kOptionTextMax);
   request.directory = jobDirectory_;
+  request.options = jobOptions_->read().options;
   return request;
+}
+
+bool MainDialog::refusesOptionText(const PrintJobRequest& request) {
+  std::optional<std::string> problem = optionTextProblem(request.optionText);
+  const bool inOptionField = problem.has_value();
+  if (!inOptionField) problem = jobOptions_->read().problem;
+  if (!problem) return false;
+  messages_.line(cutLogText(request.fileText) + ": not printed: " +
+                 (inOptionField ? "the option field: " : "the printer options: ") + *problem);
+  const QString box = inOptionField ? uiText("The option field: %1.") : uiText("The printer options: %1.");
+  boxesShown_.show(MessageBoxRequest{box.arg(QString::fromStdString(*problem)).toStdString(), caption(), BoxIcon::error, true});
+  return true;
 }
 
 void MainDialog::print() {
   PrintJobRequest request = this->request();
   if (request.fileText.empty()) {
-    boxesShown_.show(MessageBoxRequest{texts::selectFileName, caption(), BoxIcon::error, true});
+    showSelectFileBox();
     return;
   }
+  if (refusesOptionText(request)) return;
+  keepJobOptions();
+  startJob(std::move(request));
+}
+
+void MainDialog::showSelectFileBox() {
+  boxesShown_.show(MessageBoxRequest{
+      uiText("Choose the files to print: type their names, or use Select File.").toStdString(), caption(),
+      BoxIcon::error, true});
+}
+
+void MainDialog::startJob(PrintJobRequest request) {
   // The job runs beside the dialog with its own copy of the printer as it
   // is now; a server that is down is said in words that name it and say
   // what to do.
@@ -364,8 +499,7 @@ void MainDialog::jobFinished(PrintTask* task) {
   auto it = std::find_if(jobs_.begin(), jobs_.end(), [task](const auto& job) { return job.get() == task; });
   if (it == jobs_.end()) return;
   // Printed, queued, failed or cancelled: the log says which.
-  const std::string ending = jobEndLine(task->fileText(), task->result());
-  if (!ending.empty()) messages_.line(ending);
+  messages_.line(jobEndLine(task->fileText(), task->queue(), task->result()));
   // The task is in the middle of its own signal: it goes once that is done.
   it->release()->deleteLater();
   jobs_.erase(it);
@@ -377,19 +511,24 @@ void MainDialog::jobFinished(PrintTask* task) {
 PreviewWindow* MainDialog::preview() {
   const PrintJobRequest request = this->request();
   if (request.fileText.empty()) {
-    boxesShown_.show(MessageBoxRequest{texts::selectFileName, caption(), BoxIcon::error, true});
+    showSelectFileBox();
     return nullptr;
   }
+  if (refusesOptionText(request)) return nullptr;
   auto directory = std::make_shared<PrivateDirectory>();
   PreviewJob job = previewJobFor(request, *directory, messages_, boxesShown_);
-  const QString title = QString::fromStdString(caption()) + QStringLiteral(" - Preview of ") +
-                        QString::fromStdString(request.fileText);
+  const QString title = QString::fromStdString(caption()) + QStringLiteral(" - ") +
+                        uiText("Preview of %1").arg(QString::fromStdString(request.fileText));
   auto* window = new PreviewWindow(std::move(job), std::move(directory), title, this, services_.boxes);
+  window->setSuggestedPdf(suggestedPdfName(request));
+  // Print there prints the job previewed, on the printer current then.
+  connect(window, &PreviewWindow::printRequested, this, [this, request] { startJob(request); });
   window->show();
   return window;
 }
 
 void MainDialog::exitDialog() {
+  keepJobOptions();
   if (settings_ && settings_->isOpen()) {
     if (!settings_->storeOption(QString::fromStdString(utf8Limited(option_->text(), kOptionTextMax))))
       boxesShown_.showCaptionBox("The settings cannot be stored in " + QFile::encodeName(settings_->location()).toStdString() +
@@ -426,28 +565,39 @@ void MainDialog::selectPrinter() {
   }
   const bool reachable = !destinations.empty() || !services_.serverReachable || services_.serverReachable();
   std::optional<PrinterDestination> chosen = choosePrinter(this, destinations, printer_.name, server, reachable);
-  if (chosen) printer_ = *chosen;
+  if (chosen) {
+    keepJobOptions();  // the printer left keeps its options for its next job
+    printer_ = *chosen;
+    const CupsDestination* listed = findDestination(destinations, printer_.name);
+    printerState_ = listed != nullptr ? listed->state : std::string();
+  }
   if (chosen && settings_ && settings_->isOpen() && !settings_->storePrinter(QString::fromStdString(printer_.name)))
     messages_.message("The settings cannot be stored in %s.", QFile::encodeName(settings_->location()).constData());
-  showPrinterLabel();
+  if (chosen)
+    printerChanged();
+  else
+    showPrinterLabel();
 }
 
 void MainDialog::restorePrinter(const QString& queue) {
-  if (queue.isEmpty()) return;
-  const std::string name = queue.toStdString();
+  if (queue.isEmpty() && printer_.name.empty()) return;
   std::vector<CupsDestination> destinations;
   {
     WaitCursor wait;
     destinations = services_.destinations();
   }
-  for (const CupsDestination& destination : destinations) {
-    if (destination.name != name) continue;
-    printer_ = destination.printer();
-    showPrinterLabel();
-    return;
+  const std::string name = queue.toStdString();
+  if (!name.empty()) {
+    if (const CupsDestination* listed = findDestination(destinations, name)) {
+      printer_ = listed->printer();
+      printerState_ = listed->state;
+      return;
+    }
+    messages_.message("The printer %s chosen last is not on the server %s; the default printer is used.",
+                      name.c_str(), services_.serverName().c_str());
   }
-  messages_.message("The printer %s chosen last is not on the server %s; the default printer is used.", name.c_str(),
-             services_.serverName().c_str());
+  const CupsDestination* listed = findDestination(destinations, printer_.name);
+  printerState_ = listed != nullptr ? listed->state : std::string();
 }
 
 void MainDialog::dragEnterEvent(QDragEnterEvent* event) {

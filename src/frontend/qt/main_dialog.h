@@ -25,6 +25,7 @@ class QListWidget;
 namespace tavox::gui {
 
 class BoxQueue;
+class JobOptionRow;
 class FrontEndSettings;
 class PreviewWindow;
 class PrintTask;
@@ -44,6 +45,8 @@ struct DialogServices {
   // Where the dialog's and its windows' message boxes go (it outlives the
   // dialog); null: QMessageBoxes over the window they concern.
   MessageBoxes* boxes = nullptr;
+  // What a queue offers for the job options (null: nothing, the queue's defaults).
+  std::function<QueueOffers(const std::string&)> offers = {};
   static DialogServices cups();
 };
 
@@ -58,8 +61,6 @@ class MainDialog : public QDialog {
   QWidget* control(int id) const;
   const std::string& jobDirectory() const { return jobDirectory_; }
   const DialogUnits& units() const { return units_; }
-  // The log list's top edge in the client area; the list keeps it.
-  int logTop() const { return logTop_; }
   // Jobs under way, each on a thread of its own.
   bool printing() const { return !jobs_.empty(); }
   const std::vector<std::unique_ptr<PrintTask>>& jobs() const { return jobs_; }
@@ -82,7 +83,6 @@ class MainDialog : public QDialog {
   void usage();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   // Files dropped from a file manager fill the file names as Select File does.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -94,9 +94,19 @@ class MainDialog : public QDialog {
   void createControls();
   // What Print and Preview take from the fields.
   PrintJobRequest request() const;
-  void placeLog();
+  // An option text the job would not take, or a page list that is none:
+  // named in the log and a box, and no job opened.
+  bool refusesOptionText(const PrintJobRequest& request);
+  void layOutControls();
+  void showSelectFileBox();
+  // Starts a print job of `request` on the current printer.
+  void startJob(PrintJobRequest request);
   void setJobDirectory(const std::string& directory);
   void showPrinterLabel();
+  // The label, the job options the queue offers and those last used on it.
+  void printerChanged();
+  // The current printer's job options into the settings.
+  void keepJobOptions();
   void jobFinished(PrintTask* task);
   // The printer chosen last becomes current again when the server still has it.
   void restorePrinter(const QString& queue);
@@ -122,7 +132,8 @@ class MainDialog : public QDialog {
   PrinterDestination printer_;  // the printer the label shows and Print uses
   bool exitWhenIdle_ = false;  // Exit came while jobs were running
   std::string jobDirectory_;
-  int logTop_ = 0;
+  std::string printerState_;  // what the printer is doing, as the server said; empty: not known
+  JobOptionRow* jobOptions_ = nullptr;
 };
 
 }  // namespace tavox::gui

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -20,6 +23,7 @@
 #include <cmath>
 
 #include "frontend/message_box.h"
+#include "frontend/qt/translation.h"
 
 namespace tavox::gui {
 
@@ -52,7 +56,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   setObjectName(QStringLiteral("preview"));
 
   auto button = [this](const char* caption, const char* name) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto* b = new QPushButton(uiText(caption), this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
@@ -62,19 +66,20 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   pageBox_ = new QSpinBox(this);
   pageBox_->setObjectName(QStringLiteral("page"));
   pageBox_->setRange(1, 1);
-  pageBox_->setAccessibleName(QStringLiteral("Page"));
+  pageBox_->setAccessibleName(uiText("Page"));
   ofPages_ = new QLabel(this);
   ofPages_->setObjectName(QStringLiteral("pageCount"));
   zoomOut_ = button("Zoom &Out", "zoomOut");
   zoomIn_ = button("Zoom &In", "zoomIn");
   fit_ = button("Fit &Width", "fitWidth");
   save_ = button("&Save as PDF...", "save");
+  print_ = button("P&rint", "print");
   cancel_ = button("&Cancel", "cancel");
   auto* close = button("C&lose", "close");
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("progress"));
   progress_->setRange(0, 0);  // busy until the page count is known
-  progress_->setFormat(QStringLiteral("page %v of %m"));
+  progress_->setFormat(uiText("page %v of %m"));
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   status_->setTextFormat(Qt::PlainText);
@@ -83,7 +88,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   canvas_ = new QLabel;
   canvas_->setObjectName(QStringLiteral("pageImage"));
   canvas_->setAlignment(Qt::AlignCenter);
-  canvas_->setText(QStringLiteral("Rendering..."));
+  canvas_->setText(uiText("Rendering..."));
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("pages"));
   scroll_->setWidget(canvas_);
@@ -105,6 +110,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   tools->addWidget(zoomIn_);
   tools->addWidget(fit_);
   tools->addStretch(1);
+  tools->addWidget(print_);
   tools->addWidget(save_);
   tools->addWidget(close);
   auto* state = new QHBoxLayout;
@@ -123,6 +129,7 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   connect(zoomOut_, &QPushButton::clicked, this, &PreviewWindow::zoomOut);
   connect(fit_, &QPushButton::clicked, this, &PreviewWindow::fitToWidth);
   connect(save_, &QPushButton::clicked, this, &PreviewWindow::saveAsPdf);
+  connect(print_, &QPushButton::clicked, this, &PreviewWindow::printRequested);
   connect(cancel_, &QPushButton::clicked, this, &PreviewWindow::cancel);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   // The worker's news, taken on this window's thread.
@@ -132,11 +139,15 @@ PreviewWindow::PreviewWindow(PreviewJob job, std::shared_ptr<PrivateDirectory> d
   // The page number and count take the room of the largest ones from the
   // start, so that the window keeps its width as they arrive.
   const QFontMetrics metrics(font());
-  ofPages_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("of 999999")));
+  ofPages_->setMinimumWidth(metrics.horizontalAdvance(uiText("of %1").arg(999999)));
   pageBox_->setRange(1, 999999);
   pageBox_->setMinimumWidth(pageBox_->sizeHint().width());
   updateControls();
-  resize(sizeHint().expandedTo(QSize(760, 900)));
+  // Tall enough for a page at a readable size, never taller than the
+  // screen (a laptop's 768 pixels included).
+  QSize size = sizeHint().expandedTo(QSize(760, 900));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size() - QSize(0, 40));
+  resize(size);
 
   std::shared_ptr<Work> work = work_;
   thread_ = QThread::create([this, work] {
@@ -194,10 +205,10 @@ void PreviewWindow::renderFinished() {
       pageCount_ = document_->pageCount();
       if (first) Q_EMIT firstPagesShown();
     } else {
-      text = QStringLiteral("The PDF could not be read.");
+      text = uiText("The PDF could not be read.");
     }
   } else if (result.cancelled) {
-    text = QStringLiteral("Cancelled.");
+    text = uiText("Cancelled.");
   } else {
     text = QString::fromStdString(result.error) + (text.isEmpty() ? QString() : "\n" + text);
   }
@@ -285,7 +296,7 @@ void PreviewWindow::updateControls() {
     pageBox_->setValue(page_ + 1);
   }
   pageBox_->setEnabled(shown > 1);
-  ofPages_->setText(count > 0 ? QStringLiteral("of %1").arg(count) : QString());
+  ofPages_->setText(count > 0 ? uiText("of %1").arg(count) : QString());
   zoomIn_->setEnabled(shown > 0 && scale_ < kLargestScale);
   zoomOut_->setEnabled(shown > 0 && scale_ > kSmallestScale);
   fit_->setEnabled(shown > 0);
@@ -296,10 +307,18 @@ void PreviewWindow::updateControls() {
 
 void PreviewWindow::saveAsPdf() {
   if (!complete_) return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), QString(),
-                                                    QStringLiteral("PDF (*.pdf)"));
-  if (path.isEmpty()) return;
-  saveTo(path);
+  // The first file's name with .pdf proposed; a name typed without an
+  // ending gets .pdf.
+  QFileDialog chooser(this, uiText("Save as PDF"));
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+  chooser.setDefaultSuffix(QStringLiteral("pdf"));
+  if (!suggestedPdf_.isEmpty()) {
+    chooser.setDirectory(QFileInfo(suggestedPdf_).absolutePath());
+    chooser.selectFile(QFileInfo(suggestedPdf_).fileName());
+  }
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  saveTo(chooser.selectedFiles().first());
 }
 
 bool PreviewWindow::saveTo(const QString& path) {
@@ -321,7 +340,7 @@ bool PreviewWindow::saveTo(const QString& path) {
     if (!error.isEmpty()) to.cancelWriting();
   }
   if (error.isEmpty()) {
-    status_->setText(QStringLiteral("Saved as %1.").arg(path));
+    status_->setText(uiText("Saved as %1.").arg(path));
     return true;
   }
   boxes_.show(MessageBoxRequest{

@@ -48,6 +48,10 @@ class PreviewWindow : public QWidget {
   QString statusText() const;
   // The whole document's PDF, once complete.
   QString pdfPath() const;
+  // The name Save as PDF proposes: the first file's, ending in .pdf, in its
+  // directory.
+  void setSuggestedPdf(const QString& path) { suggestedPdf_ = path; }
+  const QString& suggestedPdf() const { return suggestedPdf_; }
 
  public Q_SLOTS:
   void nextPage();
@@ -56,7 +60,7 @@ class PreviewWindow : public QWidget {
   void zoomIn();
   void zoomOut();
   void fitToWidth();
-  void saveAsPdf();  // asks where
+  void saveAsPdf();  // asks where, proposing suggestedPdf()
   void cancel();
 
  public:
@@ -65,6 +69,8 @@ class PreviewWindow : public QWidget {
 
  Q_SIGNALS:
   void firstPagesShown();
+  // Print was pressed: the dialog prints the job previewed.
+  void printRequested();
   void finished();
   // From the worker thread.
   void firstPagesRendered(const QString& pdf, int pageCount);
@@ -99,6 +105,8 @@ class PreviewWindow : public QWidget {
   QPushButton* zoomOut_ = nullptr;
   QPushButton* fit_ = nullptr;
   QPushButton* save_ = nullptr;
+  QPushButton* print_ = nullptr;
+  QString suggestedPdf_;
   QPushButton* cancel_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* status_ = nullptr;

@@ -13,6 +13,7 @@
 
 #include "frontend/message_box.h"
 #include "frontend/failure_words.h"
+#include "frontend/qt/translation.h"
 
 namespace tavox::gui {
 
@@ -77,20 +78,20 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
 
   auto* window = new QDialog(owner);
   window->setObjectName(QStringLiteral("printing"));
-  window->setWindowTitle(QString::fromStdString(caption()) + QStringLiteral(" - Printing"));
+  window->setWindowTitle(QString::fromStdString(caption()) + QStringLiteral(" - ") + uiText("Printing"));
   window->setModal(false);
   auto* layout = new QVBoxLayout(window);
   auto* what = new QLabel(window);
   what->setTextFormat(Qt::PlainText);
   what->setWordWrap(true);
-  what->setText(QStringLiteral("Printing %1 on %2")
+  what->setText(uiText("Printing %1 on %2")
                     .arg(QString::fromStdString(setup_.request.fileText),
-                         QString::fromStdString(setup_.printer.name.empty() ? "the default printer" : setup_.printer.name)));
+                         setup_.printer.name.empty() ? uiText("the default printer") : QString::fromStdString(setup_.printer.name)));
   auto* busy = new QProgressBar(window);
   busy->setRange(0, 0);
   sent_ = new QLabel(window);
   sent_->setObjectName(QStringLiteral("sent"));
-  cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), window);
+  cancelButton_ = new QPushButton(uiText("&Cancel"), window);
   cancelButton_->setObjectName(QStringLiteral("cancel"));
   layout->addWidget(what);
   layout->addWidget(busy);
@@ -99,7 +100,7 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
   connect(cancelButton_, &QPushButton::clicked, this, [this] {
     cancel();
     cancelButton_->setEnabled(false);
-    sent_->setText(QStringLiteral("Cancelling..."));
+    sent_->setText(uiText("Cancelling..."));
   });
   // Escape and the close box cancel as the button does.
   connect(window, &QDialog::rejected, cancelButton_, &QPushButton::click);
@@ -116,7 +117,7 @@ PrintTask::PrintTask(PrintTaskSetup setup, ListLogView& view, QListWidget* list,
       result_ = PrintJobResult{JobStatus::notOpened, false, unreachableServerAdvice(setup_.serverName)};
       return;
     }
-    result_ = printCommand(*counting_, setup_.request, PrintJobContext{setup_.printer, log_, *ui_, &cancel_});
+    result_ = printCommand(*counting_, setup_.request, PrintJobContext{setup_.printer, log_, *ui_, &cancel_, FailureVoice::sentences});
   });
   thread_->setParent(this);
   connect(thread_, &QThread::finished, this, [this] {
@@ -138,8 +139,8 @@ bool PrintTask::running() const { return thread_->isRunning(); }
 void PrintTask::showProgress() {
   if (cancel_) return;
   const std::size_t bytes = bytes_.load();
-  sent_->setText(bytes < 10240 ? QStringLiteral("%1 bytes sent").arg(bytes)
-                               : QStringLiteral("%1 KB sent").arg(bytes / 1024));
+  sent_->setText(bytes < 10240 ? uiText("%1 bytes sent").arg(bytes)
+                               : uiText("%1 KB sent").arg(bytes / 1024));
 }
 
 }  // namespace tavox::gui

@@ -51,6 +51,7 @@ class PrintTask : public QObject {
   // Once finished.
   const PrintJobResult& result() const { return result_; }
   const std::string& fileText() const { return setup_.request.fileText; }
+  const std::string& queue() const { return setup_.printer.name; }
   QWidget* progressWindow() const { return window_; }
 
  Q_SIGNALS:

@@ -39,6 +39,14 @@ FrontEndSettings::FrontEndSettings()
     format_ = readFormat(*settings_);
     option_ = readOption(*settings_);
     printer_ = readPrinter(*settings_);
+    settings_->beginGroup(QStringLiteral("Printers"));
+    for (const QString& queue : settings_->childGroups()) {
+      settings_->beginGroup(queue);
+      QVariantMap& values = printerOptions_[queue];
+      for (const QString& key : settings_->childKeys()) values[key] = settings_->value(key);
+      settings_->endGroup();
+    }
+    settings_->endGroup();
   }
   // Settings that cannot be written are not kept open: nothing is stored
   // until the program ends.
@@ -67,6 +75,20 @@ bool FrontEndSettings::storeOption(const QString& text) {
 bool FrontEndSettings::storePrinter(const QString& queue) {
   if (!settings_) return false;
   settings_->setValue(QStringLiteral("Printer"), queue);
+  return flush();
+}
+
+QVariantMap FrontEndSettings::printerOptions(const QString& queue) const {
+  auto it = printerOptions_.find(queue);
+  return it == printerOptions_.end() ? QVariantMap() : it->second;
+}
+
+bool FrontEndSettings::storePrinterOptions(const QString& queue, const QVariantMap& values) {
+  printerOptions_[queue] = values;
+  if (!settings_) return false;
+  settings_->beginGroup(QStringLiteral("Printers/") + queue);
+  for (auto it = values.begin(); it != values.end(); ++it) settings_->setValue(it.key(), it.value());
+  settings_->endGroup();
   return flush();
 }
 

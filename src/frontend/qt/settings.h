@@ -1,12 +1,15 @@
 // The per-user settings: the checked format (`Format`, the radio button's
 // id), the option text (`Option`) and the printer chosen last (`Printer`,
-// the CUPS queue name), in
+// the CUPS queue name), and the job options of each printer (the group
+// `Printers/QUEUE`: Copies, Sides, Pages, NumberUp, Paper, Collate), in
 // QSettings(NativeFormat, UserScope, "Orvane", "tavox") - on Windows the
 // registry key HKEY_CURRENT_USER\Software\Orvane\tavox, elsewhere
 // $XDG_CONFIG_HOME/Orvane/tavox.conf.
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+#include <map>
 #include <memory>
 
 class QSettings;
@@ -43,6 +46,9 @@ class FrontEndSettings {
   bool storeFormat(int id);
   bool storeOption(const QString& text);
   bool storePrinter(const QString& queue);
+  // The job options last used on `queue` (empty: none stored), and storing them.
+  QVariantMap printerOptions(const QString& queue) const;
+  bool storePrinterOptions(const QString& queue, const QVariantMap& values);
   void close();
 
  private:
@@ -52,6 +58,7 @@ class FrontEndSettings {
   int format_ = kDefaultFormat;
   QString option_;
   QString printer_;
+  std::map<QString, QVariantMap> printerOptions_;
 };
 
 }  // namespace tavox::gui

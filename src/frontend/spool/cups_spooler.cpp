@@ -625,6 +625,8 @@ class CupsJob : public SpoolJob {
     s.finish();
     s.documentStarted = false;
     s.closePrinter();
+    if (s.outcome.kind == SpoolerOutcome::Kind::delivered || s.outcome.kind == SpoolerOutcome::Kind::queued)
+      s.outcome.jobId = s.jobId;
     s.report();
     return s.outcome;
   }
@@ -724,7 +726,63 @@ struct BoundedLook {
   http_t* http = nullptr;
 };
 
+// The printer's state as the destination's options carry it.
+std::string stateWords(cups_dest_t* dest) {
+  if (optionOf(dest, "printer-is-accepting-jobs") == "false") return "not accepting jobs";
+  const std::string state = optionOf(dest, "printer-state");
+  if (state == "3") return "ready";
+  if (state == "4") return "printing";
+  if (state == "5") return "stopped";
+  return "";
+}
+
+// The values of a -supported attribute as IPP writes them; a range of
+// pages per sheet as the counts tavox offers within it.
+std::vector<std::string> keywordsOf(ipp_attribute_t* attribute) {
+  std::vector<std::string> values;
+  for (int i = 0; attribute != nullptr && i < ippGetCount(attribute); ++i) {
+    if (ippGetValueTag(attribute) == IPP_TAG_INTEGER) {
+      values.push_back(std::to_string(ippGetInteger(attribute, i)));
+    } else if (ippGetValueTag(attribute) == IPP_TAG_RANGE) {
+      int upper = 0;
+      const int lower = ippGetRange(attribute, i, &upper);
+      for (int n : {1, 2, 4, 6, 9, 16})
+        if (n >= lower && n <= upper) values.push_back(std::to_string(n));
+    } else if (const char* text = ippGetString(attribute, i, nullptr)) {
+      values.push_back(text);
+    }
+  }
+  return values;
+}
+
 }  // namespace
+
+QueueOffers cupsQueueOffers(const std::string& queue, milliseconds bound) {
+  QueueOffers offers;
+  BoundedLook look(bound, nullptr, nullptr);
+  if (look.http == nullptr) return offers;
+  cups_dest_t* dest = cupsGetNamedDest(look.http, queue.empty() ? nullptr : queue.c_str(), nullptr);
+  if (dest == nullptr) return offers;
+  if (cups_dinfo_t* info = cupsCopyDestInfo(look.http, dest)) {
+    auto supported = [&](const char* name) { return cupsFindDestSupported(look.http, dest, info, name); };
+    if (ipp_attribute_t* copies = supported("copies"); copies != nullptr && ippGetValueTag(copies) == IPP_TAG_RANGE)
+      ippGetRange(copies, 0, &offers.maxCopies);
+    offers.sides = keywordsOf(supported("sides"));
+    offers.numberUp = keywordsOf(supported("number-up"));
+    offers.media = keywordsOf(supported("media"));
+    ipp_attribute_t* ranges = supported("page-ranges");
+    offers.pageRanges = ranges != nullptr && ippGetBoolean(ranges, 0);
+    const std::vector<std::string> handling = keywordsOf(supported("multiple-document-handling"));
+    auto has = [&](const char* value) { return std::find(handling.begin(), handling.end(), value) != handling.end(); };
+    offers.collation =
+        has("separate-documents-collated-copies") && has("separate-documents-uncollated-copies");
+    cups_size_t size{};
+    if (cupsGetDestMediaDefault(look.http, dest, info, 0, &size)) offers.defaultMedia = size.media;
+    cupsFreeDestInfo(info);
+  }
+  cupsFreeDests(1, dest);
+  return offers;
+}
 
 PrinterDestination cupsDefaultDestination(milliseconds bound, bool* silent, const std::atomic<bool>* cancel) {
   BoundedLook look(bound, silent, cancel);
@@ -745,7 +803,7 @@ std::vector<CupsDestination> cupsDestinations(milliseconds bound, bool* silent, 
   for (int i = 0; i < count; ++i) {
     if (dests[i].instance != nullptr) continue;
     result.push_back({dests[i].name, optionOf(&dests[i], "printer-make-and-model"),
-                      optionOf(&dests[i], "device-uri"), dests[i].is_default != 0});
+                      optionOf(&dests[i], "device-uri"), dests[i].is_default != 0, stateWords(&dests[i])});
   }
   cupsFreeDests(count, dests);
   return result;

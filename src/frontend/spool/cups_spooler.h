@@ -78,6 +78,9 @@ struct CupsDestination {
   std::string makeAndModel;
   std::string deviceUri;
   bool isDefault = false;
+  // What the printer is doing, in words: "ready", "printing", "stopped",
+  // "not accepting jobs"; empty when the server does not say.
+  std::string state = {};
   PrinterDestination printer() const { return {name, makeAndModel, deviceUri}; }
 };
 // The destinations of the server, for the printer chooser; none, and
@@ -85,5 +88,20 @@ struct CupsDestination {
 // once `cancel` is set.
 std::vector<CupsDestination> cupsDestinations(std::chrono::milliseconds bound = std::chrono::milliseconds(30000),
                                               bool* silent = nullptr, const std::atomic<bool>* cancel = nullptr);
+
+// What a queue offers for the job options, as IPP names the values
+// ("two-sided-long-edge", "4", "iso_a4_210x297mm"); empty lists when the
+// server does not say (or does not answer within `bound`).
+struct QueueOffers {
+  int maxCopies = 1;                   // copies-supported's upper bound
+  std::vector<std::string> sides;      // sides-supported
+  std::vector<std::string> numberUp;   // number-up-supported
+  std::vector<std::string> media;      // media-supported
+  std::string defaultMedia;            // the queue's default paper
+  bool pageRanges = false;             // page-ranges-supported
+  bool collation = false;              // collated and uncollated copies both
+  bool operator==(const QueueOffers&) const = default;
+};
+QueueOffers cupsQueueOffers(const std::string& queue, std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
 
 }  // namespace tavox

@@ -16,6 +16,7 @@
 
 #include "frontend/printer_destination.h"
 #include "frontend/qt/message_boxes.h"
+#include "frontend/qt/preview_window.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
@@ -31,8 +32,9 @@ QLineEdit* field(const MainDialog& dialog, int id) { return qobject_cast<QLineEd
 QString groupTitle(const MainDialog& dialog) {
   return qobject_cast<QGroupBox*>(dialog.control(gui::kFileNameGroupId))->title();
 }
+// The printer label's tip: the queue, its make and model, where it prints.
 QString printerLabelText(const MainDialog& dialog) {
-  return qobject_cast<QLabel*>(dialog.control(gui::kPrinterLabelId))->text();
+  return qobject_cast<QLabel*>(dialog.control(gui::kPrinterLabelId))->toolTip();
 }
 
 std::vector<CupsDestination> twoPrinters() {
@@ -104,7 +106,7 @@ class DialogCommandsTest : public QObject {
     // A mnemonic presses its button the way a click does, shown for a moment.
     QTRY_COMPARE(boxes_->boxes.size(), std::size_t(1));
     const MessageBoxRequest& box = boxes_->boxes[0];
-    QCOMPARE(text(box.text), QStringLiteral("ファイル名を選択して下さい。"));
+    QCOMPARE(text(box.text), QStringLiteral("Choose the files to print: type their names, or use Select File."));
     QCOMPARE(text(box.title), QStringLiteral("Tavox Ver4.06"));
     QCOMPARE(box.icon, BoxIcon::error);
     QVERIFY(box.ownedByDialog);
@@ -160,14 +162,14 @@ class DialogCommandsTest : public QObject {
     const QStringList lines = logLines(*dialog_);
     QVERIFY(lines.contains("tavox -c80 -nl a.txt b.txt"));
     if (!how.isEmpty()) {
-      QCOMPARE(lines.last(), QStringLiteral("The job a.txt b.txt was cancelled."));
+      QCOMPARE(lines.last(), QStringLiteral("a.txt b.txt: not printed: the job was cancelled"));
       return;
     }
     test::FormatterOutput expected =
         test::runFormatter({"tavox", "-c80", "-nl", files_->path() + "/a.txt", files_->path() + "/b.txt"});
     QVERIFY(!expected.document.empty());
     QVERIFY(spooler_.bytes == expected.document);
-    QCOMPARE(lines.last(), QStringLiteral("The job a.txt b.txt was printed."));
+    QCOMPARE(lines.last(), QStringLiteral("a.txt b.txt: printed on Laser_1: 2 pages"));
     QVERIFY2(lines.at(lines.size() - 2).startsWith("Total "), qPrintable(lines.at(lines.size() - 2)));
   }
 
@@ -194,7 +196,8 @@ class DialogCommandsTest : public QObject {
     QVERIFY(spooler_.bytes == expected.document);
     const QStringList lines = logLines(*dialog_);
     QVERIFY2(lines.at(lines.size() - 2).startsWith("Total 2000 page"), qPrintable(lines.at(lines.size() - 2)));
-    QVERIFY2(lines.last().startsWith("The job file-with-a-longer-name-0.txt ") && lines.last().endsWith(" was printed."),
+    QVERIFY2(lines.last().startsWith("file-with-a-longer-name-0.txt ") &&
+                 lines.last().endsWith(": printed on Laser_1: 2000 pages"),
              qPrintable(lines.last()));
   }
 
@@ -219,48 +222,43 @@ class DialogCommandsTest : public QObject {
     QVERIFY(spooler_.bytes == test::runFormatter({"tavox", "-c120", files_->path() + "/a.txt"}).document);
   }
 
-  // Each wrong option shows its box; the job then ends with the banner.
-  void wrongOptionsShowTheirBoxesAndTheJobEndsWithTheBanner_data() {
+  // A wrong option text is refused before any job: the option named in a
+  // box over the dialog and in the log's last line; the spooler is not asked.
+  void wrongOptionsAreNamedAndNoJobIsOpened_data() {
     QTest::addColumn<QString>("options");
-    QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<QString>("echo");
-    const QString wrong = QStringLiteral("オプション指定に誤りがあります");
-    const QString format = QStringLiteral("印刷形式はオプション指定出来ません\nラジオボタンで指定して下さい");
-    QTest::newRow("no dash") << "nl" << QStringList{wrong} << "tavox -c120 -h a.txt";
-    QTest::newRow("a format as option") << "-y1 -k" << QStringList{format} << "tavox -c120 -h1 -k a.txt";
-    QTest::newRow("both, in order") << "x -c80" << QStringList{wrong, format} << "tavox -c120 -h -h80 a.txt";
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no dash") << "nl" << R"("nl" is not an option: options begin with "-")";
+    QTest::newRow("a format as option") << "-y1 -k" << R"("-y1" is a format, not an option: choose the format on its own)";
+    QTest::newRow("not understood") << "-nl -zz" << "option not understood: -zz";
   }
-  void wrongOptionsShowTheirBoxesAndTheJobEndsWithTheBanner() {
+  void wrongOptionsAreNamedAndNoJobIsOpened() {
     QFETCH(QString, options);
-    QFETCH(QStringList, boxes);
-    QFETCH(QString, echo);
+    QFETCH(QString, problem);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::keyClicks(field(*dialog_, gui::kOptionId), options);
-    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
-    QVERIFY(waitForJobs(*dialog_));
-    QStringList shown;
-    for (const MessageBoxRequest& box : boxes_->boxes) {
-      shown << text(box.text);
-      QCOMPARE(text(box.title), QStringLiteral("Tavox Ver4.06"));
+    for (const int command : {gui::kPrintId, gui::kPreviewId}) {
+      boxes_->boxes.clear();
+      QTest::mouseClick(dialog_->control(command), Qt::LeftButton);
+      QVERIFY(waitForJobs(*dialog_));
+      QCOMPARE(boxes_->boxes.size(), std::size_t(1));
+      QCOMPARE(text(boxes_->boxes[0].text), "The option field: " + problem + ".");
+      QVERIFY(boxes_->boxes[0].ownedByDialog);
+      QCOMPARE(logLines(*dialog_).last(), "a.txt: not printed: the option field: " + problem);
     }
-    QCOMPARE(shown, boxes);
-    const QStringList banner = bannerLines();
-    const QStringList lines = logLines(*dialog_);
-    QCOMPARE(lines.size(), 2 * banner.size() + 1);
-    QCOMPARE(lines[banner.size()], echo);
-    QCOMPARE(lines.mid(banner.size() + 1), banner);
-    QVERIFY(spooler_.bytes.empty());  // the job is started and ended, empty
-    QCOMPARE(spooler_.calls.back(), std::string("finish"));
+    QVERIFY(spooler_.calls.empty());
+    QVERIFY(dialog_->findChildren<gui::PreviewWindow*>().isEmpty());
   }
 
-  // The failure of the spooler reaches the user in two boxes, and the
+  // The failure of the spooler reaches the user in a box that words it, the
+  // log's last line says it again, and the
   // cursor comes back.
   void printerThatCannotBeOpenedIsReportedInWords() {
     spooler_.failOpen = true;
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt");
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
     QVERIFY(waitForJobs(*dialog_));
-    QCOMPARE(boxes_->texts(), (std::vector<std::string>{"OpenPrinter for 'Laser_1' failed: 1801", "text for 1801"}));
+    QCOMPARE(boxes_->texts(), (std::vector<std::string>{"The queue Laser_1 could not be opened: text for 1801"}));
+    QCOMPARE(logLines(*dialog_).last(), QStringLiteral("a.txt: not printed: The queue Laser_1 could not be opened: text for 1801"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 

@@ -4,18 +4,21 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "cups_server.h"
 #include "printed_pages.h"
 #include "frontend/printer_destination.h"
+#include "frontend/qt/job_option_row.h"
 #include "frontend/qt/printer_chooser.h"
 #include "frontend/failure_words.h"
 #include "frontend/spool/cups_spooler.h"
@@ -97,7 +100,7 @@ class DialogCupsTest : public QObject {
     printer_ = cupsDefaultDestination();  // as the program does before the dialog
     dialog_ = openDialog(services(), printer_, boxes_.get());
     auto* label = qobject_cast<QLabel*>(dialog_->control(gui::kPrinterLabelId));
-    QVERIFY2(label->text().startsWith("gui_default ("), qPrintable(label->text()));
+    QVERIFY2(label->toolTip().startsWith("gui_default ("), qPrintable(label->toolTip()));
 
     WhenModal<gui::PrinterChooser> chooser([&](gui::PrinterChooser* window) {
       auto* list = window->findChild<QTreeWidget*>("printers");
@@ -114,7 +117,9 @@ class DialogCupsTest : public QObject {
     });
     QTest::mouseClick(dialog_->control(gui::kSelectPrinterId), Qt::LeftButton);
     QVERIFY(chooser.seen());
-    QVERIFY2(label->text().startsWith("gui_chosen ("), qPrintable(label->text()));
+    // The name and what the printer does, as the server says.
+    QCOMPARE(label->text(), QStringLiteral("gui_chosen: ready"));
+    QVERIFY2(label->toolTip().startsWith("gui_chosen ("), qPrintable(label->toolTip()));
 
     QTest::mouseClick(dialog_->control(1010), Qt::LeftButton);
     QTest::keyClicks(field(*dialog_, gui::kFileNameId), "a.txt b.txt");
@@ -128,8 +133,8 @@ class DialogCupsTest : public QObject {
     const QStringList job = logLines(*dialog_).mid(bannerLines().size());
     QVERIFY(!job.isEmpty());
     QCOMPARE(job.first(), QStringLiteral("tavox -c80 -nl a.txt b.txt"));
-    QCOMPARE(job.last(), QStringLiteral("The job a.txt b.txt was printed."));
-    QVERIFY2(job.at(job.size() - 2).startsWith("Total "), qPrintable(job.at(job.size() - 2)));
+    QCOMPARE(job.last(), "a.txt b.txt: printed on gui_chosen: 6 pages, job " + QString::number(spooler_->jobId()));
+    QCOMPARE(job.at(job.size() - 2), QStringLiteral("Total 6 page."));
 
     test::ReceivedJob done;
     QVERIFY2(cupsServer().waitForJob(chosen, spooler_->jobId(), done), cupsServer().errorLog().c_str());
@@ -144,9 +149,9 @@ class DialogCupsTest : public QObject {
     QVERIFY(cupsServer().jobs(first).empty());
   }
 
-  // A format typed as an option: its box, the banner at the end of the log,
-  // and a job that the spooler drops for having no document.
-  void formatTypedAsAnOptionEndsWithTheBannerAndNoDocument() {
+  // A format typed as an option is refused before a job is made: named in
+  // its box and the log, and the server sees no job.
+  void formatTypedAsAnOptionIsRefusedBeforeAnyJob() {
     const std::string queue = "gui_banner";
     QVERIFY2(!cupsServer().addCopyQueue(queue).empty(), cupsServer().why().c_str());
     files_->write("a.txt", "text\n");
@@ -157,16 +162,13 @@ class DialogCupsTest : public QObject {
     QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
     QVERIFY(waitForJobs(*dialog_));
 
-    QCOMPARE(boxes_->texts(), std::vector<std::string>{texts::formatNotAnOption});
-    const QStringList banner = bannerLines();
-    const QStringList lines = logLines(*dialog_);
-    QCOMPARE(lines.mid(banner.size()), QStringList{"tavox -c120 -h100 a.txt"} + banner);
-    QVERIFY(spooler_->empty());
-    QVERIFY(spooler_->jobId() > 0);  // started and ended, empty
-    test::ReceivedJob done;
-    QVERIFY(cupsServer().waitForJob(queue, spooler_->jobId(), done));
-    QCOMPARE(done.state, int(IPP_JSTATE_CANCELED));
+    const std::string problem = "\"-c100\" is a format, not an option: choose the format on its own";
+    QCOMPARE(boxes_->texts(), std::vector<std::string>{"The option field: " + problem + "."});
+    QCOMPARE(logLines(*dialog_), bannerLines() + QStringList{text("a.txt: not printed: the option field: " + problem)});
+    QCOMPARE(spooler_->jobId(), 0);
+    QVERIFY(cupsServer().jobs(queue).empty());
   }
+
 
   // Cancel in the job's window while the document is on its way: the job
   // is cancelled on the server, and the log says so.
@@ -187,7 +189,7 @@ class DialogCupsTest : public QObject {
     QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
     QVERIFY(waitForJobs(*dialog_));
     QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
-    QCOMPARE(logLines(*dialog_).last(), QStringLiteral("The job a.txt was cancelled."));
+    QCOMPARE(logLines(*dialog_).last(), QStringLiteral("a.txt: not printed: the job was cancelled"));
     QVERIFY(spooler_->jobId() > 0);
     test::ReceivedJob done;
     QVERIFY2(cupsServer().waitForJob(queue, spooler_->jobId(), done), cupsServer().errorLog().c_str());
@@ -226,19 +228,59 @@ class DialogCupsTest : public QObject {
     const QString last = logLines(*dialog_).last();
     const QString job = QString::number(spooler_->jobId());
     if (kind == "printed") {
-      QCOMPARE(last, QStringLiteral("The job a.txt was printed."));
+      QCOMPARE(last, "a.txt: printed on " + text(queue) + ": 1 page, job " + job);
       QVERIFY(boxes_->boxes.empty());
     } else if (kind == "queued") {
-      QCOMPARE(last, "The job a.txt is queued: job " + job + " on " + text(queue) +
-                         " is still held, not printed yet: job-hold-until-specified");
+      QCOMPARE(last, "a.txt: sent to " + text(queue) + ": 1 page, job " + job + ", not printed yet: job " + job +
+                         " on " + text(queue) + " is still held, not printed yet: job-hold-until-specified");
       QVERIFY(boxes_->boxes.empty());
       QVERIFY(test::runCommand({"cancel", "-h", cupsServer().server(), "-a", queue}).status == 0);
     } else {
-      QVERIFY2(last.startsWith("The job a.txt failed: job " + job + " on " + text(queue) + " was aborted"),
+      QVERIFY2(last.startsWith("a.txt: not printed: job " + job + " on " + text(queue) + " was aborted"),
                qPrintable(last));
       QCOMPARE(boxes_->texts().size(), std::size_t(1));  // and its box, as before
-      QCOMPARE(text(boxes_->texts()[0]), last.mid(QStringLiteral("The job a.txt failed: ").size()));
+      QCOMPARE(text(boxes_->texts()[0]), last.mid(QStringLiteral("a.txt: not printed: ").size()));
     }
+  }
+
+  // The row of job options as a real queue fills it (a two-sided PDF
+  // printer behind the private cupsd), and the options chosen there arrive
+  // at the printer with the job.
+  void jobOptionsComeFromTheQueueAndReachThePrinter() {
+    const std::string queue = "gui_two_sided";
+    const std::string keptDir =
+        cupsServer().addDriverlessQueue(queue, "application/pdf", {"-2", "-c", TAVOX_IPP_ATTRIBUTES_COMMAND});
+    QVERIFY2(!keptDir.empty(), cupsServer().why().c_str());
+    std::string lines;
+    for (int i = 1; i <= 250; ++i) lines += "line " + std::to_string(i) + "\n";
+    files_->write("three.txt", lines, test::kPinnedTime);
+    printer_ = PrinterDestination{queue, "", ""};
+    dialog_ = openDialog(services(), printer_, boxes_.get());
+    auto* options = dialog_->findChild<gui::JobOptionRow*>();
+    QVERIFY(options != nullptr);
+    QVERIFY(options->sides()->findData(QStringLiteral("two-sided-long-edge")) > 0);
+    QVERIFY(options->copies()->maximum() > 1);
+    QVERIFY2(options->paper()->itemText(0).startsWith("Printer default ("), qPrintable(options->paper()->itemText(0)));
+
+    options->sides()->setCurrentIndex(options->sides()->findData(QStringLiteral("two-sided-long-edge")));
+    options->copies()->setValue(2);
+    QTest::keyClicks(field(*dialog_, gui::kFileNameId), "three.txt");
+    QTest::mouseClick(dialog_->control(gui::kPrintId), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_, 60000));
+    // The README's picture, the job done: TAVOX_DIALOG_SCREENSHOT=docs/dialog.png.
+    const QString screenshot = qEnvironmentVariable("TAVOX_DIALOG_SCREENSHOT");
+    if (!screenshot.isEmpty()) QVERIFY(dialog_->grab().save(screenshot, "PNG"));
+    QVERIFY2(boxes_->boxes.empty(), boxes_->boxes.empty() ? "" : boxes_->boxes[0].text.c_str());
+    QCOMPARE(logLines(*dialog_).last(),
+             "three.txt: printed on " + text(queue) + ": 3 pages, job " + QString::number(spooler_->jobId()));
+    test::ReceivedJob done;
+    QVERIFY2(cupsServer().waitForJob(queue, spooler_->jobId(), done, 60000), cupsServer().errorLog().c_str());
+    const std::vector<std::string> received = test::keptFiles(keptDir, ".pdf");
+    QVERIFY2(received.size() == 1, cupsServer().errorLog().c_str());
+    const std::string attributes = test::readFile(received[0] + ".attributes");
+    QVERIFY2(attributes.find("IPP_SIDES=two-sided-long-edge") != std::string::npos, attributes.c_str());
+    QVERIFY2(attributes.find("IPP_COPIES=2") != std::string::npos, attributes.c_str());
+    QCOMPARE(test::pdfPages(received[0]), 3);
   }
 
   // A Japanese job from the dialog on driverless queues, whose printers
@@ -312,7 +354,7 @@ class DialogCupsTest : public QObject {
     QTRY_COMPARE(boxes_->texts(), std::vector<std::string>{words});
     QCOMPARE(boxes_->boxes[0].icon, BoxIcon::error);
     QCOMPARE(spooler_->jobId(), 0);
-    QCOMPARE(logLines(*dialog_), bannerLines());  // no job line
+    QCOMPARE(logLines(*dialog_), bannerLines() + QStringList{text("a.txt: not printed: " + words)});
 
     WhenModal<gui::PrinterChooser> chooser([&](gui::PrinterChooser* window) {
       QCOMPARE(window->findChild<QLabel*>("heading")->text(), text(words));

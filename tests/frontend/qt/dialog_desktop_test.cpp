@@ -186,10 +186,11 @@ class DialogDesktopTest : public QObject {
     auto* label = qobject_cast<QLabel*>(dialog_->control(gui::kPrinterLabelId));
     QCOMPARE(qobject_cast<QPushButton*>(dialog_->control(1011))->isChecked(), true);
     if (stillThere) {
-      QCOMPARE(label->text(), QStringLiteral("Office (Office Model 2) on socket://office:9100"));
+      QCOMPARE(label->text(), QStringLiteral("Office"));
+      QCOMPARE(label->toolTip(), QStringLiteral("Office (Office Model 2) on socket://office:9100"));
       QCOMPARE(logLines(*dialog_), bannerLines());
     } else {
-      QCOMPARE(label->text(), QStringLiteral("Laser_1 (Generic PostScript) on ipp://laser/ipp/print"));
+      QCOMPARE(label->toolTip(), QStringLiteral("Laser_1 (Generic PostScript) on ipp://laser/ipp/print"));
       QCOMPARE(logLines(*dialog_).first(),
                QStringLiteral("The printer Office chosen last is not on the server localhost:631; the default printer "
                               "is used."));

@@ -1,24 +1,28 @@
-// The dialog as it starts: every control with its caption, kind and place,
-// the tab order, the Japanese captions, the log list that follows the
-// window's size, the usage banner in two columns, the job directory, and the
-// program's own screenshot.
+// The dialog as it starts: every control of the template with its id,
+// caption and kind, in layouts that fit a 1366x768 screen (at a device pixel
+// ratio of 1 and of 2) and follow the window's size, the tab order, the log
+// that takes what the window gains, the usage banner in two columns, the job
+// directory, and the program's own screenshot.
 #include <QDir>
 #include <QFrame>
-#include <QGlyphRun>
+#include <QPointer>
+#include <QScreen>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTextLayout>
 #include <set>
 
 #include "frontend/message_log.h"
 #include "frontend/printer_destination.h"
 #include "frontend/qt/log_view.h"
+#include "frontend/qt/preview_window.h"
+#include "support/test_support.h"
 #include "frontend_support.h"
 #include "gui_test_support.h"
 
@@ -34,7 +38,20 @@ class DialogLayoutTest : public QObject {
   test::RecordingSpooler spooler_;
   PrinterDestination printer_;  // the printer each dialog opens with
   test::BoxRecorder boxes_;
+  test::TempDir files_;
   std::unique_ptr<MainDialog> dialog_;
+
+  // The printer listed as ready, with what a printer commonly offers, so
+  // that every job option control takes part.
+  gui::DialogServices services() {
+    gui::DialogServices services =
+        servicesFor(spooler_, {{"Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print", true, "ready"}});
+    services.offers = [](const std::string&) {
+      return QueueOffers{99, {"one-sided", "two-sided-long-edge"}, {"1", "2", "4"}, {"iso_a4_210x297mm"},
+                         "iso_a4_210x297mm", true, true};
+    };
+    return services;
+  }
 
   QWidget* named(const char* name) const { return dialog_->findChild<QWidget*>(QString::fromLatin1(name)); }
 
@@ -42,7 +59,7 @@ class DialogLayoutTest : public QObject {
   void init() {
     settings_ = std::make_unique<TemporarySettings>();
     printer_ = PrinterDestination{"Laser_1", "Generic PostScript", "ipp://printer.local/ipp/print"};
-    dialog_ = openDialog(servicesFor(spooler_), printer_, &boxes_);
+    dialog_ = openDialog(services(), printer_, &boxes_);
   }
   void cleanup() {
     dialog_.reset();
@@ -50,56 +67,53 @@ class DialogLayoutTest : public QObject {
     settings_.reset();
   }
 
-  void controlsStandWhereTheLayoutPutsThem_data() {
+  void controlsCarryTheTemplatesIdsCaptionsAndKinds_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("units");  // x, y, width, height in dialog units
-    auto row = [](const char* name, int id, const char* kind, const char* caption, QRect units) {
-      QTest::newRow(name) << QString::fromLatin1(name) << id << QString::fromLatin1(kind) << QString::fromUtf8(caption)
-                          << units;
+    auto row = [](const char* name, int id, const char* kind, const char* caption) {
+      QTest::newRow(name) << QString::fromLatin1(name) << id << QString::fromLatin1(kind) << QString::fromUtf8(caption);
     };
-    row("print", 1000, "default button", "&Print", {190, 10, 50, 14});
-    row("exit", 1001, "button", "&Exit", {190, 35, 50, 14});
-    row("fileNameGroup", 1009, "group", qPrintable(QDir::currentPath().replace("&", "&&")), {5, 10, 145, 50});
-    row("printerGroup", -1, "group", "Printer / Device", {5, 65, 145, 55});
-    row("selectFile", 1002, "button", "Select &File", {50, 40, 50, 14});
-    row("preview", 1020, "button", "Pre&view", {102, 40, 44, 14});
-    row("selectPrinter", 1003, "button", "&Select", {50, 100, 50, 14});
-    row("fileName", 1004, "edit", "", {15, 19, 125, 14});
-    row("rule", -1, "frame", "", {165, 5, 1, 50});
-    row("printerLabel", 1006, "label", "Laser_1 (Generic PostScript) on ipp://printer.local/ipp/print",
-        {15, 80, 125, 20});
-    row("optionGroup", -1, "group", "&Option", {5, 125, 145, 55});
-    row("option", 1007, "edit", "", {10, 140, 130, 14});
-    row("usage", 1008, "button", "&Usage", {50, 160, 50, 14});
-    row("format1010", 1010, "radio", "80x70", {170, 85, 40, 10});
-    row("format1011", 1011, "radio", "100x90", {170, 100, 40, 10});
-    row("format1012", 1012, "radio", "120x100", {170, 115, 40, 10});
-    row("format1013", 1013, "radio", "80x130x2", {170, 130, 40, 10});
-    row("format1014", 1014, "radio", "80x70x2", {215, 85, 40, 10});
-    row("format1015", 1015, "radio", "180x70", {215, 100, 40, 10});
-    row("format1016", 1016, "radio", "80x70x2", {215, 115, 40, 10});
-    row("formatGroup", -1, "group", " For&mat (桁x行x頁) ", {165, 60, 100, 120});
-    row("leftRightLabel", -1, "label", "(左右別ページ)", {215, 125, 45, 8});
-    row("portraitLabel", -1, "label", "縦", {185, 75, 8, 8});
-    row("landscapeLabel", -1, "label", "横", {230, 75, 8, 8});
-    row("format1019", 1019, "radio", "PostScript File", {170, 160, 85, 10});
-    row("directLabel", -1, "label", "直接印刷", {195, 150, 28, 8});
+    row("print", 1000, "default button", "&Print");
+    row("exit", 1001, "button", "&Exit");
+    row("fileNameGroup", 1009, "group", qPrintable(QDir::currentPath().replace("&", "&&")));
+    row("printerGroup", -1, "group", "Printer / Device");
+    row("selectFile", 1002, "button", "Select &File");
+    row("preview", 1020, "button", "Pre&view");
+    row("selectPrinter", 1003, "button", "&Select");
+    row("fileName", 1004, "edit", "");
+    row("rule", -1, "frame", "");
+    row("printerLabel", 1006, "label", "Laser_1: ready");
+    row("optionGroup", -1, "group", "&Option");
+    row("option", 1007, "edit", "");
+    row("usage", 1008, "button", "&Usage");
+    row("format1010", 1010, "radio", "80x70");
+    row("format1011", 1011, "radio", "100x90");
+    row("format1012", 1012, "radio", "120x100");
+    row("format1013", 1013, "radio", "80x130x2");
+    row("format1014", 1014, "radio", "80x70x2");
+    row("format1015", 1015, "radio", "180x70");
+    row("format1016", 1016, "radio", "80x70x2");
+    row("formatGroup", -1, "group", "For&mat (columns x lines x pages)");
+    row("leftRightLabel", -1, "label", "(halves apart)");
+    row("portraitLabel", -1, "label", "Portrait");
+    row("landscapeLabel", -1, "label", "Landscape");
+    row("format1019", 1019, "radio", "PostScript File");
+    row("directLabel", -1, "label", "Print as it is");
   }
-  void controlsStandWhereTheLayoutPutsThem() {
+  void controlsCarryTheTemplatesIdsCaptionsAndKinds() {
     QFETCH(QString, name);
     QFETCH(int, id);
     QFETCH(QString, kind);
     QFETCH(QString, caption);
-    QFETCH(QRect, units);
     QWidget* widget = dialog_->findChild<QWidget*>(name);
     QVERIFY2(widget != nullptr, qPrintable(name));
     QCOMPARE(widget->property("controlId").toInt(), id);
     if (id != -1) QCOMPARE(dialog_->control(id), widget);
-    QCOMPARE(widget->geometry(), dialog_->units().rect(units.x(), units.y(), units.width(), units.height()));
     QVERIFY(widget->isVisible());
+    // Inside the window, not cut by its edge.
+    QVERIFY(dialog_->rect().contains(QRect(widget->mapTo(dialog_.get(), QPoint(0, 0)), widget->size())));
 
     auto* button = qobject_cast<QPushButton*>(widget);
     if (kind == "default button" || kind == "button" || kind == "radio") {
@@ -124,8 +138,18 @@ class DialogLayoutTest : public QObject {
     } else {
       auto* frame = qobject_cast<QFrame*>(widget);
       QVERIFY(frame != nullptr);
-      QCOMPARE(frame->frameShape(), QFrame::Box);
+      QCOMPARE(frame->frameShape(), QFrame::VLine);
     }
+  }
+
+  // The printer as its name and what it does; its make and model and where
+  // it prints in the tip; the words when there is none.
+  void printerLabelShowsTheNameAndTheState() {
+    auto* label = qobject_cast<QLabel*>(named("printerLabel"));
+    QCOMPARE(label->toolTip(), QStringLiteral("Laser_1 (Generic PostScript) on ipp://printer.local/ipp/print"));
+    dialog_.reset();
+    dialog_ = openDialog(servicesFor(spooler_), PrinterDestination{}, &boxes_);
+    QCOMPARE(qobject_cast<QLabel*>(named("printerLabel"))->text(), QStringLiteral("no printer found: is CUPS running?"));
   }
 
   // Dialog units: a quarter of the average letter width across, an eighth
@@ -161,23 +185,66 @@ class DialogLayoutTest : public QObject {
     QCOMPARE(dialog_->units().baseY(), metrics.height());
   }
 
-  void windowCarriesTheCaptionTheIconAndTheLayoutsSize() {
+  void windowCarriesTheCaptionTheIconAndIsResizable() {
     QCOMPARE(dialog_->windowTitle(), QStringLiteral("Tavox Ver4.06"));
     QVERIFY(!dialog_->windowIcon().isNull());
-    QCOMPARE(dialog_->size(), QSize(dialog_->units().x(266), dialog_->units().y(359)));
     const Qt::WindowFlags flags = dialog_->windowFlags();
     for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
                                 Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
       QVERIFY(flags.testFlag(hint));
+    QVERIFY(dialog_->isSizeGripEnabled());
+    QVERIFY(dialog_->minimumSize().width() < dialog_->width() || dialog_->minimumSizeHint().width() < dialog_->width());
+  }
+
+  // On a laptop's 1366x768 screen (the test's screen; its pixels doubled
+  // in the high-DPI run) the dialog and its preview each fit, the dialog at
+  // the top left; at the smallest size the layout allows, no control is
+  // squeezed below its own smallest size and none covers another.
+  void dialogAndPreviewFitTheScreen() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(screen.size(), QSize(1366, 768));
+    qInfo("device pixel ratio %g", dialog_->devicePixelRatioF());
+    QVERIFY2(screen.contains(dialog_->frameGeometry()), qPrintable(QString("%1x%2").arg(dialog_->width()).arg(dialog_->height())));
+    QCOMPARE(dialog_->pos(), screen.topLeft());
+    files_.write("a.txt", "text\n", test::kPinnedTime);
+    dialog_.reset();
+    settings_ = std::make_unique<TemporarySettings>();
+    dialog_ = openDialog(services(), printer_, &boxes_);
+    qobject_cast<QLineEdit*>(named("fileName"))->setText(text(files_.path() + "/a.txt"));
+    QPointer<gui::PreviewWindow> preview = dialog_->preview();
+    QVERIFY(preview != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QVERIFY2(preview->height() <= screen.height() - 40, qPrintable(QString::number(preview->height())));
+    QVERIFY(preview->width() <= screen.width());
+    preview->close();
+
+    dialog_->resize(dialog_->minimumSizeHint());
+    QTest::qWait(0);
+    const QList<QWidget*> widgets = dialog_->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+      if (!widget->isVisible() || widget->window() != dialog_.get() || widget->objectName().isEmpty() ||
+          widget->objectName().startsWith("qt_"))
+        continue;
+      const QSize smallest = widget->minimumSizeHint();
+      if (smallest.isValid())
+        QVERIFY2(widget->width() >= smallest.width() && widget->height() >= smallest.height(),
+                 qPrintable(widget->objectName()));
+      for (QWidget* other : widgets)
+        if (other != widget && other->parentWidget() == widget->parentWidget() && other->isVisible() &&
+            !other->objectName().isEmpty() && !other->objectName().startsWith("qt_") && qobject_cast<QGroupBox*>(widget->parentWidget()) == nullptr)
+          QVERIFY2(!widget->geometry().intersects(other->geometry()),
+                   qPrintable(widget->objectName() + " covers " + other->objectName()));
+    }
   }
 
   // The frames stand behind the controls inside them: a click on a format
   // reaches the button, not the group box drawn around it.
   void framesDoNotCoverTheControlsInside() {
-    for (const char* name : {"format1010", "format1016", "format1019", "selectFile", "fileName", "option", "usage"}) {
+    for (const char* name : {"format1010", "format1016", "format1019", "selectFile", "fileName", "option", "usage", "copies"}) {
       QWidget* widget = named(name);
-      QPoint centre = widget->geometry().center();
-      QCOMPARE(dialog_->childAt(centre), widget);
+      const QPoint centre = widget->mapTo(dialog_.get(), widget->rect().center());
+      QWidget* hit = dialog_->childAt(centre);
+      QVERIFY2(hit == widget || widget->isAncestorOf(hit), name);
     }
   }
 
@@ -187,11 +254,13 @@ class DialogLayoutTest : public QObject {
     QWidget* widget = named("print");
     do {
       if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() &&
+          !widget->objectName().startsWith("qt_") &&
           widget->window() == dialog_.get())
         order << widget->objectName();
       widget = widget->nextInFocusChain();
     } while (widget != named("print"));
-    QCOMPARE(order, QStringList({"print", "exit", "selectFile", "preview", "selectPrinter", "fileName", "log", "option", "usage",
+    QCOMPARE(order, QStringList({"print", "exit", "selectFile", "preview", "selectPrinter", "fileName", "log", "option",
+                                 "copies", "pages", "sides", "numberUp", "paper", "usage",
                                  "format1010", "format1011", "format1012", "format1013", "format1014", "format1015",
                                  "format1016", "format1019"}));
     // And Tab walks it as a user would.
@@ -201,48 +270,19 @@ class DialogLayoutTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), named("selectFile"));
   }
 
-  // Every Japanese caption comes out in glyphs of a font that has them, not
-  // in the empty boxes of a missing glyph.
-  void japaneseCaptionsHaveGlyphs_data() {
-    QTest::addColumn<QString>("name");
-    for (const char* name : {"formatGroup", "leftRightLabel", "portraitLabel", "landscapeLabel", "directLabel"})
-      QTest::newRow(name) << QString::fromLatin1(name);
-  }
-  void japaneseCaptionsHaveGlyphs() {
-    QFETCH(QString, name);
-    QWidget* widget = dialog_->findChild<QWidget*>(name);
-    QString caption = qobject_cast<QLabel*>(widget) ? qobject_cast<QLabel*>(widget)->text()
-                                                    : qobject_cast<QGroupBox*>(widget)->title();
-    QTextLayout layout(caption, widget->font());
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    int glyphs = 0;
-    for (const QGlyphRun& run : layout.glyphRuns())
-      for (quint32 index : run.glyphIndexes()) {
-        QVERIFY2(index != 0, qPrintable(caption + " has a missing glyph in " + run.rawFont().familyName()));
-        ++glyphs;
-      }
-    QVERIFY(glyphs >= caption.trimmed().size());
-  }
-
-  void logListFollowsTheWindowsSize_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("as laid out") << QSize();
-    QTest::newRow("wider and taller") << QSize(900, 1000);
-    QTest::newRow("narrower") << QSize(300, 700);
-    QTest::newRow("as short as the list's top") << QSize(500, 10);
-  }
-  void logListFollowsTheWindowsSize() {
-    QFETCH(QSize, size);
-    if (size.isValid()) dialog_->resize(size);
-    const QSize client = dialog_->size();
-    const int top = dialog_->logTop();
-    QCOMPARE(top, dialog_->units().y(185));
-    QCOMPARE(named("log")->geometry(),
-             QRect(8, top, std::max(0, client.width() - 16), std::max(0, client.height() - top - 8)));
-    // Nothing else moves.
-    QCOMPARE(named("print")->geometry(), dialog_->units().rect(190, 10, 50, 14));
+  // The log takes what the window gains, across and down; the controls
+  // above it keep their sizes.
+  void logTakesWhatTheWindowGains() {
+    QWidget* log = named("log");
+    const QSize logBefore = log->size();
+    const QSize printBefore = named("print")->size();
+    const int optionHeight = named("option")->height();
+    dialog_->resize(dialog_->size() + QSize(200, 150));
+    QTRY_COMPARE(log->size(), logBefore + QSize(200, 150));
+    QCOMPARE(named("print")->size(), printBefore);
+    QCOMPARE(named("option")->height(), optionHeight);
+    QCOMPARE(log->mapTo(dialog_.get(), QPoint(log->width(), 0)).x() + dialog_->layout()->contentsMargins().right(),
+             dialog_->width());
   }
 
   void logStartsWithTheUsageBanner() {
@@ -327,7 +367,10 @@ class DialogLayoutTest : public QObject {
     QCOMPARE(program.exitCode(), 0);
     QImage picture(path);
     QVERIFY(!picture.isNull());
-    QCOMPARE(picture.size() / picture.devicePixelRatio(), dialog_->size());
+    // The whole window as the program starts it, on this screen.
+    const QSize logical = picture.size() / dialog_->devicePixelRatioF();  // a PNG keeps no ratio
+    QVERIFY(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->availableGeometry().size()).contains(QRect(QPoint(0, 0), logical)));
+    QVERIFY2(logical.width() > 600 && logical.height() > 400, qPrintable(QString("%1x%2").arg(logical.width()).arg(logical.height())));
     // Ink, not an empty window: the captions and the banner are drawn.
     std::set<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3)

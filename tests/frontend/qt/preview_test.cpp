@@ -297,6 +297,41 @@ class PreviewTest : public QObject {
     QVERIFY(QDir(text(files_->path())).entryList({"saved.pdf*"}, QDir::Files) == QStringList{"saved.pdf"});
   }
 
+  // Save as PDF proposes the first file's name with .pdf, in its directory;
+  // a name typed without an ending gets .pdf.
+  void saveAsPdfProposesTheFirstFilesName() {
+    QPointer<PreviewWindow> window = preview("short.txt one.txt");
+    QCOMPARE(window->suggestedPdf(), text(path("short.pdf")));
+    QTRY_VERIFY_WITH_TIMEOUT(window->complete(), 30000);
+    QString proposed;
+    WhenModal<QFileDialog> answer([&](QFileDialog* chooser) {
+      auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      proposed = QDir(chooser->directory()).filePath(name->text());
+      name->setText(QStringLiteral("preview-saved"));
+      QTest::mouseClick(chooser->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save),
+                        Qt::LeftButton);
+    });
+    QTest::mouseClick(window->findChild<QPushButton*>("save"), Qt::LeftButton);
+    QVERIFY(answer.seen());
+    QCOMPARE(proposed, text(path("short.pdf")));
+    QVERIFY(QFile::exists(text(path("preview-saved.pdf"))));
+    QVERIFY(!QFile::exists(text(path("preview-saved"))));
+  }
+
+  // Print in the preview prints the job previewed: its format, options and
+  // files as they were when the preview opened, on the printer current now.
+  void printInThePreviewPrintsTheJobPreviewed() {
+    QPointer<PreviewWindow> window = preview("short.txt", 1011, "-nl");
+    field(*dialog_, gui::kFileNameId)->setText(QStringLiteral("one.txt"));
+    QTest::mouseClick(window->findChild<QPushButton*>("print"), Qt::LeftButton);
+    QVERIFY(waitForJobs(*dialog_));
+    QVERIFY(boxes_->boxes.empty());
+    QCOMPARE(spooler_.documentName, std::string("short.txt"));
+    QVERIFY(spooler_.bytes == test::runFormatter({"tavox", "-c100", "-nl", path("short.txt")}).document);
+    QVERIFY2(logLines(*dialog_).last().startsWith("short.txt: printed on "), qPrintable(logLines(*dialog_).last()));
+  }
+
   // A long job: its first pages show before the whole is rendered, and they
   // look as the whole's do; Cancel stops the render and leaves nothing to
   // save.
@@ -403,7 +438,7 @@ class PreviewTest : public QObject {
 
   void previewWithoutFileNamesAsksForThem() {
     QTest::mouseClick(dialog_->control(gui::kPreviewId), Qt::LeftButton);
-    QCOMPARE(boxes_->texts(), std::vector<std::string>{"ファイル名を選択して下さい。"});
+    QCOMPARE(boxes_->texts(), std::vector<std::string>{"Choose the files to print: type their names, or use Select File."});
     QVERIFY(dialog_->findChild<PreviewWindow*>() == nullptr);
   }
 
