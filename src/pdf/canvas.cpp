@@ -1,0 +1,97 @@
+#include "pdf/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tavox::pdf {
+
+Matrix Matrix::after(const Matrix& first) const {
+  // Row vectors, as PostScript: p' = p * first * this.
+  return {first.a * a + first.b * c,       first.a * b + first.b * d,       first.c * a + first.d * c,
+          first.c * b + first.d * d,       first.e * a + first.f * c + e,   first.e * b + first.f * d + f};
+}
+
+Matrix Matrix::inverse() const {
+  const double det = a * d - b * c;
+  return {d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+}
+
+void Canvas::concat(const Matrix& m) {
+  ctm_ = ctm_.after(m);
+  appendNumber(content_, m.a);
+  content_ += ' ';
+  appendNumber(content_, m.b);
+  content_ += ' ';
+  appendNumber(content_, m.c);
+  content_ += ' ';
+  appendNumber(content_, m.d);
+  content_ += ' ';
+  appendNumber(content_, m.e);
+  content_ += ' ';
+  appendNumber(content_, m.f);
+  content_ += " cm\n";
+}
+
+void Canvas::translate(double x, double y) { concat({1, 0, 0, 1, x, y}); }
+void Canvas::rotate90() { concat({0, 1, -1, 0, 0, 0}); }
+void Canvas::scale(double s) { concat({s, 0, 0, s, 0, 0}); }
+
+void Canvas::save() {
+  saved_.push_back(ctm_);
+  content_ += "q\n";
+}
+
+void Canvas::restore() {
+  if (saved_.empty()) return;
+  ctm_ = saved_.back();
+  saved_.pop_back();
+  content_ += "Q\n";
+}
+
+void Canvas::reset() {
+  while (!saved_.empty()) restore();
+  ctm_ = Matrix{};
+}
+
+Pitch Canvas::pitch(int lineCount) const {
+  // The page's corners in the user space; DefPitch keeps the upper right
+  // corner of their box.
+  const Matrix back = ctm_.inverse();
+  double right = -1e300, top = -1e300;
+  for (double x : {0.0, width_})
+    for (double y : {0.0, height_}) {
+      right = std::max(right, x * back.a + y * back.c + back.e);
+      top = std::max(top, x * back.b + y * back.d + back.f);
+    }
+  Pitch p;
+  p.frameWidth = right;
+  p.frameHeight = top;
+  p.uppos = top * 0.95;
+  p.linePitch = lineCount > 0 ? top * 0.90 / lineCount : 0;
+  return p;
+}
+
+std::string Canvas::take() {
+  std::string out;
+  out.swap(content_);
+  return out;
+}
+
+void appendNumber(std::string& out, double value) {
+  if (std::fabs(value) < 0.0005) {
+    out += '0';
+    return;
+  }
+  const long long thousandths = std::llround(value * 1000);
+  if (thousandths % 1000 == 0) {
+    out += std::to_string(thousandths / 1000);
+    return;
+  }
+  char text[40];
+  int n = std::snprintf(text, sizeof text, "%.3f", static_cast<double>(thousandths) / 1000);
+  while (n > 0 && text[n - 1] == '0') --n;
+  out.append(text, static_cast<std::size_t>(n));
+}
+
+}  // namespace tavox::pdf
