@@ -26,6 +26,7 @@ PageStyle pageStyle(const FormatterOptions& options, const Bitmap& logo) {
   style.bodyFont = options.bodyFont;
   style.lineNumberWidth = options.lineNumberWidth();
   style.dashWidth = options.dashWidth;
+  style.ruleAdjustment = options.ruleAdjustment;
   style.logo = options.logo ? &logo : nullptr;
   return style;
 }

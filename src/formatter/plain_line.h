@@ -9,14 +9,9 @@
 #include "base/source_stream.h"
 #include "decoding/decoding.h"
 #include "formatter/line_prefix.h"
+#include "pages/page_writer.h"
 
 namespace tavox {
-
-// What a plain line is measured against.
-struct PlainLineShape {
-  int width;     // display columns, 1..kMaxDisplayWidth
-  int tabWidth;  // at least 1
-};
 
 // True when a display line surely begins at the stream's position and may
 // be plain: the decoders are at rest and the next byte is printable ASCII,
@@ -35,12 +30,6 @@ inline bool plainLineAhead(const SourceStream& stream, const DecoderState& decod
 // the stream's buffer and take fewer columns than the width. For any other
 // line nothing is written or consumed and the result is false.
 bool writePlainLine(SourceStream& stream, DocumentSink& doc, PlainLineShape shape);
-
-// What a batch wrote.
-struct PlainLines {
-  int displayLines = 0;
-  int sourceLines = 0;
-};
 
 // Writes plain source lines one after another, each after its prefix: the
 // next number of `numbers`, or "NextLine " where lines are not numbered

@@ -37,7 +37,7 @@ HeaderPlacement headerPlacement(const PageStyle& style) {
 }
 
 // What one page start writes: the style, the source's header text and the sink.
-struct PageStart {
+struct PageBeginning {
   DocumentSink& doc;
   const PageStyle& style;
   const PageHeaderText& text;
@@ -55,11 +55,11 @@ void sheetComment(DocumentSink& doc, int n) {
 
 void rotation(DocumentSink& doc) { doc.put("DefPitch\nframeWidth 0 translate\n90 rotate\nDefPitch\n"); }
 
-void logoCall(const PageStart& page) {
+void logoCall(const PageBeginning& page) {
   if (page.style.logo != nullptr) page.doc.put("Bitmap\n");
 }
 
-void pageNumberCall(const PageStart& page, int pageOfRun) {
+void pageNumberCall(const PageBeginning& page, int pageOfRun) {
   if (page.style.pageNumbers) page.doc.printf("(%lld) Page\n", page.style.printedPageNumber(pageOfRun));
 }
 
@@ -113,14 +113,14 @@ void headerLinesBeforeNumber(DocumentSink& doc, const HeaderPlacement& h, std::s
   doc.put(" uppos moveto (page ");
 }
 
-void headerLines(const PageStart& page, int pageNumber) {
+void headerLines(const PageBeginning& page, int pageNumber) {
   page.doc.put(page.text.beforePageNumber);
   page.doc.putInt(pageNumber);
   page.doc.put(") show\n");
 }
 
 // The header lines, or the move that stands for them when headers are off.
-void header(const PageStart& page, int pageNumber) {
+void header(const PageBeginning& page, int pageNumber) {
   if (page.style.header)
     headerLines(page, pageNumber);
   else
@@ -130,7 +130,7 @@ void header(const PageStart& page, int pageNumber) {
 // The opening of the page's body: its scale, the body font and the three
 // blank lines under the header. The left/right halves carry their header
 // lines inside it (a page number above 0 says so).
-void bodyOpening(const PageStart& page, int insideHeaderPageNumber) {
+void bodyOpening(const PageBeginning& page, int insideHeaderPageNumber) {
   DocumentSink& doc = page.doc;
   writeScaledSave(doc, gridOf(page.style.format).scaleDivisor);
   if (insideHeaderPageNumber > 0 && page.style.header) headerLines(page, insideHeaderPageNumber);
@@ -155,7 +155,7 @@ PageHeaderText pageHeaderText(const PageStyle& style, std::string_view dateText,
 }
 
 void writePageHeader(DocumentSink& doc, const PageStyle& style, SheetPosition position, const PageHeaderText& text) {
-  const PageStart page{doc, style, text};
+  const PageBeginning page{doc, style, text};
   const int before = position.before;
   const int pageIndex = position.pageIndex;
 

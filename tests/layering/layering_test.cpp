@@ -2,7 +2,7 @@
 // a layer down to the same or a lower one, never up, and each outside
 // library stays in the layer that owns it.
 //
-//   base  <  decoding, kanji  <  postscript  <  formatter  <  render  <  pdf
+//   base  <  pages  <  decoding, kanji  <  postscript  <  formatter  <  render  <  pdf
 //         <  frontend  <  frontend/spool  <  frontend/qt  <  programs
 //
 // cli (the programs' --help, --version and options from the environment)
@@ -40,11 +40,11 @@ struct Layer {
 
 // The longest matching folder decides: frontend/qt before frontend.
 constexpr Layer kLayers[] = {
-    {"base", 0},     {"cli", 1},      {"decoding", 1}, {"kanji", 1},          {"postscript", 2},
-    {"formatter", 3}, {"render", 4},  {"pdf", 5},  {"frontend", 6},       {"frontend/spool", 7},
-    {"frontend/qt", 8}, {"programs", 9},
+    {"base", 0},      {"pages", 1},  {"cli", 2},      {"decoding", 2},       {"kanji", 2},
+    {"postscript", 3}, {"formatter", 4}, {"render", 5}, {"pdf", 6}, {"frontend", 7}, {"frontend/spool", 8},
+    {"frontend/qt", 9}, {"programs", 10},
 };
-constexpr int kTopOfCore = 3;
+constexpr int kTopOfCore = 4;
 
 // Includes that run down and still are refused: the transport carries the
 // document the job made, in the form the job chose; it renders nothing.
@@ -163,6 +163,9 @@ TEST(Layering, RuleTellsUpFromDown) {
       {"decoding/a.cpp", "kanji/run_store.h", false, false},
       {"kanji/a.cpp", "formatter/run_context.h", false, false},
       {"postscript/a.cpp", "kanji/kanji.h", false, true},
+      {"kanji/a.cpp", "pages/page_writer.h", false, true},
+      {"pages/a.h", "kanji/kanji.h", false, false},
+      {"pages/a.h", "base/source_stream.h", false, true},
       {"postscript/a.cpp", "formatter/formats.h", false, false},
       {"base/a.h", "decoding/decoding.h", false, false},
       {"formatter/a.cpp", "postscript/postscript.h", false, true},

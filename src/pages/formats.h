@@ -1,5 +1,5 @@
 // The page formats: how pages are put on sheets, their grids of columns and
-// lines, and what ends a sheet.
+// lines, what ends a sheet and the numbers a page shows.
 #pragma once
 
 namespace tavox {
@@ -86,6 +86,31 @@ constexpr bool endsSheet(SheetArrangement arrangement, SheetPosition position, b
       return (position.before + position.pageIndex) % 2 == 1;
   }
   return true;
+}
+
+// The numbers a page shows, counted from 1: `header`, the one its header
+// line shows after "page " (0 on a two-up sheet's right half, which has no
+// header of its own); `sheet`, the one the page numbers (-page, -m) show
+// under it before the first page's offset is added (0 where the page shows
+// none: the right half of a two-up sheet). The left/right halves number
+// themselves each.
+struct PageNumbers {
+  int header = 0;
+  int sheet = 0;
+};
+
+constexpr PageNumbers pageNumbersOf(SheetArrangement arrangement, SheetPosition position) {
+  switch (arrangement) {
+    case SheetArrangement::Portrait:
+    case SheetArrangement::Wide:
+    case SheetArrangement::LeftRight:
+      return {position.pageIndex + 1, position.before + position.pageIndex + 1};
+    case SheetArrangement::PortraitTwoUp:
+    case SheetArrangement::LandscapeTwoUp:
+      break;
+  }
+  if (position.pageIndex % 2 == 1) return {};
+  return {position.pageIndex / 2 + 1, position.before + position.pageIndex / 2 + 1};
 }
 
 // Whether the page at `position` is the left half of a sheet shared with another page.
