@@ -19,13 +19,13 @@ Matrix Matrix::inverse() const {
 
 void Canvas::concat(const Matrix& m) {
   ctm_ = ctm_.after(m);
-  appendNumber(content_, m.a);
+  appendNumber(content_, m.a, 6);
   content_ += ' ';
-  appendNumber(content_, m.b);
+  appendNumber(content_, m.b, 6);
   content_ += ' ';
-  appendNumber(content_, m.c);
+  appendNumber(content_, m.c, 6);
   content_ += ' ';
-  appendNumber(content_, m.d);
+  appendNumber(content_, m.d, 6);
   content_ += ' ';
   appendNumber(content_, m.e);
   content_ += ' ';
@@ -38,13 +38,14 @@ void Canvas::rotate90() { concat({0, 1, -1, 0, 0, 0}); }
 void Canvas::scale(double s) { concat({s, 0, 0, s, 0, 0}); }
 
 void Canvas::save() {
-  saved_.push_back(ctm_);
+  saved_.push_back({ctm_, defined_});
   content_ += "q\n";
 }
 
 void Canvas::restore() {
   if (saved_.empty()) return;
-  ctm_ = saved_.back();
+  ctm_ = saved_.back().ctm;
+  defined_ = saved_.back().defined;
   saved_.pop_back();
   content_ += "Q\n";
 }
@@ -78,18 +79,19 @@ std::string Canvas::take() {
   return out;
 }
 
-void appendNumber(std::string& out, double value) {
-  if (std::fabs(value) < 0.0005) {
+void appendNumber(std::string& out, double value, int decimals) {
+  const double unit = decimals == 3 ? 1000 : 1e6;
+  const long long scaled = std::llround(value * unit);
+  if (scaled == 0) {
     out += '0';
     return;
   }
-  const long long thousandths = std::llround(value * 1000);
-  if (thousandths % 1000 == 0) {
-    out += std::to_string(thousandths / 1000);
+  if (scaled % static_cast<long long>(unit) == 0) {
+    out += std::to_string(scaled / static_cast<long long>(unit));
     return;
   }
-  char text[40];
-  int n = std::snprintf(text, sizeof text, "%.3f", static_cast<double>(thousandths) / 1000);
+  char text[48];
+  int n = std::snprintf(text, sizeof text, decimals == 3 ? "%.3f" : "%.6f", static_cast<double>(scaled) / unit);
   while (n > 0 && text[n - 1] == '0') --n;
   out.append(text, static_cast<std::size_t>(n));
 }

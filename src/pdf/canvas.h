@@ -31,9 +31,13 @@ class Canvas {
   void scale(double s);
   void save();
   void restore();
-  // Back to the page's own space, every save closed: a new sheet.
+  // Back to the page's own space, every save closed: a new sheet. The
+  // lengths DefPitch defined stay, as they do across a PostScript showpage.
   void reset();
-  Pitch pitch(int lineCount) const;
+  // DefPitch: the lengths from the current space, in force until the
+  // restore of the save they were defined in.
+  void defPitch(int lineCount) { defined_ = pitch(lineCount); }
+  const Pitch& defined() const { return defined_; }
 
   // The stream being made; operators are appended by the page writer.
   std::string& content() { return content_; }
@@ -42,14 +46,20 @@ class Canvas {
 
  private:
   void concat(const Matrix& m);
+  Pitch pitch(int lineCount) const;
+  struct State {
+    Matrix ctm;
+    Pitch defined;
+  };
   double width_, height_;
   Matrix ctm_;
-  std::vector<Matrix> saved_;
+  Pitch defined_;
+  std::vector<State> saved_;
   std::string content_;
 };
 
-// A number as a content stream writes it: at most three decimals, no
-// trailing zeros.
-void appendNumber(std::string& out, double value);
+// A number as a content stream writes it: at most `decimals` decimals (3
+// for places, finer for a matrix's scale), no trailing zeros.
+void appendNumber(std::string& out, double value, int decimals = 3);
 
 }  // namespace tavox::pdf
