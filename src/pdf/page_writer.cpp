@@ -182,6 +182,7 @@ PdfPageWriter::State::LatinFont* PdfPageWriter::State::latinFont(const char* fil
 GlyphFont* PdfPageWriter::State::japaneseFont() {
   if (japaneseLooked) return japanese.get();
   japaneseLooked = true;
+  jisTable = jisToUnicode();
   std::optional<render::FontFile> file = render::findJapaneseFont();
   std::string why;
   if (file) japanese = GlyphFont::open(file->path, file->faceIndex, why);
@@ -190,7 +191,6 @@ GlyphFont* PdfPageWriter::State::japaneseFont() {
     return nullptr;
   }
   japaneseObject = writer.reserve();
-  jisTable = jisToUnicode();
   return japanese.get();
 }
 
@@ -392,8 +392,9 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
       if (at + piece.size() < start) piece.append(start - at - piece.size(), ' ');
       showLatin(*courier, piece);
     }
-    if (japaneseFont() == nullptr) return;
-    out() += "/J 10 Tf\n";
+    // Without the Japanese font the run is passed over (the document fails).
+    const bool shown = japaneseFont() != nullptr;
+    if (shown) out() += "/J 10 Tf\n";
     std::size_t characters = 0;
     switch (run.font) {
       case JapaneseFont::TwoByte:
@@ -421,7 +422,7 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
         }
         break;
     }
-    out() += "/" + courier->name + " 10 Tf\n";
+    if (shown) out() += "/" + courier->name + " 10 Tf\n";
     at = start + static_cast<std::size_t>(runCells(run, characters));
   }
   if (at < line.text.size()) showLatin(*courier, std::string_view(line.text).substr(at));
