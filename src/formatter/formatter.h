@@ -1,12 +1,15 @@
-// The formatter: plain text files in, one PostScript document out. What a
+// The formatter: plain text files in, one document out (PostScript, or
+// what the host's page writer makes of the pages). What a
 // host needs: the binding of a run, its entry, its result and the usage
 // banner (the run's inner parts are in formatter/run.h).
 #pragma once
 
 #include <ctime>
 #include <functional>
+#include <memory>
 
 #include "base/output.h"
+#include "pages/page_writer.h"
 
 namespace tavox {
 
@@ -24,6 +27,9 @@ struct FormatterHost {
   // A line naming the option not understood, before the usage banner (the
   // command's way); the print job's log shows the banner alone.
   bool nameBadOption = false;
+  // The writer the pages are described to, drawing into the run's
+  // document channel (empty: PostScript, the document tavox writes).
+  std::function<std::unique_ptr<PageWriter>(DocumentSink&)> pageWriter = {};
 };
 
 // How a run ended; a failed write outweighs a file that did not open.

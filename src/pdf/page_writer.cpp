@@ -229,6 +229,7 @@ void PdfPageWriter::State::endSheet() {
   dictionary += " /Resources " + std::to_string(resources) + " 0 R /Contents " + std::to_string(content) + " 0 R >>";
   writer.object(page, dictionary);
   kids.push_back(page);
+  if (setup.onSheet) setup.onSheet(static_cast<int>(kids.size()));
 }
 
 void PdfPageWriter::State::showLatin(LatinFont& font, std::string_view text) {
@@ -515,6 +516,30 @@ PdfPageWriter::PdfPageWriter(DocumentDestination& out, const PdfSetup& setup)
   state_->title = setup.title;
 }
 
+namespace {
+
+// A run's document channel as the object writer's destination.
+class SinkDestination : public DocumentDestination {
+ public:
+  explicit SinkDestination(DocumentSink& sink) : sink_(sink) {}
+  int write(const char* data, std::size_t size) override {
+    sink_.put(std::string_view(data, size));
+    return sink_.writeError();
+  }
+
+ private:
+  DocumentSink& sink_;
+};
+
+}  // namespace
+
+PdfPageWriter::PdfPageWriter(DocumentSink& sink, const PdfSetup& setup, PdfResult* result)
+    : sinkAdapter_(std::make_unique<SinkDestination>(sink)),
+      state_(std::make_unique<State>(*sinkAdapter_, setup)),
+      result_(result) {
+  state_->title = setup.title;
+}
+
 PdfPageWriter::~PdfPageWriter() = default;
 
 void PdfPageWriter::startSource(const SourceStart& source) {
@@ -650,6 +675,11 @@ void PdfPageWriter::endSheet() { state_->endSheet(); }
 
 void PdfPageWriter::endDocument(SheetArrangement, int) {
   if (!state_->finished && state_->documentBegun) state_->writeEnd();
+  if (result_ != nullptr) {
+    result_->ended = true;
+    result_->sheets = sheets();
+    if (!finish(result_->error) && result_->error.empty()) result_->error = "cannot write the PDF";
+  }
 }
 
 bool PdfPageWriter::finish(std::string& error) {
