@@ -78,6 +78,7 @@ class JobDocument : public DocumentDestination {
   }
   bool lost() const { return lost_; }
   bool written() const { return written_; }
+  PdfDocument* pdf() const { return pdf_; }
   const std::string& renderError() const { return renderError_; }
 
  private:
@@ -142,6 +143,8 @@ FormatterResult formatInto(JobDocument& job, const PrintJobRequest& request, con
   for (const std::string& file : files) vector.push_back(file.c_str());
   LogMessageDestination messages(log);
   FormatterHost host{job, messages, request.standardInputFd};
+  // For a queue that takes PDF the pages are written as PDF directly.
+  if (job.pdf() != nullptr) host.pageWriter = job.pdf()->pageWriter();
   return formatterMain(static_cast<int>(vector.size()), vector.data(), host);
 }
 
