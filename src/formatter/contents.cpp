@@ -65,16 +65,14 @@ int runContentsPass(RunContext& run, const FormatterOptions& contentsOptions) {
     run.progress.sourceFailed = true;
     return 0;
   }
-  // The contents pages always have 77 display lines; declare that whenever
-  // the document's line count says otherwise (a switched layout, or -space).
-  const int contentsLineCount =
-      pageGeometry(contentsOptions.format, contentsOptions.extraLineSpace).displayLinesPerPage;
-  if (run.frame.declaredLineCount != contentsLineCount) writeLineCount(run.doc, run.frame, contentsLineCount);
   // Read back from the start; the contents pages show no header, so the
   // source needs no name.
   if (!system::rewind(::fileno(file))) return 0;
   SourceStream stream(::fileno(file), false);
-  const int pages = formatSource(run, contentsOptions, "", stream);
+  // The contents pages always have 77 display lines: the writer declares
+  // them where the document's line count says otherwise (a switched
+  // layout, or -space).
+  const int pages = formatSource(run, contentsOptions, "", stream, SourceRole::Contents);
   if (stream.readError() != 0) reportReadError(run, "temp file", stream.readError());
   return pages;
 }

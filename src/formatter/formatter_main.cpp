@@ -10,6 +10,7 @@
 #include "base/system.h"
 #include "formatter/formatter.h"
 #include "formatter/run.h"
+#include "postscript/postscript_writer.h"
 
 namespace tavox {
 
@@ -156,6 +157,8 @@ int exitStatus(FormatterResult result) {
 FormatterResult formatterMain(int count, const char* const* vector, FormatterHost& host) {
   RunContext run(host.document, host.messages, host.standardInputFd);
   run.clock = host.clock;
+  if (host.pageWriter) run.writer = host.pageWriter(run.doc);
+  if (!run.writer) run.writer = std::make_unique<PostScriptWriter>(run.doc);
   const ParsedArguments parsed = parseOptions(count, vector, run.msg, run.logo);
   if (!parsed.valid) return usage(run, host.nameBadOption ? parsed.optionNotUnderstood : nullptr);
   const FormatterOptions& options = parsed.options;
@@ -205,8 +208,7 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
   }
 
   // A left half that is the run's last page still needs its sheet shown.
-  if (style.arrangement() == SheetArrangement::LeftRight && progress.totalPages % 2 == 1)
-    writeShowpage(run.doc);
+  if (style.arrangement() == SheetArrangement::LeftRight && progress.totalPages % 2 == 1) run.writer->endSheet();
 
   // The trailer counts sheets by the arrangement of the last pages written,
   // the contents pages' when there are any.
@@ -221,7 +223,7 @@ FormatterResult formatterMain(int count, const char* const* vector, FormatterHos
     run.contents.close();
   }
 
-  writeTrailer(run.doc, run.frame, lastArrangement, progress.totalPages);
+  run.writer->endDocument(lastArrangement, progress.totalPages);
   run.doc.flush();
   if (run.doc.failed()) return writeFailed(run);
   if (progress.totalPages > 0 && lastFileResult < progress.totalPages)

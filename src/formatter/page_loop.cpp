@@ -1,4 +1,5 @@
-// formatFile: one source into numbered, paginated PostScript pages.
+// formatFile: one source into numbered, paginated pages, described to the
+// run's page writer.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -11,18 +12,18 @@
 #include "decoding/decoding.h"
 #include "decoding/utf8_detection.h"
 #include "formatter/date_text.h"
-#include "formatter/line_prefix.h"
 #include "formatter/plain_line.h"
 #include "formatter/run.h"
 #include "kanji/kanji.h"
-#include "postscript/postscript.h"
+#include "pages/page_writer.h"
 
 namespace tavox {
 
 namespace {
 
-// Twice the widest display line, so that every character could be escaped.
-constexpr int kOutputBytes = 2 * kDisplayTextBytes + 32;  // + a block copied whole
+// The widest display line, a block copied whole past it and the slack a
+// writer may read after it.
+constexpr int kOutputBytes = kDisplayTextBytes + 32 + kDescribedTextSlack;
 
 std::unique_ptr<SourceStream> openSource(RunContext& run, const char* name) {
   if (name[0] != '\0') return SourceStream::open(name);
@@ -40,13 +41,12 @@ std::time_t sourceTime(const RunContext& run, const char* name, const SourceStre
 }
 
 // How the text of a line treats each byte value.
-enum ByteClass : std::uint8_t { kVisible, kBlank, kEscaped, kFormFeed, kTwoByte, kEnd };
+enum ByteClass : std::uint8_t { kVisible, kBlank, kFormFeed, kTwoByte, kEnd };
 
 constexpr std::array<std::uint8_t, 256> makeByteClasses() {
   std::array<std::uint8_t, 256> classes{};
   for (int c = 0; c < 256; ++c) classes[c] = c >= 0x80 ? kTwoByte : kVisible;
   classes[' '] = kBlank;
-  classes['\\'] = classes['('] = classes[')'] = kEscaped;
   classes['\f'] = kFormFeed;
   classes[0] = kEnd;
   return classes;
@@ -60,17 +60,21 @@ constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
 // What the text of a page's lines is written under.
 struct PageText {
-  const PageStyle& style;
-  SheetPosition position;
   bool formFeedEndsPage;
 };
 
-// Writes the text part of one display line and records its Japanese runs,
-// which stand where `at` says the line's text starts.
-// Returns true when form feeds end pages and one ends this line.
-bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, RunLine at) {
-  std::uint8_t* text = line.buffer->text;
+// The most form feeds a display line can hold: one per column.
+constexpr int kMaxFormFeeds = kMaxDisplayWidth;
+
+// Describes one display line after its label (`line` holds the label):
+// its text, its form feeds, and its Japanese runs, recorded for the page's
+// end where `at` says the line's text starts. Returns true when form feeds
+// end pages and one ends this line.
+bool writeLineText(RunContext& run, const PageText& page, DisplayLine& displayLine, RunLine at, TextLine& line) {
+  std::uint8_t* text = displayLine.buffer->text;
   char out[kOutputBytes];
+  FormFeedMark formFeeds[kMaxFormFeeds];
+  int formFeedCount = 0;
   int o = 0;
   bool formFeedBreak = false;
   for (int k = 0;;) {
@@ -87,16 +91,10 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, Run
     o += n;
     const std::uint8_t c = text[k];
     switch (kByteClasses[c]) {
-      case kEscaped:
-        out[o] = '\\';
-        out[o + 1] = static_cast<char>(c);
-        o += 2;
-        ++k;
-        continue;
       case kFormFeed:
         if (!page.formFeedEndsPage) {
           out[o++] = ' ';
-          writeFormFeedSeparator(run.doc, page.style, page.position, k + at.shift, text[k + 1] != 0);
+          if (formFeedCount < kMaxFormFeeds) formFeeds[formFeedCount++] = {k + at.shift, text[k + 1] != 0};
         } else if (text[k + 1] == 0) {
           formFeedBreak = true;
           out[o++] = ' ';
@@ -119,34 +117,31 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, Run
         // Otherwise the bytes are now 7-bit: take the position again.
         continue;
       }
+      case kVisible:
+        // "\", "(" and ")", which the writer's strings may escape.
+        out[o++] = static_cast<char>(c);
+        line.hasEscapes = true;
+        ++k;
+        continue;
       default:
         break;
     }
     break;
   }
-  // Trailing blanks are never written; what is left shows in Courier.
+  // Trailing blanks are never shown.
   int last = o - 1;
   for (std::uint64_t word; last >= 7; last -= 8) {
     std::memcpy(&word, out + last - 7, 8);
     if (word != kEightBlanks) break;
   }
   while (last >= 0 && out[last] == ' ') --last;
-  if (last >= 0) {
-    const auto length = static_cast<std::size_t>(last + 1);
-    // Copied in whole blocks: `out` and the reserved room both allow the
-    // overrun, which ") show\n" then covers or the next piece overwrites.
-    char* p = run.doc.reserve(length + 8 + scan::kTextBlock);
-    p[0] = '(';
-    for (std::size_t j = 0; j < length; j += scan::kTextBlock) std::memcpy(p + 1 + j, out + j, scan::kTextBlock);
-    std::memcpy(p + 1 + length, ") show\n", 7);
-    run.doc.commit(length + 8);
-  } else {
-    run.doc.put('\n');
-  }
+  line.text = {out, static_cast<std::size_t>(last + 1)};
+  line.formFeeds = {formFeeds, static_cast<std::size_t>(formFeedCount)};
+  run.writer->line(line);
   // Blanks stand wherever no katakana does; they are passed over eight at a
   // time where the buffer surely holds eight more bytes. A word that holds
   // the terminator is never all blanks.
-  const std::uint8_t* half = line.buffer->halfWidth;
+  const std::uint8_t* half = displayLine.buffer->halfWidth;
   for (int j = 0;;) {
     for (std::uint64_t word; j + 8 <= kHalfWidthBytes; j += 8) {
       std::memcpy(&word, half + j, 8);
@@ -157,28 +152,10 @@ bool writeLineText(RunContext& run, const PageText& page, DisplayLine& line, Run
     int r = addHalfWidthRun(run.runs, at, half, j);
     j += r > 0 ? r : 1;
   }
-  const ExtraChars& extras = line.buffer->extras;
+  const ExtraChars& extras = displayLine.buffer->extras;
   for (int j = 0; j < extras.count; ++j) addExtraRun(run.runs, at, extras.at[j].column, extras.at[j].code);
   return formFeedBreak;
 }
-
-// "NextLine " and the number part: the number for a line that starts a
-// source line, "(     ) show " for a continuation. Returns how many columns
-// further right than usual the line's text, and all that is set over it,
-// then stands: 1 from line 10,000, 2 from 100,000.
-int writeLinePrefix(DocumentSink& doc, bool numbered, const LinePrefix* number) {
-  if (!numbered) {
-    doc.put("NextLine ");
-  } else if (number == nullptr) {
-    doc.put("NextLine (     ) show ");
-  } else {
-    number->write(doc);
-    return number->overflow();
-  }
-  return 0;
-}
-
-
 
 // The display lines of one source as the page loop takes them: one at a
 // time, or plain source lines in a batch. The next line may be left unread
@@ -240,7 +217,6 @@ class LineCursor {
   bool startsSourceLine_ = true;
   bool atEnd_ = false;
   int sourceLines_ = 0;
-  LinePrefix lineNumber_;
   DisplayLineBuffer kept_;
 };
 
@@ -248,25 +224,30 @@ LineCursor::Written LineCursor::write(const PageText& page, int row, int batchRo
   Written written;
   bool complete = true;
   PlainLines plain;
-  const bool batchTried = lineUnread_ && startsSourceLine_ && batchRoom > 0;
-  if (batchTried) plain = writePlainLines(stream_, run_.doc, shape_, numbered_ ? &lineNumber_ : nullptr, batchRoom);
+  if (lineUnread_ && startsSourceLine_) {
+    // Plain lines up to the batch's room; past it, where the page may end,
+    // one line at a time.
+    const PlainLineBatch batch{stream_, shape_, row, numbered_, sourceLines_ + 1LL, batchRoom > 0 ? batchRoom : 1};
+    plain = run_.writer->plainLines(batch);
+  }
   if (plain.displayLines > 0) {
     sourceLines_ += plain.sourceLines;
     written.displayLines = plain.displayLines;
   } else {
-    if (startsSourceLine_) {
-      ++sourceLines_;
-      lineNumber_.increment();
-    }
-    const int shift = writeLinePrefix(run_.doc, numbered_, startsSourceLine_ ? &lineNumber_ : nullptr);
-    // A line the batch just turned down is not plain.
-    if (lineUnread_ && !batchTried && writePlainLine(stream_, run_.doc, shape_)) {
-      lineUnread_ = false;
+    TextLine line;
+    line.row = row;
+    if (startsSourceLine_) ++sourceLines_;
+    if (!numbered_) {
+      line.label = LineLabel::None;
+    } else if (startsSourceLine_) {
+      line.label = LineLabel::Number;
+      line.number = sourceLines_;
     } else {
-      readUnread();
-      written.formFeedBreak = writeLineText(run_, page, line_, {row, shift});
-      complete = line_.endsSourceLine;
+      line.label = LineLabel::Continuation;
     }
+    readUnread();
+    written.formFeedBreak = writeLineText(run_, page, line_, {row, line.shift()}, line);
+    complete = line_.endsSourceLine;
   }
   moveOn(complete);
   return written;
@@ -339,13 +320,12 @@ void writePageLines(LineCursor& lines, const PageText& page, const PageGeometry&
 }
 
 // After a page's lines: its Japanese runs, and the sheet's end where it ends.
-void writePageEnd(RunContext& run, const RunPlacement& placement, SheetArrangement arrangement, SheetPosition position,
+void writePageEnd(RunContext& run, bool joinRuledLines, SheetArrangement arrangement, SheetPosition position,
                   bool lastPage) {
-  run.doc.put("restore\n");
-  writeKanjiRuns(run.runs, run.doc, placement);
-  writeHalfWidthRuns(run.runs, run.doc, placement);
-  writeExtraRuns(run.runs, run.doc, placement);
-  if (endsSheet(arrangement, position, lastPage)) writeShowpage(run.doc);
+  PageWriter& writer = *run.writer;
+  writer.endLines();
+  describePageRuns(run.runs, writer, joinRuledLines);
+  writer.endPage(endsSheet(arrangement, position, lastPage));
   run.runs.resetPage();
 }
 
@@ -365,7 +345,8 @@ int formatFile(RunContext& run, const FormatterOptions& options, const char* nam
   return pages;
 }
 
-int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream) {
+int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream,
+                 SourceRole role) {
   const PageGeometry geometry = pageGeometry(options.format, options.extraLineSpace);
   DecodingOptions decoding = decodingOptions(options);
   if (!options.inputCodeGiven) {
@@ -384,9 +365,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   const std::string date = dateText(sourceTime(run, name, stream));
   const PageStyle style = pageStyle(options, run.logo);
   const SheetArrangement arrangement = style.arrangement();
-  const RunPlacement placement = runPlacement(options);
-  writePrologue(run.doc, run.frame, style, geometry.displayLinesPerPage);
-  const PageHeaderText headerText = pageHeaderText(style, date, displayName(name));
+  run.writer->startSource({style, geometry.displayLinesPerPage, date, displayName(name), role == SourceRole::Contents});
 
   LineCursor lines(run, stream, {run.lookAhead.width, decoding.tabWidth >= 1 ? decoding.tabWidth : 1}, decoding.code,
                    options.lineNumbers);
@@ -394,10 +373,12 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
   int pageIndex = 0;
   // A failed write ends the file at the page it happened on: nobody reads the rest.
   while (!lines.atEnd() && !run.doc.failed()) {
-    const PageText page{style, {run.progress.totalPages, pageIndex}, options.formFeedEndsPage};
-    writePageHeader(run.doc, style, page.position, headerText);
-    writePageLines(lines, page, geometry);
-    writePageEnd(run, placement, arrangement, page.position, lines.atEnd());
+    const SheetPosition position{run.progress.totalPages, pageIndex};
+    const PageNumbers numbers = pageNumbersOf(arrangement, position);
+    run.writer->startPage(
+        {position, numbers, beginsSheet(arrangement, position), style.printedPageNumber(numbers.sheet)});
+    writePageLines(lines, {options.formFeedEndsPage}, geometry);
+    writePageEnd(run, options.joinRuledLines, arrangement, position, lines.atEnd());
     ++pageIndex;
   }
   return countsSheets(arrangement) ? (pageIndex + 1) / 2 : pageIndex;

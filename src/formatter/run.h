@@ -13,8 +13,11 @@ namespace tavox {
 // Formats one source ("" is standard input) under `options`; returns its
 // pages, or its sheets where two pages share one.
 int formatFile(RunContext& run, const FormatterOptions& options, const char* name);
+// What a source is to the run.
+enum class SourceRole { File, Contents };
 // Formats a source already open; `name` is what the page headers show.
-int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream);
+int formatSource(RunContext& run, const FormatterOptions& options, const char* name, SourceStream& stream,
+                 SourceRole role = SourceRole::File);
 
 // Says that reading a source failed, naming it (`what`) and the reason, and
 // marks the run failed; the pages of what was read before it stay.

@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/output.h"
 #include "decoding/decoder_state.h"
 #include "formatter/look_ahead.h"
 #include "kanji/run_store.h"
-#include "postscript/postscript.h"
+#include "pages/page_writer.h"
 
 namespace tavox {
 
@@ -57,7 +58,8 @@ struct RunContext {
   KanjiRunStore runs;
   ContentsFile contents;
   RunProgress progress;
-  DocumentFrame frame;
+  // What the pages are described to: the host's writer, or PostScript.
+  std::unique_ptr<PageWriter> writer;
   Bitmap logo;  // the last -b picture that loaded whole
   // Bytes already taken from standard input to see whether it is PostScript;
   // a formatted standard input starts with them.

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "base/output.h"
 #include "kanji/run_store.h"
+#include "pages/page_writer.h"
 
 namespace tavox {
 
@@ -49,19 +51,52 @@ bool addExtraRun(KanjiRunStore& store, RunLine line, int column, std::uint16_t c
 // Makes room in the text pool for n bytes and a terminator.
 bool reserveText(KanjiRunStore& store, int n);
 
+// The page's runs described to `writer` at its end: its two-byte runs
+// (with their ruled lines first when they are joined), then its half-width
+// runs, then its characters beyond JIS X 0208, each font only when it has
+// runs. Joining rewrites the characters the strokes pass through.
+void describePageRuns(KanjiRunStore& store, PageWriter& writer, bool joinRuledLines);
+
+// The most ruled segments one run of two-byte characters can hold.
+constexpr int kMaxRunSegments = 90;
+
+// The ruled lines for one run of two-byte characters, left to right, into
+// `segments`; returns how many. Rewrites the characters in a stroke's
+// middle (middleGlyph). The run is as the text pool holds it: its length
+// set, slack after it.
+int ruledSegments(KanjiRun& kanjiRun, RuledSegment (&segments)[kMaxRunSegments]);
+
+// The PostScript of one page's runs as describePageRuns describes them:
+// the PostScript page writer's part for Japanese. Each font's runs come
+// in a "save" at the page's scale, their font set before the first run
+// (after the two-byte runs' ruled lines), and end in "restore".
+class JapanesePostScript {
+ public:
+  explicit JapanesePostScript(DocumentSink& doc) : doc_(doc) {}
+  void start(const RunPlacement& placement, JapaneseFont font);
+  void ruledLines(const RunPlacement& placement, std::span<const RuledSegment> segments);
+  void runs(const RunPlacement& placement, std::span<const JapaneseRun> runs);
+  void end();
+
+ private:
+  DocumentSink& doc_;
+  JapaneseFont font_ = JapaneseFont::TwoByte;
+  bool fontSet_ = false;
+};
+
+// The pieces of that PostScript.
 // "save", the page's scale and the pitch: how the page body and each set
 // of runs laid over it begin.
 void writeScaledSave(DocumentSink& doc, int scaleDivisor);
-
-// Page end: the page's two-byte runs (with ruled lines when they are
-// joined), then its half-width runs, then its characters beyond JIS X 0208.
-void writeKanjiRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
-void writeHalfWidthRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
-void writeExtraRuns(KanjiRunStore& store, DocumentSink& doc, const RunPlacement& placement);
-
-// Ruled lines for one run of two-byte characters; may rewrite its text.
-// The run is as the text pool holds it: its length set, slack after it.
-void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& kanjiRun);
+// The font of a set of runs: "/Ryumin-Light-H findfont 10 scalefont setfont".
+void writeJapaneseFont(DocumentSink& doc, JapaneseFont font);
+// Runs in `font`, each at its place, its bytes in hexadecimal ("ashow" for
+// two-byte and half-width runs, "show" for a character beyond JIS X 0208).
+// Reads the runs' bytes a block at a time (kDescribedTextSlack).
+void writeJapaneseRuns(DocumentSink& doc, const RunPlacement& placement, JapaneseFont font,
+                       std::span<const JapaneseRun> runs);
+// The strokes of one run, each line width set where it first changes.
+void writeRuledLines(DocumentSink& doc, const RunPlacement& placement, std::span<const RuledSegment> segments);
 void writeRuledSegment(DocumentSink& doc, const RunPlacement& placement, int column, int line, int length);
 
 // How a box-drawing character (7-bit JIS pair) joins its neighbours.

@@ -36,6 +36,8 @@ constexpr std::uint8_t boxMiddle[kBoxCount] = {
 
 // A run has at most 90 characters: 180 columns plus one overflow column.
 constexpr int kMaxRunChars = 91;
+// Each segment takes at least one step from one character to the next.
+static_assert(kMaxRunSegments >= kMaxRunChars - 1);
 
 }  // namespace
 
@@ -106,11 +108,11 @@ bool anyJoin(const std::uint8_t* text, int count) {
 
 }  // namespace
 
-void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& kanjiRun) {
-  std::uint8_t* text = kanjiRun.text;
-  if (!mayJoin(text, kanjiRun.length)) return;
+int ruledSegments(KanjiRun& kanjiRun, RuledSegment (&segments)[kMaxRunSegments]) {
+  std::uint8_t* text = kanjiRun.bytes;
+  if (!mayJoin(text, kanjiRun.length)) return 0;
   const int count = runChars(text);
-  if (!anyJoin(text, count)) return;
+  if (!anyJoin(text, count)) return 0;
   int flags[kMaxRunChars];
   for (int i = 0; i < count; ++i) flags[i] = keisenFlags(text[2 * i], text[2 * i + 1]);
   const int last = count - 1;
@@ -118,8 +120,7 @@ void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& 
   auto left = [&](int i) { return (flags[i] & kConnectsLeft) != 0; };
   auto thickness = [&](int i) { return flags[i] & kThickArm; };
 
-  bool started = false;
-  int previousThick = 0;
+  int found = 0;
   int j = 0;
   while (j < last) {
     while (j < last && !(right(j) && left(j + 1))) ++j;
@@ -138,8 +139,17 @@ void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& 
       if (right(j) && left(j) && left(j + 1)) middleGlyph(text + 2 * j);
       if (!right(j)) break;
     }
-    if (!started || thick != previousThick) {
-      if (thick != 0) {
+    segments[found++] = {kanjiRun.column + 2 * start, kanjiRun.row, length, thick != 0, RuleOrientation::Horizontal};
+  }
+  return found;
+}
+
+void writeRuledLines(DocumentSink& doc, const RunPlacement& placement, std::span<const RuledSegment> segments) {
+  bool started = false;
+  bool previousThick = false;
+  for (const RuledSegment& segment : segments) {
+    if (!started || segment.thick != previousThick) {
+      if (segment.thick) {
         doc.put("newpath 1.1 setlinewidth\n");
       } else {
         doc.put("newpath .");
@@ -148,9 +158,9 @@ void drawRuledLines(DocumentSink& doc, const RunPlacement& placement, KanjiRun& 
         doc.put(" setlinewidth\n");
       }
     }
-    previousThick = thick;
+    previousThick = segment.thick;
     started = true;
-    writeRuledSegment(doc, placement, kanjiRun.column + 2 * start, kanjiRun.line, length);
+    writeRuledSegment(doc, placement, segment.column, segment.row, segment.length);
   }
 }
 

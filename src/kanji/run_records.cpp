@@ -57,8 +57,8 @@ KanjiRun* newRun(KanjiRunStore& store, BlockChain<RunBlock>& chain, RunLine line
   if (entry == nullptr) return nullptr;
   TextBlock* block = store.textPool.current;
   entry->column = column + line.shift;
-  entry->line = line.index;
-  entry->text = block->bytes + block->used;
+  entry->row = line.index;
+  entry->bytes = block->bytes + block->used;
   entry->length = n;
   block->used += n + 1;
   return entry;
@@ -70,8 +70,8 @@ bool recordRun(KanjiRunStore& store, BlockChain<RunBlock>& chain, RunLine line, 
                const std::uint8_t* bytes, int n) {
   KanjiRun* entry = newRun(store, chain, line, column, n);
   if (entry == nullptr) return false;
-  std::memcpy(entry->text, bytes, static_cast<std::size_t>(n));
-  entry->text[n] = 0;
+  std::memcpy(entry->bytes, bytes, static_cast<std::size_t>(n));
+  entry->bytes[n] = 0;
   return true;
 }
 
@@ -125,21 +125,17 @@ int addKanjiRun(KanjiRunStore& store, RunLine line, std::uint8_t* text, int colu
   // Made 7-bit even without storage: the caller then shows the bytes as
   // one-byte characters.
   KanjiRun* entry = newRun(store, store.kanjiRuns, line, column, n);
-  takePairs(run, entry != nullptr ? entry->text : nullptr, n);
+  takePairs(run, entry != nullptr ? entry->bytes : nullptr, n);
   if (entry == nullptr) return 0;
-  entry->text[n] = 0;
+  entry->bytes[n] = 0;
   // The run's string ends at a NUL that a pair made 7-bit holds.
   if (unusual) entry->length = static_cast<int>(std::find(run, run + n, 0) - run);
   return n;
 }
 
 bool addExtraRun(KanjiRunStore& store, RunLine line, int column, std::uint16_t code) {
-  static const char* const digits = "0123456789abcdef";
-  const std::uint8_t hex[4] = {static_cast<std::uint8_t>(digits[code >> 12]),
-                               static_cast<std::uint8_t>(digits[code >> 8 & 15]),
-                               static_cast<std::uint8_t>(digits[code >> 4 & 15]),
-                               static_cast<std::uint8_t>(digits[code & 15])};
-  return recordRun(store, store.extraRuns, line, column, hex, 4);
+  const std::uint8_t pair[2] = {static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
+  return recordRun(store, store.extraRuns, line, column, pair, 2);
 }
 
 int addHalfWidthRun(KanjiRunStore& store, RunLine line, const std::uint8_t* halfWidth, int column) {

@@ -5,14 +5,15 @@
 
 #include <cstdint>
 
+#include "pages/page_writer.h"
+
 namespace tavox {
 
-struct KanjiRun {
-  int column = 0;                   // first cell's column after the usual number field
-  int line = 0;                     // display line index on the page
-  std::uint8_t* text = nullptr;     // NUL-terminated, in the text pool
-  int length = 0;                   // bytes before the text's first NUL, the terminator or one earlier
-};
+// A run as the page's writer takes it: its first cell's column after the
+// usual number field, its display line's index on the page, its text
+// (NUL-terminated, in the text pool) and the bytes before the text's first
+// NUL, the terminator or one earlier.
+using KanjiRun = JapaneseRun;
 
 constexpr int kRunsPerBlock = 200;
 constexpr int kTextBlockBytes = 8192;
@@ -39,11 +40,19 @@ struct BlockChain {
   Block* current = nullptr;
 };
 
+// Visits the runs of a chain from its head, stopping at the first empty block.
+template <typename Visit>
+void forEachRun(BlockChain<RunBlock>& chain, Visit visit) {
+  for (RunBlock* block = chain.head; block != nullptr && block->count != 0; block = block->next) {
+    for (int i = 0; i < block->count; ++i) visit(block->entries[i]);
+  }
+}
+
 struct KanjiRunStore {
   BlockChain<RunBlock> kanjiRuns;
   BlockChain<RunBlock> halfWidthRuns;
-  // Characters beyond JIS X 0208, one per entry: their UCS-2 codes as four
-  // hexadecimal digits.
+  // Characters beyond JIS X 0208, one per entry: their UCS-2 codes as
+  // big-endian pairs.
   BlockChain<RunBlock> extraRuns;
   BlockChain<TextBlock> textPool;
   // Blocks that may still be obtained in this run; negative means no limit.

@@ -128,4 +128,11 @@ constexpr bool isLeftHalf(SheetArrangement arrangement, SheetPosition position) 
   return false;
 }
 
+// Whether the page at `position` begins a sheet: a page that has the sheet
+// to itself, or a left half.
+constexpr bool beginsSheet(SheetArrangement arrangement, SheetPosition position) {
+  return arrangement == SheetArrangement::Portrait || arrangement == SheetArrangement::Wide ||
+         isLeftHalf(arrangement, position);
+}
+
 }  // namespace tavox

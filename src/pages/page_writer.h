@@ -22,7 +22,7 @@
 //     startPage                      each logical page of the source
 //       line / plainLines            its display lines, top to bottom
 //       endLines
-//       startJapanese (ruledLines)* japaneseRun* endJapanese
+//       startJapanese (ruledLines)* japaneseRuns* endJapanese
 //                                    per font that has runs on the page,
 //                                    TwoByte, then HalfWidth, then Ucs2
 //       endPage
@@ -40,6 +40,11 @@
 #include "pages/formats.h"
 
 namespace tavox {
+
+// TextLine::text and JapaneseRun::bytes stand in buffers that may be read
+// this many bytes past their end, so that a writer may load them a block
+// at a time; what lies there is no part of them.
+constexpr int kDescribedTextSlack = 16;
 
 // The body text's font (-f0..-f3) and the page numbers' font (-m0..-m3).
 enum class CourierFont { Regular, Bold, Oblique, BoldOblique };
@@ -109,9 +114,11 @@ struct SourceStart {
 struct PageStart {
   SheetPosition position;
   PageNumbers numbers;  // pageNumbersOf(style.arrangement(), position)
-  // The page begins a new sheet (a right half shares its left half's).
+  // The page begins a new sheet (a right half shares its left half's):
+  // beginsSheet(style.arrangement(), position).
   bool sheet = true;
-  long long printedNumber = 0;  // style.printedPageNumber(numbers.sheet)
+  // What a page with a sheet number shows: style.printedPageNumber(numbers.sheet).
+  long long printedNumber = 0;
 };
 
 // How a display line begins.
@@ -129,8 +136,8 @@ enum class LineLabel : std::uint8_t {
 // to the logical page's right edge (for a left half, to where the right
 // half begins).
 struct FormFeedMark {
-  int column = 0;  // the form feed's cell, counted as a run's column is (lineNumberWidth not included)
-  bool textFollows = false;
+  int column;  // the form feed's cell, counted as a run's column is (lineNumberWidth not included)
+  bool textFollows;
 };
 
 // One display line's single-byte text, in Courier at 10 units: the label,
@@ -139,9 +146,6 @@ struct TextLine {
   int row = 0;
   LineLabel label = LineLabel::None;
   long long number = 0;  // Number: the source line's number
-  // The label as the page shows it from column 0: "%4d " for a number
-  // ("  12 ", "12345 "), five blanks for a continuation, nothing for None.
-  std::string_view prefix;
   // The text as Courier shows it, each byte one column: printable ASCII,
   // blanks where Japanese stands (its runs are set over them), a form
   // feed's cell as a blank or (ending pages, text after it) "^"; trailing
@@ -149,12 +153,41 @@ struct TextLine {
   // is one that found no room as Japanese and shows as it is.
   std::string_view text;
   std::span<const FormFeedMark> formFeeds;  // in the order they stand
+  // The text holds "\\", "(" or ")", which the string syntax of PostScript
+  // and of PDF escapes; without them a writer may copy it as it is.
+  bool hasEscapes = false;
 
   // Columns the text stands right of the usual field: the number's digits
   // beyond four (1 from line 10,000, 2 from 100,000). The runs and form
   // feeds of the line have their columns shifted by it already.
   int shift() const {
-    return label == LineLabel::Number && prefix.size() > 5 ? static_cast<int>(prefix.size()) - 5 : 0;
+    if (label != LineLabel::Number) return 0;
+    int beyond = 0;
+    for (long long field = 10000; number >= field && beyond < 15; field *= 10) ++beyond;
+    return beyond;
+  }
+
+  // Room for a label's text: the widest number and its blank.
+  struct LabelRoom {
+    char bytes[24];
+  };
+  // The label as the page shows it from column 0, in `room`: "%4d " for a
+  // number ("  12 ", "12345 "), five blanks for a continuation, nothing for
+  // None. The text then begins at column lineNumberWidth + shift().
+  std::string_view labelText(LabelRoom& room) const {
+    if (label == LineLabel::None) return {};
+    char* const end = room.bytes + sizeof room.bytes;
+    char* p = end - 1;
+    *p = ' ';
+    if (label == LineLabel::Number) {
+      unsigned long long rest = number > 0 ? static_cast<unsigned long long>(number) : 0;
+      do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      } while (rest != 0);
+    }
+    while (end - p < 5) *--p = ' ';
+    return {p, static_cast<std::size_t>(end - p)};
   }
 };
 
@@ -171,7 +204,8 @@ struct PlainLineShape {
 // cuts them, and describes each as a TextLine of label Number (numbered)
 // or None, the later display lines of a wrapped one Continuation. It takes
 // whole source lines only, at most maxDisplayLines display lines in all,
-// and stops before the first line that is not plain, leaving it unread.
+// and stops before the first line that is not plain, leaving it unread; it
+// may leave any line to line() so (the formatter then reads it).
 struct PlainLineBatch {
   SourceStream& source;
   PlainLineShape shape;
@@ -193,15 +227,16 @@ enum class JapaneseFont : std::uint8_t {
               // big-endian pair; two columns, its glyph's own width (placed alone)
 };
 
-// A run of Japanese characters set at 10 units over the blanks the line's
-// text left, its first character's left edge at column lineNumberWidth +
-// `column`, on the baseline of `row`. Each character of a TwoByte run
-// advances 12 units (two columns), of a HalfWidth run 6 (one column).
+// A run of Japanese characters in the font of its set (startJapanese),
+// at 10 units over the blanks the line's text left, its first character's
+// left edge at column lineNumberWidth + `column`, on the baseline of
+// `row`. Each character of a TwoByte run advances 12 units (two columns),
+// of a HalfWidth run 6 (one column); a Ucs2 run is one character.
 struct JapaneseRun {
-  JapaneseFont font = JapaneseFont::TwoByte;
   int column = 0;  // after the line-number field, the line's shift included
   int row = 0;
-  std::span<const std::uint8_t> bytes;
+  std::uint8_t* bytes = nullptr;  // `length` bytes, which a writer only reads
+  int length = 0;
 };
 
 // A ruled line joined from box-drawing characters (-k): a stroke through a
@@ -254,7 +289,9 @@ class PageWriter {
   // runs; each font at most once per page.
   virtual void startJapanese(JapaneseFont font) = 0;
   virtual void ruledLines(std::span<const RuledSegment> segments) = 0;
-  virtual void japaneseRun(const JapaneseRun& run) = 0;
+  // Runs of the font, in the order they were recorded (row by row, left to
+  // right), as many at a time as the formatter holds together.
+  virtual void japaneseRuns(std::span<const JapaneseRun> runs) = 0;
   virtual void endJapanese() = 0;
 
   // The logical page ends; with it its sheet, when endsSheet.

@@ -2,6 +2,7 @@
 // writes or leaves alone, the batches and their numbers, the look-ahead's
 // count, and the whole document against the display line reader's.
 #include "formatter/plain_line.h"
+#include "postscript/plain_lines.h"
 
 #include <gtest/gtest.h>
 #include <linux/sockios.h>

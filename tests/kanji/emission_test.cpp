@@ -15,11 +15,7 @@ namespace {
 using test::Line;
 using test::lineOf;
 
-void writePage(test::KanjiPage& t) {
-  writeKanjiRuns(t.runs, t.doc, t.placement);
-  writeHalfWidthRuns(t.runs, t.doc, t.placement);
-  writeExtraRuns(t.runs, t.doc, t.placement);
-}
+using test::writePage;
 
 TEST(KanjiEmission, TwoByteAndHalfWidthRunsOfAPage) {
   test::KanjiPage t;
@@ -103,7 +99,7 @@ TEST(KanjiEmission, PositionWithoutLineNumbersAndOtherScale) {
   t.placement.scaleDivisor = 8;
   Line line = lineOf("ab\xA4\xA2");
   addKanjiRun(t.runs, {7}, line.data(), 2);
-  writeKanjiRuns(t.runs, t.doc, t.placement);
+  writePage(t);
   EXPECT_EQ(t.text(),
             "save\n"
             "4 8 div 4 8 div scale\n"
@@ -152,7 +148,7 @@ TEST(KanjiEmission, PlaceAndStringOfAnySize) {
     test::KanjiPage t;
     Line line = lineOf(c.text);
     ASSERT_EQ(addKanjiRun(t.runs, {c.line, c.shift}, line.data(), 0), static_cast<int>(c.text.size()));
-    writeKanjiRuns(t.runs, t.doc, t.placement);
+    writePage(t);
     EXPECT_EQ(t.text(),
               "save\n4 6 div 4 6 div scale\nDefPitch\n/Ryumin-Light-H findfont 10 scalefont setfont\n" + c.written +
                   "restore\n");
@@ -165,7 +161,7 @@ TEST(KanjiEmission, RunsOfTheSecondBlockFollowTheFirst) {
     Line line = lineOf("\xC6\xFC");
     ASSERT_EQ(addKanjiRun(t.runs, {i}, line.data(), 0), 2);
   }
-  writeKanjiRuns(t.runs, t.doc, t.placement);
+  writePage(t);
   const std::string& doc = t.text();
   EXPECT_EQ(test::countLines(doc), 4 + 2 * 201 + 1);
   std::size_t previous = 0;
@@ -181,7 +177,7 @@ TEST(KanjiEmission, RuledLinesComeBeforeTheCharacters) {
   t.placement.joinRuledLines = true;
   Line line = lineOf("\xA8\xA3\xA8\xA1\xA8\xA1\xA8\xA4");  // ┌──┐
   ASSERT_EQ(addKanjiRun(t.runs, {0}, line.data(), 0), 8);
-  writeKanjiRuns(t.runs, t.doc, t.placement);
+  writePage(t);
   EXPECT_EQ(t.text(),
             "save\n"
             "4 6 div 4 6 div scale\n"
@@ -203,7 +199,7 @@ TEST(KanjiEmission, ABreakInASequenceMakesTwoStrokes) {
   Line line = lineOf("\xA8\xA1\xA8\xA1x\xA8\xA1\xA8\xA1");
   ASSERT_EQ(addKanjiRun(t.runs, {2}, line.data(), 0), 4);
   ASSERT_EQ(addKanjiRun(t.runs, {2}, line.data(), 5), 4);
-  writeKanjiRuns(t.runs, t.doc, t.placement);
+  writePage(t);
   EXPECT_EQ(t.text(),
             "save\n"
             "4 6 div 4 6 div scale\n"
@@ -226,7 +222,7 @@ TEST(KanjiEmission, WithoutConnectKeisenNoStrokesAndNoRewrite) {
   test::KanjiPage t;
   Line line = lineOf("\xA8\xA3\xA8\xA1\xA8\xA1\xA8\xA4");
   addKanjiRun(t.runs, {0}, line.data(), 0);
-  writeKanjiRuns(t.runs, t.doc, t.placement);
+  writePage(t);
   EXPECT_EQ(t.text().find("rlineto"), std::string::npos);
   EXPECT_NE(t.text().find("2 0 <2823282128212824> ashow\n"), std::string::npos);
 }

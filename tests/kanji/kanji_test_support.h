@@ -37,4 +37,32 @@ struct KanjiPage {
   }
 };
 
+// The Japanese of a page as the PostScript writer writes it, under the
+// page's placement; the other calls write nothing.
+class RunsOnlyWriter : public PageWriter {
+ public:
+  RunsOnlyWriter(DocumentSink& doc, const RunPlacement& placement) : japanese_(doc), placement_(placement) {}
+  void startSource(const SourceStart&) override {}
+  void startPage(const PageStart&) override {}
+  void line(const TextLine&) override {}
+  void endLines() override {}
+  void startJapanese(JapaneseFont font) override { japanese_.start(placement_, font); }
+  void ruledLines(std::span<const RuledSegment> segments) override { japanese_.ruledLines(placement_, segments); }
+  void japaneseRuns(std::span<const JapaneseRun> runs) override { japanese_.runs(placement_, runs); }
+  void endJapanese() override { japanese_.end(); }
+  void endPage(bool) override {}
+  void endSheet() override {}
+  void endDocument(SheetArrangement, int) override {}
+
+ private:
+  JapanesePostScript japanese_;
+  const RunPlacement& placement_;
+};
+
+// Writes the page's runs as the page's end describes them.
+inline void writePage(KanjiPage& t) {
+  RunsOnlyWriter writer(t.doc, t.placement);
+  describePageRuns(t.runs, writer, t.placement.joinRuledLines);
+}
+
 }  // namespace tavox::test

@@ -11,17 +11,19 @@
 namespace tavox {
 namespace {
 
-// Runs drawRuledLines on a run of the given JIS text, stored as the text
+// Writes the ruled lines of a run of the given JIS text, stored as the text
 // pool stores it; returns what it wrote and leaves the (possibly rewritten)
 // text in `text`.
 std::string draw(test::KanjiPage& t, std::string& text, int column, int line) {
   std::string buffer = text + std::string(1 + kTextBlockSlack, '\0');
   KanjiRun run;
   run.column = column;
-  run.line = line;
-  run.text = reinterpret_cast<std::uint8_t*>(buffer.data());
+  run.row = line;
+  run.bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
   run.length = static_cast<int>(std::min(text.find('\0'), text.size()));  // bytes before the first NUL
-  drawRuledLines(t.doc, t.placement, run);
+  RuledSegment segments[kMaxRunSegments];
+  const int count = ruledSegments(run, segments);
+  writeRuledLines(t.doc, t.placement, {segments, static_cast<std::size_t>(count)});
   text = buffer.substr(0, text.size());
   return t.text();
 }

@@ -17,7 +17,7 @@ namespace {
 using test::Line;
 using test::lineOf;
 
-std::string textOf(const KanjiRun& run) { return reinterpret_cast<const char*>(run.text); }
+std::string textOf(const KanjiRun& run) { return reinterpret_cast<const char*>(run.bytes); }
 
 std::string bytesAt(const Line& line, int from, int n) {
   return std::string(reinterpret_cast<const char*>(line.data()) + from, n);
@@ -32,7 +32,7 @@ TEST(KanjiRunRecords, RewritesTheRunToJisAndRecordsIt) {
   ASSERT_NE(head, nullptr);
   ASSERT_EQ(head->count, 1);
   EXPECT_EQ(head->entries[0].column, 2);
-  EXPECT_EQ(head->entries[0].line, 0);
+  EXPECT_EQ(head->entries[0].row, 0);
   EXPECT_EQ(textOf(head->entries[0]), "\x46\x7C\x4B\x5C");
 }
 
@@ -95,7 +95,7 @@ TEST(KanjiRunRecords, RunBoundariesAndPairs) {
       ASSERT_NE(head, nullptr);
       ASSERT_EQ(head->count, 1);
       EXPECT_EQ(head->entries[0].column, c.column);
-      EXPECT_EQ(head->entries[0].line, 3);
+      EXPECT_EQ(head->entries[0].row, 3);
       EXPECT_EQ(textOf(head->entries[0]), c.recorded);
     }
   }
@@ -142,7 +142,7 @@ TEST(KanjiRunRecords, HalfWidthRunsEndAtBlanks) {
   const RunBlock* head = t.runs.halfWidthRuns.head;
   ASSERT_EQ(head->count, 2);
   EXPECT_EQ(head->entries[0].column, 0);
-  EXPECT_EQ(head->entries[0].line, 1);
+  EXPECT_EQ(head->entries[0].row, 1);
   EXPECT_EQ(textOf(head->entries[0]), "\xB1\xB2");
   EXPECT_EQ(head->entries[1].column, 3);
   EXPECT_EQ(textOf(head->entries[1]), "\xB3");
@@ -179,7 +179,7 @@ TEST(KanjiRunStorage, The201stRunOpensASecondBlockThatLaterPagesReuse) {
   RunBlock* second = head->next;
   EXPECT_EQ(head->count, 200);
   EXPECT_EQ(second->count, 1);
-  EXPECT_EQ(second->entries[0].line, 200);
+  EXPECT_EQ(second->entries[0].row, 200);
   EXPECT_EQ(store.kanjiRuns.current, second);
   EXPECT_EQ(store.blockBudget, 0);
 
@@ -196,7 +196,7 @@ TEST(KanjiRunStorage, The201stRunOpensASecondBlockThatLaterPagesReuse) {
   EXPECT_EQ(second->next, nullptr);
   EXPECT_EQ(head->count, 200);
   EXPECT_EQ(second->count, 1);
-  EXPECT_EQ(second->entries[0].line, 200);
+  EXPECT_EQ(second->entries[0].row, 200);
 }
 
 TEST(KanjiRunStorage, NoSecondBlockLeavesTheFirstFull) {
@@ -240,7 +240,7 @@ TEST(KanjiRunStorage, ATextNeverStraddlesTwoBlocks) {
   EXPECT_EQ(first->used, 8145);
   EXPECT_EQ(second->used, 181);
   const KanjiRun& last = store.halfWidthRuns.head->entries[45];
-  EXPECT_EQ(last.text, second->bytes);
+  EXPECT_EQ(last.bytes, second->bytes);
   EXPECT_EQ(textOf(last), std::string(180, '\xB1'));
 }
 

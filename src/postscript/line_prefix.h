@@ -19,6 +19,18 @@ class LinePrefix {
     text_[kDigitsEnd - 1] = '0';
     placeOpening();
   }
+  // The text for `number` (0 or more) at once, the way back after a jump.
+  void assign(long long number) {
+    std::memset(text_, ' ', sizeof text_);
+    std::memcpy(text_ + kDigitsEnd, kShow.data(), kShow.size());
+    length_ = 0;
+    for (unsigned long long rest = number > 0 ? static_cast<unsigned long long>(number) : 0;
+         length_ == 0 || (rest != 0 && length_ < kMaxDigits); rest /= 10) {
+      text_[kDigitsEnd - 1 - length_] = static_cast<char>('0' + rest % 10);
+      ++length_;
+    }
+    placeOpening();
+  }
   // Counts up; true when the text got longer (from 9999 to 10000 and so on).
   bool increment() {
     // Nine lines in ten change only their last digit.
