@@ -6,11 +6,7 @@
 
 namespace tavox::pdf {
 
-ObjectWriter::ObjectWriter(DocumentDestination& out) : out_(out) {
-  offsets_.push_back(0);
-  // The binary comment tells transfer programs the file is not text.
-  put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
-}
+ObjectWriter::ObjectWriter(DocumentDestination& out) : out_(out) { offsets_.push_back(0); }
 
 int ObjectWriter::reserve() {
   offsets_.push_back(0);
@@ -18,6 +14,14 @@ int ObjectWriter::reserve() {
 }
 
 void ObjectWriter::put(std::string_view text) {
+  if (offset_ == 0) {
+    // The file's header comes with its first object, not with the writer:
+    // a run that only passes PostScript through writes nothing of a PDF.
+    // The binary comment tells transfer programs the file is not text.
+    constexpr std::string_view kHeader = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    offset_ = kHeader.size();
+    error_ = out_.write(kHeader.data(), kHeader.size());
+  }
   if (error_ != 0) return;
   error_ = out_.write(text.data(), text.size());
   offset_ += text.size();

@@ -633,7 +633,8 @@ void PdfPageWriter::line(const TextLine& line) {
   LineRecord& record = s.lines[s.lineCountOnPage++];
   record.row = line.row;
   record.textStart = s.style.lineNumberWidth + line.shift();
-  record.text.assign(line.prefix);
+  TextLine::LabelRoom room;
+  record.text.assign(line.labelText(room));
   if (record.text.size() < static_cast<std::size_t>(record.textStart))
     record.text.append(static_cast<std::size_t>(record.textStart) - record.text.size(), ' ');
   record.text.append(line.text);
@@ -652,14 +653,16 @@ void PdfPageWriter::ruledLines(std::span<const RuledSegment> segments) {
   }
 }
 
-void PdfPageWriter::japaneseRun(const JapaneseRun& run) {
+void PdfPageWriter::japaneseRuns(std::span<const JapaneseRun> runs) {
   State& s = *state_;
-  if (s.runs.size() == s.runCountOnPage) s.runs.emplace_back();
-  RunRecord& record = s.runs[s.runCountOnPage++];
-  record.font = run.font;
-  record.column = s.style.lineNumberWidth + run.column;
-  record.row = run.row;
-  record.bytes.assign(run.bytes.begin(), run.bytes.end());
+  for (const JapaneseRun& run : runs) {
+    if (s.runs.size() == s.runCountOnPage) s.runs.emplace_back();
+    RunRecord& record = s.runs[s.runCountOnPage++];
+    record.font = s.currentJapanese;
+    record.column = s.style.lineNumberWidth + run.column;
+    record.row = run.row;
+    record.bytes.assign(run.bytes, run.bytes + std::max(run.length, 0));
+  }
 }
 
 void PdfPageWriter::endJapanese() {}

@@ -39,7 +39,7 @@ class PdfPageWriter final : public PageWriter {
   void endLines() override;
   void startJapanese(JapaneseFont font) override;
   void ruledLines(std::span<const RuledSegment> segments) override;
-  void japaneseRun(const JapaneseRun& run) override;
+  void japaneseRuns(std::span<const JapaneseRun> runs) override;
   void endJapanese() override;
   void endPage(bool endsSheet) override;
   void endSheet() override;

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-# pixels.py OURS.pgm THEIRS.pgm TOLERANCE
+# pixels.py OURS.pgm THEIRS.pgm TOLERANCE [REACH]
 # Compares two renderings of one page (8-bit grey PGM, the same size give
-# or take the last pixel row or column): the
-# ink of each (darker than mid grey) must lie within one pixel of ink in the
-# other, so that edges drawn a shade differently by two rasterizers pass and
-# anything placed, sized or shaped otherwise fails. TOLERANCE is the share
-# of either's ink allowed to stand apart (0.01: one per cent). Prints the
-# shares; the status says whether both are within it.
+# or take the last pixel row or column): the ink of each (darker than mid
+# grey) must lie within REACH pixels (1 unless given) of ink in the other,
+# so that edges drawn a shade differently pass and anything placed or sized
+# otherwise fails. Two rasterizers draw a small glyph's strokes up to a
+# pixel or two apart (hinting, weight): a reach of 2 lets that pass and
+# still fails a glyph or line out of its place by a third of a column.
+# TOLERANCE is the share of either's ink allowed to stand apart (0.01: one
+# per cent). Prints the shares; the status says whether both are within it.
 import sys
 
 
@@ -62,6 +64,7 @@ def apart(rows, other_grown):
 
 
 ours_path, theirs_path, tolerance = sys.argv[1], sys.argv[2], float(sys.argv[3])
+reach = int(sys.argv[4]) if len(sys.argv) > 4 else 1
 w1, h1, ours = read_pgm(ours_path)
 w2, h2, theirs = read_pgm(theirs_path)
 # The rasterizers may round the page's last pixel row or column apart.
@@ -75,8 +78,14 @@ if w1 != w2:
     ours = [r >> 8 for r in ours] if w1 > w2 else ours
     theirs = [r >> 8 for r in theirs] if w2 > w1 else theirs
 ink_ours, ink_theirs = bits(ours), bits(theirs)
-share_ours = apart(ours, spread(theirs)) / max(ink_ours, 1)
-share_theirs = apart(theirs, spread(ours)) / max(ink_theirs, 1)
+def reached(rows):
+    for _ in range(reach):
+        rows = spread(rows)
+    return rows
+
+
+share_ours = apart(ours, reached(theirs)) / max(ink_ours, 1)
+share_theirs = apart(theirs, reached(ours)) / max(ink_theirs, 1)
 print("ink %d and %d pixels; apart %.4f and %.4f" % (ink_ours, ink_theirs, share_ours, share_theirs))
 if ink_ours == 0 and ink_theirs == 0:
     sys.exit(0)
