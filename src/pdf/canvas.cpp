@@ -80,20 +80,23 @@ std::string Canvas::take() {
 }
 
 void appendNumber(std::string& out, double value, int decimals) {
-  const double unit = decimals == 3 ? 1000 : 1e6;
-  const long long scaled = std::llround(value * unit);
-  if (scaled == 0) {
-    out += '0';
-    return;
+  // Whole digits and the fraction from one rounded integer, no printf: a
+  // page writes a few thousand numbers.
+  const long long unit = decimals == 3 ? 1000 : 1000000;
+  long long scaled = std::llround(value * static_cast<double>(unit));
+  if (scaled < 0) {
+    out += '-';
+    scaled = -scaled;
   }
-  if (scaled % static_cast<long long>(unit) == 0) {
-    out += std::to_string(scaled / static_cast<long long>(unit));
-    return;
-  }
-  char text[48];
-  int n = std::snprintf(text, sizeof text, decimals == 3 ? "%.3f" : "%.6f", static_cast<double>(scaled) / unit);
-  while (n > 0 && text[n - 1] == '0') --n;
-  out.append(text, static_cast<std::size_t>(n));
+  out += std::to_string(scaled / unit);
+  long long fraction = scaled % unit;
+  if (fraction == 0) return;
+  char digits[8];
+  int n = decimals == 3 ? 3 : 6;
+  for (int i = n - 1; i >= 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+  while (n > 0 && digits[n - 1] == '0') --n;
+  out += '.';
+  out.append(digits, static_cast<std::size_t>(n));
 }
 
 }  // namespace tavox::pdf

@@ -307,6 +307,15 @@ std::unique_ptr<GlyphFont> GlyphFont::open(const std::string& path, int index, s
 }
 
 std::uint16_t GlyphFont::glyph(std::uint32_t character) const {
+  if (character < 0x10000) {
+    if (glyphOf_.empty()) glyphOf_.assign(0x10000, kNotLooked);
+    std::uint32_t& known = glyphOf_[character];
+    if (known == kNotLooked) {
+      hb_codepoint_t glyph = 0;
+      known = hb_font_get_nominal_glyph(face_->font(), character, &glyph) && glyph <= 0xFFFF ? glyph : 0;
+    }
+    return static_cast<std::uint16_t>(known);
+  }
   hb_codepoint_t glyph = 0;
   if (!hb_font_get_nominal_glyph(face_->font(), character, &glyph) || glyph > 0xFFFF) return 0;
   return static_cast<std::uint16_t>(glyph);

@@ -86,6 +86,10 @@ class GlyphFont {
 
  private:
   std::unique_ptr<Face> face_;
+  // The glyphs of the Basic Multilingual Plane as looked up, kNotLooked
+  // before: a page shows the same few thousand characters again and again.
+  static constexpr std::uint32_t kNotLooked = 0x10000;
+  mutable std::vector<std::uint32_t> glyphOf_;
   std::vector<std::int16_t> widths_;      // by glyph, -1 while unused
   std::vector<std::uint32_t> characters_;  // by glyph, the first character shown with it
   bool anyUsed_ = false;

@@ -22,12 +22,13 @@ void ObjectWriter::put(std::string_view text) {
     offset_ = kHeader.size();
     error_ = out_.write(kHeader.data(), kHeader.size());
   }
-  if (error_ != 0) return;
+  if (error_ != 0 || text.empty()) return;
   error_ = out_.write(text.data(), text.size());
   offset_ += text.size();
 }
 
 void ObjectWriter::begin(int number) {
+  put("");  // the header, before the first object's place is taken
   offsets_[static_cast<std::size_t>(number)] = offset_;
   char head[32];
   int n = std::snprintf(head, sizeof head, "%d 0 obj\n", number);

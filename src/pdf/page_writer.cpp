@@ -10,6 +10,7 @@
 #include <map>
 #include <utility>
 
+#include "decoding/extra_tables.h"
 #include "decoding/file_name.h"
 #include "decoding/jis0208_table.h"
 #include "pdf/canvas.h"
@@ -64,10 +65,11 @@ double tenthsWidth(int n) {
 }
 
 // JIS X 0208 (7-bit pairs) to Unicode, from the decoder's own table read
-// backwards: the lowest code point of a character that has two.
+// backwards: of a character that has two code points, the higher (the
+// full-width form JIS X 0208 maps to, as the fonts' CMaps read it).
 std::vector<std::uint16_t> jisToUnicode() {
   std::vector<std::uint16_t> table(94 * 94, 0);
-  for (std::uint32_t code = 0xFFFF; code >= 0x80; --code) {
+  for (std::uint32_t code = 0x80; code <= 0xFFFF; ++code) {
     const std::uint16_t jis = utf8::jisOf(code);
     const int first = jis >> 8, second = jis & 0xFF;
     if (first >= 0x21 && first <= 0x7E && second >= 0x21 && second <= 0x7E)
@@ -151,6 +153,9 @@ struct PdfPageWriter::State {
   }
   void showLatin(LatinFont& font, std::string_view text);
   void showJapanese(std::uint32_t character, int advance);
+  void flushJapanese();
+  std::string japaneseText;  // shown, not yet written
+  bool japaneseAdjusted = false;
   void headerText(const HeaderPlacement& h, int pageNumber);
   void pageNumber(bool half, bool rightHalf, long long printed);
   void logoAt(double x);
@@ -246,18 +251,30 @@ void PdfPageWriter::State::showJapanese(std::uint32_t character, int advance) {
   if (font == nullptr) return;
   const std::uint16_t glyph = font->glyph(character);
   const int excess = font->use(glyph, character, advance < 0 ? font->naturalWidth(glyph) : advance);
-  std::string code;
-  code += static_cast<char>(glyph >> 8);
-  code += static_cast<char>(glyph & 0xFF);
-  if (excess == 0) {
-    out() += '(';
-    putLiteral(out(), code);
-    out() += ") Tj\n";
-  } else {
-    out() += "[(";
-    putLiteral(out(), code);
-    out() += ") " + std::to_string(excess) + "] TJ\n";
+  if (japaneseText.empty()) japaneseText += '(';
+  const char code[2] = {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)};
+  putLiteral(japaneseText, std::string_view(code, 2));
+  if (excess != 0) {
+    japaneseText += ") " + std::to_string(excess) + " (";
+    japaneseAdjusted = true;
   }
+}
+
+// The characters shown since the last flush, as one string (an array with
+// the steps of the glyphs whose widths differ from their advance).
+void PdfPageWriter::State::flushJapanese() {
+  if (japaneseText.empty()) return;
+  japaneseText += ')';
+  if (japaneseAdjusted) {
+    out() += '[';
+    out() += japaneseText;
+    out() += "] TJ\n";
+  } else {
+    out() += japaneseText;
+    out() += " Tj\n";
+  }
+  japaneseText.clear();
+  japaneseAdjusted = false;
 }
 
 // The header line: date, file name, "page N", on the top line of the
@@ -290,6 +307,7 @@ void PdfPageWriter::State::headerText(const HeaderPlacement& h, int pageNumber) 
       if (japaneseFont() == nullptr) return;
       out() += "/J " + std::to_string(h.fontSize) + " Tf\n";
       for (; k < characters.size() && characters[k] >= 0x80; ++k) showJapanese(characters[k], -1);
+      flushJapanese();
       out() += "/" + font->name + " " + std::to_string(h.fontSize) + " Tf\n";
     }
   }
@@ -361,8 +379,8 @@ void PdfPageWriter::State::formFeed(const LineRecord& line, const FormFeedMark& 
 
 namespace {
 
-// The columns a run covers: two a character of JIS X 0208 or beyond it,
-// one a half-width katakana.
+// The columns a run covers: two a character of JIS X 0208, one a
+// half-width katakana.
 int runCells(const RunRecord& run, std::size_t characters) {
   return run.font == JapaneseFont::HalfWidth ? static_cast<int>(characters) : 2 * static_cast<int>(characters);
 }
@@ -397,6 +415,7 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
     const bool shown = japaneseFont() != nullptr;
     if (shown) out() += "/J 10 Tf\n";
     std::size_t characters = 0;
+    int cells = 0;
     switch (run.font) {
       case JapaneseFont::TwoByte:
         // The text ends at its first NUL.
@@ -418,13 +437,18 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
         break;
       case JapaneseFont::Ucs2:
         if (run.bytes.size() >= 2) {
-          showJapanese(static_cast<std::uint32_t>(run.bytes[0] << 8 | run.bytes[1]), 1200);
-          characters = 1;
+          // One column for the font's proportional Latin, two for the rest.
+          const std::uint32_t code = static_cast<std::uint32_t>(run.bytes[0] << 8 | run.bytes[1]);
+          const bool narrow = extra::kindOf(code) == extra::Kind::Narrow;
+          showJapanese(code, narrow ? 600 : 1200);
+          cells = narrow ? 1 : 2;
         }
         break;
     }
+    flushJapanese();
     if (shown) out() += "/" + courier->name + " 10 Tf\n";
-    at = start + static_cast<std::size_t>(runCells(run, characters));
+    if (run.font != JapaneseFont::Ucs2) cells = runCells(run, characters);
+    at = start + static_cast<std::size_t>(cells);
   }
   if (at < line.text.size()) showLatin(*courier, std::string_view(line.text).substr(at));
   out() += "ET\n";

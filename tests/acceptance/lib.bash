@@ -48,12 +48,13 @@ check() {
 }
 
 # check_pdf PDF EXPECTED XORIGIN DIVISOR LINES NUMBERWIDTH RULED: the same
-# for a PDF that tavox-pdf wrote, its text and its picture as poppler gives
-# them.
+# for a PDF that tavox-pdf wrote: its text as poppler reads it, its picture
+# as Ghostscript draws it (poppler draws a thin stroke grey, lighter than
+# the ink the check looks for).
 check_pdf() {
   local pdf=$1
   pdftotext -bbox "$pdf" "$pdf.html"
-  pdftoppm -gray -r "$RES" -singlefile "$pdf" "$pdf"
+  "${GS[@]}" -sDEVICE=pgmraw -r"$RES" -o "$pdf.pgm" "$pdf" >/dev/null 2>&1
   python3 "$ACCEPTANCE_DIR/cells.py" "$pdf.html" "$pdf.pgm" "${@:2:5}" "$RES" "$RULE_ROWS" "$7" 2>&1
 }
 

@@ -220,6 +220,8 @@ PreviewResult renderPreview(const PreviewJob& job, const PrivateDirectory& direc
         result.error = written.error;
         return result;
       }
+      // Whole at once: the first pages are the whole document's.
+      if (events.firstPages) events.firstPages(document, written.sheets);
       result.ok = true;
       result.pdf = document;
       result.pages = written.sheets;
