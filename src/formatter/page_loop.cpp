@@ -70,7 +70,7 @@ constexpr int kMaxFormFeeds = kMaxDisplayWidth;
 // its text, its form feeds, and its Japanese runs, recorded for the page's
 // end where `at` says the line's text starts. Returns true when form feeds
 // end pages and one ends this line.
-bool writeLineText(RunContext& run, const PageText& page, DisplayLine& displayLine, RunLine at, TextLine& line) {
+bool describeLineText(RunContext& run, const PageText& page, DisplayLine& displayLine, RunLine at, TextLine& line) {
   std::uint8_t* text = displayLine.buffer->text;
   char out[kOutputBytes];
   FormFeedMark formFeeds[kMaxFormFeeds];
@@ -246,7 +246,7 @@ LineCursor::Written LineCursor::write(const PageText& page, int row, int batchRo
       line.label = LineLabel::Continuation;
     }
     readUnread();
-    written.formFeedBreak = writeLineText(run_, page, line_, {row, line.shift()}, line);
+    written.formFeedBreak = describeLineText(run_, page, line_, {row, line.shift()}, line);
     complete = line_.endsSourceLine;
   }
   moveOn(complete);

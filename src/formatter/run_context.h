@@ -1,5 +1,5 @@
 // Everything one formatter run owns besides its options: its channels, its
-// progress, the document frame's state and its working storage. A run
+// progress, the page writer (which keeps the document frame) and its working storage. A run
 // builds a fresh context, so every run starts from the defaults and two
 // runs never share state.
 #pragma once

@@ -94,9 +94,10 @@ struct SourceStart {
   // contents pages.
   int lineCount = 0;
   // The header's date and file name as the header shows them: the date as
-  // text ("Sun Dec 20 22:16:52 2026"), the name's bytes (UTF-8 or
-  // Shift-JIS: decoding/file_name.h reads them as characters); empty for
-  // standard input and the contents pages.
+  // text ("Sun Dec 20 22:16:52 2026": the file's modification time, the
+  // clock's for standard input and the contents pages), the name's bytes
+  // (UTF-8 or Shift-JIS: decoding/file_name.h reads them as characters),
+  // empty for standard input and the contents pages.
   std::string_view date;
   std::string_view fileName;
   bool contents = false;  // the table of contents, after the files
@@ -133,8 +134,9 @@ enum class LineLabel : std::uint8_t {
 // the baseline from the line's text start (column lineNumberWidth + shift)
 // to the form feed's cell at `column`; when text follows it, it steps up one
 // line pitch across that cell (to column + 1) and runs on at the new height
-// to the logical page's right edge (for a left half, to where the right
-// half begins).
+// to the logical page's right edge: the frame's, or for a left half
+// 6 columns + 48 units (-c2) or 6 columns + 24 (the landscape halves) from
+// its left edge, `columns` being the format's.
 struct FormFeedMark {
   int column;  // the form feed's cell, counted as a run's column is (lineNumberWidth not included)
   bool textFollows;
@@ -193,7 +195,7 @@ struct TextLine {
 
 // What a plain line is measured against.
 struct PlainLineShape {
-  int width;     // display columns, 1..kMaxDisplayWidth
+  int width;     // display columns, 1..180
   int tabWidth;  // at least 1
 };
 
@@ -205,7 +207,10 @@ struct PlainLineShape {
 // or None, the later display lines of a wrapped one Continuation. It takes
 // whole source lines only, at most maxDisplayLines display lines in all,
 // and stops before the first line that is not plain, leaving it unread; it
-// may leave any line to line() so (the formatter then reads it).
+// may leave any line to line() so (the formatter then reads it). A writer
+// without a one-pass form of its own may take a batch through
+// describePlainLines (pages/plain_lines.h), which gives each line to its
+// line().
 struct PlainLineBatch {
   SourceStream& source;
   PlainLineShape shape;

@@ -155,7 +155,7 @@ inline void copyPrefix(char* to, std::string_view prefix) {
     std::memcpy(to, prefix.data(), 8);
     std::memcpy(to + n - 8, prefix.data() + n - 8, 8);
   } else {
-    std::memcpy(to, prefix.data(), n);
+    for (std::size_t i = 0; i < n; ++i) to[i] = prefix[i];
   }
 }
 
