@@ -2,11 +2,44 @@
 
 #include <zlib.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace tavox::pdf {
 
-ObjectWriter::ObjectWriter(DocumentDestination& out) : out_(out) { offsets_.push_back(0); }
+struct ObjectWriter::Compressor {
+  Compressor() {
+    // The fastest level: text pages deflate to a sixth of their size with
+    // it, and the stronger levels take several times as long for a few per
+    // cent.
+    ready = deflateInit(&z, Z_BEST_SPEED) == Z_OK;
+  }
+  ~Compressor() {
+    if (ready) deflateEnd(&z);
+  }
+  // Appends `data` deflated (zlib format) to `out`.
+  void compress(std::string_view data, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + deflateBound(&z, static_cast<uLong>(data.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+    z.avail_out = static_cast<uInt>(out.size() - start);
+    deflate(&z, Z_FINISH);
+    out.resize(start + z.total_out);
+    deflateReset(&z);
+  }
+  z_stream z{};
+  bool ready = false;
+};
+
+ObjectWriter::ObjectWriter(DocumentDestination& out) : out_(out), compressor_(std::make_unique<Compressor>()) {
+  offsets_.push_back(0);
+}
+
+ObjectWriter::~ObjectWriter() = default;
 
 int ObjectWriter::reserve() {
   offsets_.push_back(0);
@@ -43,13 +76,17 @@ void ObjectWriter::object(int number, std::string_view body) {
 
 void ObjectWriter::stream(int number, std::string_view dictionary, std::string_view data) {
   deflated_.clear();
-  deflateInto(data, deflated_);
+  compressor_->compress(data, deflated_);
+  deflatedStream(number, dictionary, deflated_);
+}
+
+void ObjectWriter::deflatedStream(int number, std::string_view dictionary, std::string_view deflated) {
   begin(number);
-  std::string head = "<< /Length " + std::to_string(deflated_.size()) + " /Filter /FlateDecode";
+  std::string head = "<< /Length " + std::to_string(deflated.size()) + " /Filter /FlateDecode";
   if (!dictionary.empty()) head.append(" ").append(dictionary);
   head += " >>\nstream\n";
   put(head);
-  put(deflated_);
+  put(deflated);
   put("\nendstream\nendobj\n");
 }
 
@@ -66,20 +103,56 @@ void ObjectWriter::finish(int catalog, int info) {
   put(table);
 }
 
-void deflateInto(std::string_view data, std::string& out) {
-  z_stream z{};
-  // The fastest level: text pages deflate to a sixth of their size with it,
-  // and the stronger levels take several times as long for a few per cent.
-  deflateInit(&z, Z_BEST_SPEED);
-  const std::size_t start = out.size();
-  out.resize(start + deflateBound(&z, static_cast<uLong>(data.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  z.avail_out = static_cast<uInt>(out.size() - start);
-  deflate(&z, Z_FINISH);
-  out.resize(start + z.total_out);
-  deflateEnd(&z);
+struct BackgroundDeflater::Worker {
+  Worker() : thread([this] { run(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+  void run() {
+    ObjectWriter::Compressor compressor;
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return stopping || busy; });
+      if (stopping) return;
+      std::string data = std::move(input);
+      lock.unlock();
+      std::string result;
+      compressor.compress(data, result);
+      lock.lock();
+      output = std::move(result);
+      busy = false;
+      changed.notify_all();
+    }
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool busy = false;  // a piece handed over, its result not yet made
+  bool stopping = false;
+  std::string input, output;
+  std::thread thread;  // last: it starts once the rest is made
+};
+
+BackgroundDeflater::BackgroundDeflater() : worker_(std::make_unique<Worker>()) {}
+BackgroundDeflater::~BackgroundDeflater() = default;
+
+void BackgroundDeflater::start(std::string data) {
+  {
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    worker_->input = std::move(data);
+    worker_->busy = true;
+  }
+  worker_->changed.notify_all();
+}
+
+std::string BackgroundDeflater::finish() {
+  std::unique_lock<std::mutex> lock(worker_->mutex);
+  worker_->changed.wait(lock, [this] { return !worker_->busy; });
+  return std::move(worker_->output);
 }
 
 void putLiteral(std::string& out, std::string_view bytes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,12 @@ namespace tavox::pdf {
 
 class ObjectWriter {
  public:
+  // A deflater kept for every stream: setting one up costs more than
+  // deflating a page.
+  struct Compressor;
+
   explicit ObjectWriter(DocumentDestination& out);
+  ~ObjectWriter();
   ObjectWriter(const ObjectWriter&) = delete;
   ObjectWriter& operator=(const ObjectWriter&) = delete;
 
@@ -23,6 +29,8 @@ class ObjectWriter {
   void object(int number, std::string_view body);
   // A stream: `dictionary` holds the entries beyond /Length and /Filter.
   void stream(int number, std::string_view dictionary, std::string_view data);
+  // The same for data deflated already (by a BackgroundDeflater).
+  void deflatedStream(int number, std::string_view dictionary, std::string_view deflated);
   // The cross-reference table and the trailer: the file is whole.
   void finish(int catalog, int info);
 
@@ -38,10 +46,26 @@ class ObjectWriter {
   std::vector<std::uint64_t> offsets_;  // by number, 0 for none yet
   std::string deflated_;
   int error_ = 0;
+  std::unique_ptr<Compressor> compressor_;
 };
 
-// Appends `data` deflated (zlib format) to `out`.
-void deflateInto(std::string_view data, std::string& out);
+// Deflates one piece at a time on a thread of its own, so that a page is
+// compressed while the next is made. A piece is handed over, then its
+// result taken back, before the next is handed over.
+class BackgroundDeflater {
+ public:
+  BackgroundDeflater();
+  ~BackgroundDeflater();
+  BackgroundDeflater(const BackgroundDeflater&) = delete;
+  BackgroundDeflater& operator=(const BackgroundDeflater&) = delete;
+  void start(std::string data);
+  // Waits for the piece started last; its deflated bytes.
+  std::string finish();
+
+ private:
+  struct Worker;
+  std::unique_ptr<Worker> worker_;
+};
 
 // A PDF literal string body: "\", "(" and ")" escaped, CR written as \r so
 // that no reader turns it into a line feed.

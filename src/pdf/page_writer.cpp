@@ -6,6 +6,7 @@
 // stays in force on the next.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -143,6 +144,10 @@ struct PdfPageWriter::State {
   void beginDocument();
   void beginSheet();
   void endSheet();
+  void writeDeflatedSheet();
+  BackgroundDeflater deflater;
+  bool deflating = false;  // a sheet handed to the deflater, not yet written
+  bool deflatingRotated = false;
   void writeEnd();
 
   // Drawing.
@@ -163,6 +168,12 @@ struct PdfPageWriter::State {
   void drawPage();
   void drawLine(const LineRecord& line, std::size_t& nextRun, const std::vector<std::size_t>& order);
   void formFeed(const LineRecord& line, const FormFeedMark& mark, double baseline);
+  void moveToLine(double y);
+  void textFont(const std::string& name);
+  void endText();
+  bool textOpen = false;
+  long long lineAt = 0;     // the last line's baseline in thousandths
+  std::string currentFont;  // in the open text object
   double baseline(int row) const {
     const Pitch& p = canvas.defined();
     return p.uppos - p.linePitch * (row + 3);
@@ -218,19 +229,31 @@ void PdfPageWriter::State::beginSheet() {
   // defaults, as a PostScript page does.
 }
 
+// A sheet's content is deflated while the next sheet is made; the sheet
+// before it is written meanwhile, so that the file's order stays the
+// sheets' and at most two sheets are held.
 void PdfPageWriter::State::endSheet() {
   if (!sheetOpen) return;
   sheetOpen = false;
   canvas.reset();
+  writeDeflatedSheet();
+  deflater.start(canvas.take());
+  deflating = true;
+  deflatingRotated = sheetRotated;
+}
+
+void PdfPageWriter::State::writeDeflatedSheet() {
+  if (!deflating) return;
+  deflating = false;
   const int content = writer.reserve(), page = writer.reserve();
-  writer.stream(content, "", canvas.take());
+  writer.deflatedStream(content, "", deflater.finish());
   std::string dictionary = "<< /Type /Page /Parent " + std::to_string(pageTree) + " 0 R /MediaBox [0 0 ";
   appendNumber(dictionary, setup.width);
   dictionary += ' ';
   appendNumber(dictionary, setup.height);
   dictionary += "]";
   // A turned sheet is shown the way its text reads.
-  if (sheetRotated) dictionary += " /Rotate 90";
+  if (deflatingRotated) dictionary += " /Rotate 90";
   dictionary += " /Resources " + std::to_string(resources) + " 0 R /Contents " + std::to_string(content) + " 0 R >>";
   writer.object(page, dictionary);
   kids.push_back(page);
@@ -394,13 +417,9 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
                                     const std::vector<std::size_t>& order) {
   LatinFont* courier = latinFont(kCourierFiles[static_cast<int>(style.bodyFont)]);
   if (courier == nullptr) return;
-  const double base = baseline(line.row);
-  for (const FormFeedMark& mark : line.formFeeds) formFeed(line, mark, base);
   const bool hasRuns = nextRun < order.size() && runs[order[nextRun]].row == line.row;
   if (line.text.empty() && !hasRuns) return;
-  out() += "BT /" + courier->name + " 10 Tf 0 ";
-  number(base);
-  out() += "Td\n";
+  moveToLine(baseline(line.row));
   std::size_t at = 0;  // the column the text has reached
   for (; nextRun < order.size() && runs[order[nextRun]].row == line.row; ++nextRun) {
     const RunRecord& run = runs[order[nextRun]];
@@ -409,11 +428,11 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
       // The text up to the run; blanks where the text was cut short.
       std::string piece = line.text.substr(std::min(at, line.text.size()), start - std::min(at, line.text.size()));
       if (at + piece.size() < start) piece.append(start - at - piece.size(), ' ');
+      textFont(courier->name);
       showLatin(*courier, piece);
     }
     // Without the Japanese font the run is passed over (the document fails).
-    const bool shown = japaneseFont() != nullptr;
-    if (shown) out() += "/J 10 Tf\n";
+    if (japaneseFont() != nullptr) textFont("J");
     std::size_t characters = 0;
     int cells = 0;
     switch (run.font) {
@@ -446,12 +465,44 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
         break;
     }
     flushJapanese();
-    if (shown) out() += "/" + courier->name + " 10 Tf\n";
     if (run.font != JapaneseFont::Ucs2) cells = runCells(run, characters);
     at = start + static_cast<std::size_t>(cells);
   }
-  if (at < line.text.size()) showLatin(*courier, std::string_view(line.text).substr(at));
-  out() += "ET\n";
+  if (at < line.text.size()) {
+    textFont(courier->name);
+    showLatin(*courier, std::string_view(line.text).substr(at));
+  }
+}
+
+// The page's lines are one text object: each line starts where the one
+// before it did, moved down to its baseline (the steps in thousandths, so
+// that no rounding adds up), and a font is set only where it changes.
+void PdfPageWriter::State::moveToLine(double y) {
+  const long long at = std::llround(y * 1000);
+  if (!textOpen) {
+    out() += "BT\n0 ";
+    textOpen = true;
+    number(static_cast<double>(at) / 1000);
+  } else {
+    out() += "0 ";
+    number(static_cast<double>(at - lineAt) / 1000);
+  }
+  out() += "Td\n";
+  lineAt = at;
+}
+
+void PdfPageWriter::State::textFont(const std::string& name) {
+  if (name == currentFont) return;
+  currentFont = name;
+  out() += '/';
+  out() += name;
+  out() += " 10 Tf\n";
+}
+
+void PdfPageWriter::State::endText() {
+  if (textOpen) out() += "ET\n";
+  textOpen = false;
+  currentFont.clear();
 }
 
 void PdfPageWriter::State::drawPage() {
@@ -472,6 +523,9 @@ void PdfPageWriter::State::drawPage() {
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return runs[a].row != runs[b].row ? runs[a].row < runs[b].row : runs[a].column < runs[b].column;
   });
+  // The form-feed separators, outside the text object.
+  for (std::size_t i = 0; i < lineCountOnPage; ++i)
+    for (const FormFeedMark& mark : lines[i].formFeeds) formFeed(lines[i], mark, baseline(lines[i].row));
   std::size_t nextRun = 0;
   LineRecord empty;
   for (std::size_t i = 0; i < lineCountOnPage; ++i) {
@@ -487,6 +541,7 @@ void PdfPageWriter::State::drawPage() {
     empty.row = runs[order[nextRun]].row;
     drawLine(empty, nextRun, order);
   }
+  endText();
   lineCountOnPage = 0;
   runCountOnPage = 0;
   rules.clear();
@@ -495,6 +550,7 @@ void PdfPageWriter::State::drawPage() {
 void PdfPageWriter::State::writeEnd() {
   finished = true;
   if (sheetOpen) endSheet();
+  writeDeflatedSheet();
   std::string fonts;
   for (auto& [file, entry] : latin) {
     if (!entry.font) continue;
