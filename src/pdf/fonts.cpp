@@ -276,7 +276,8 @@ void SimpleFont::write(ObjectWriter& writer, int number) const {
     writer.stream(program, "/Subtype /Type1C", "");
   }
   const std::array<CodeName, 256>& names = standardNames();
-  std::string differences = "[" + std::to_string(first);
+  std::string differences = "[";
+  differences += std::to_string(first);
   std::string widths = "[";
   std::vector<std::pair<unsigned, std::uint32_t>> characters;
   for (int code = first; code <= last; ++code) {

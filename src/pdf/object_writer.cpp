@@ -2,10 +2,7 @@
 
 #include <zlib.h>
 
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 
 namespace tavox::pdf {
 
@@ -101,58 +98,6 @@ void ObjectWriter::finish(int catalog, int info) {
   table += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + std::to_string(catalog) +
            " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   put(table);
-}
-
-struct BackgroundDeflater::Worker {
-  Worker() : thread([this] { run(); }) {}
-  ~Worker() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      stopping = true;
-    }
-    changed.notify_all();
-    thread.join();
-  }
-  void run() {
-    ObjectWriter::Compressor compressor;
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      changed.wait(lock, [this] { return stopping || busy; });
-      if (stopping) return;
-      std::string data = std::move(input);
-      lock.unlock();
-      std::string result;
-      compressor.compress(data, result);
-      lock.lock();
-      output = std::move(result);
-      busy = false;
-      changed.notify_all();
-    }
-  }
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool busy = false;  // a piece handed over, its result not yet made
-  bool stopping = false;
-  std::string input, output;
-  std::thread thread;  // last: it starts once the rest is made
-};
-
-BackgroundDeflater::BackgroundDeflater() : worker_(std::make_unique<Worker>()) {}
-BackgroundDeflater::~BackgroundDeflater() = default;
-
-void BackgroundDeflater::start(std::string data) {
-  {
-    std::lock_guard<std::mutex> lock(worker_->mutex);
-    worker_->input = std::move(data);
-    worker_->busy = true;
-  }
-  worker_->changed.notify_all();
-}
-
-std::string BackgroundDeflater::finish() {
-  std::unique_lock<std::mutex> lock(worker_->mutex);
-  worker_->changed.wait(lock, [this] { return !worker_->busy; });
-  return std::move(worker_->output);
 }
 
 void putLiteral(std::string& out, std::string_view bytes) {

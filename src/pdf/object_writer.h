@@ -29,8 +29,6 @@ class ObjectWriter {
   void object(int number, std::string_view body);
   // A stream: `dictionary` holds the entries beyond /Length and /Filter.
   void stream(int number, std::string_view dictionary, std::string_view data);
-  // The same for data deflated already (by a BackgroundDeflater).
-  void deflatedStream(int number, std::string_view dictionary, std::string_view deflated);
   // The cross-reference table and the trailer: the file is whole.
   void finish(int catalog, int info);
 
@@ -40,6 +38,7 @@ class ObjectWriter {
  private:
   void put(std::string_view text);
   void begin(int number);
+  void deflatedStream(int number, std::string_view dictionary, std::string_view deflated);
 
   DocumentDestination& out_;
   std::uint64_t offset_ = 0;
@@ -47,24 +46,6 @@ class ObjectWriter {
   std::string deflated_;
   int error_ = 0;
   std::unique_ptr<Compressor> compressor_;
-};
-
-// Deflates one piece at a time on a thread of its own, so that a page is
-// compressed while the next is made. A piece is handed over, then its
-// result taken back, before the next is handed over.
-class BackgroundDeflater {
- public:
-  BackgroundDeflater();
-  ~BackgroundDeflater();
-  BackgroundDeflater(const BackgroundDeflater&) = delete;
-  BackgroundDeflater& operator=(const BackgroundDeflater&) = delete;
-  void start(std::string data);
-  // Waits for the piece started last; its deflated bytes.
-  std::string finish();
-
- private:
-  struct Worker;
-  std::unique_ptr<Worker> worker_;
 };
 
 // A PDF literal string body: "\", "(" and ")" escaped, CR written as \r so

@@ -144,10 +144,6 @@ struct PdfPageWriter::State {
   void beginDocument();
   void beginSheet();
   void endSheet();
-  void writeDeflatedSheet();
-  BackgroundDeflater deflater;
-  bool deflating = false;  // a sheet handed to the deflater, not yet written
-  bool deflatingRotated = false;
   void writeEnd();
 
   // Drawing.
@@ -229,31 +225,19 @@ void PdfPageWriter::State::beginSheet() {
   // defaults, as a PostScript page does.
 }
 
-// A sheet's content is deflated while the next sheet is made; the sheet
-// before it is written meanwhile, so that the file's order stays the
-// sheets' and at most two sheets are held.
 void PdfPageWriter::State::endSheet() {
   if (!sheetOpen) return;
   sheetOpen = false;
   canvas.reset();
-  writeDeflatedSheet();
-  deflater.start(canvas.take());
-  deflating = true;
-  deflatingRotated = sheetRotated;
-}
-
-void PdfPageWriter::State::writeDeflatedSheet() {
-  if (!deflating) return;
-  deflating = false;
   const int content = writer.reserve(), page = writer.reserve();
-  writer.deflatedStream(content, "", deflater.finish());
+  writer.stream(content, "", canvas.take());
   std::string dictionary = "<< /Type /Page /Parent " + std::to_string(pageTree) + " 0 R /MediaBox [0 0 ";
   appendNumber(dictionary, setup.width);
   dictionary += ' ';
   appendNumber(dictionary, setup.height);
   dictionary += "]";
   // A turned sheet is shown the way its text reads.
-  if (deflatingRotated) dictionary += " /Rotate 90";
+  if (sheetRotated) dictionary += " /Rotate 90";
   dictionary += " /Resources " + std::to_string(resources) + " 0 R /Contents " + std::to_string(content) + " 0 R >>";
   writer.object(page, dictionary);
   kids.push_back(page);
@@ -550,7 +534,6 @@ void PdfPageWriter::State::drawPage() {
 void PdfPageWriter::State::writeEnd() {
   finished = true;
   if (sheetOpen) endSheet();
-  writeDeflatedSheet();
   std::string fonts;
   for (auto& [file, entry] : latin) {
     if (!entry.font) continue;
