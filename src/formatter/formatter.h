@@ -28,7 +28,9 @@ struct FormatterHost {
   // command's way); the print job's log shows the banner alone.
   bool nameBadOption = false;
   // The writer the pages are described to, drawing into the run's
-  // document channel (empty: PostScript, the document tavox writes).
+  // document channel (empty, or giving none: PostScript, the document
+  // tavox writes). PostScript passed through from standard input goes to
+  // the channel as it is, whatever the writer.
   std::function<std::unique_ptr<PageWriter>(DocumentSink&)> pageWriter = {};
 };
 
