@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config libgtest-dev python3
   ghostscript fonts-ipafont-mincho fonts-ipafont-gothic poppler-utils poppler-data
-  fontconfig libfontconfig-dev
+  fontconfig libfontconfig-dev libharfbuzz-dev zlib1g-dev fonts-urw-base35 qpdf
   cups cups-client cups-ipp-utils libcups2-dev cups-filters dbus-daemon
   qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-tools-dev qt6-l10n-tools
-  dpkg-dev file lintian desktop-file-utils groff nsis
+  dpkg-dev file lintian desktop-file-utils groff nsis time
   clang-14 libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest
   librsvg2-bin icoutils xvfb xdotool imagemagick

@@ -14,6 +14,10 @@ std::unique_ptr<PdfDocument> PdfDocument::create(PaperSize, std::string& error) 
 
 PdfDocument::~PdfDocument() = default;
 
+std::function<std::unique_ptr<PageWriter>(DocumentSink&)> PdfDocument::pageWriter() { return {}; }
+
+int PdfDocument::pages() const { return 0; }
+
 bool PdfDocument::append(const char*, std::size_t, std::string& error) {
   error = "no PDF can be made on Windows";
   return false;

@@ -109,6 +109,7 @@ class JobDocument : public DocumentDestination {
   bool lost() const { return lost_; }
   int pages() const { return pages_.pages(); }
   bool written() const { return written_; }
+  PdfDocument* pdf() const { return pdf_; }
   const std::string& renderError() const { return renderError_; }
 
  private:
@@ -173,6 +174,8 @@ FormatterResult formatInto(JobDocument& job, const PrintJobRequest& request, con
   for (const std::string& file : files) vector.push_back(file.c_str());
   LogMessageDestination messages(log);
   FormatterHost host{job, messages, request.standardInputFd};
+  // For a queue that takes PDF the pages are written as PDF directly.
+  if (job.pdf() != nullptr) host.pageWriter = job.pdf()->pageWriter();
   return formatterMain(static_cast<int>(vector.size()), vector.data(), host);
 }
 
@@ -272,7 +275,8 @@ PrintJobResult runPrintJob(Spooler& spooler, const PrintJobRequest& request, con
   const FormatterResult formatted = writeDocument(job, request, ui, context.log);
   ui.restoreCursor();
   PrintJobResult result = resultOf(endJob(spool, pdf.get(), job, context), formatted);
-  result.pages = job.pages();
+  // A PDF written here counts its own pages; PostScript marks them.
+  result.pages = pdf != nullptr && pdf->pages() > 0 ? pdf->pages() : job.pages();
   return result;
 }
 

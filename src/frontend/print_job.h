@@ -63,7 +63,7 @@ struct PrintJobResult {
   bool fileFailed = false;     // a named file could not be printed (the rest may have been)
   std::string message;         // what the user is told: the failure, or where a queued job is
   bool pictureFailed = false;  // every file printed, but without the -b picture, which did not load
-  int pages = 0;               // the document's pages (its %%Page comments); 0: it marks none
+  int pages = 0;               // the document's pages (the PDF's, or its %%Page comments); 0: not known
   int jobId = 0;               // the spooler's number of the job; 0: none given
   bool ok() const { return status == JobStatus::printed && !fileFailed && !pictureFailed; }
 };

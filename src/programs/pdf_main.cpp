@@ -1,7 +1,9 @@
-// tavox-pdf: the document of a tavox job as a PDF. Takes the formatter's
-// options and files as tavox does (the options in TAVOX first), plus
-// "-o FILE" ("-" for standard output), "-paper NAME" and "-time-limit
-// SECONDS". Formatter messages and errors go to standard error.
+// tavox-pdf: the document of a tavox job as a PDF, written directly (a
+// PostScript input passed through goes to Ghostscript). Takes the
+// formatter's options and files as tavox does (the options in TAVOX first),
+// plus "-o FILE" ("-" for standard output), "-paper NAME" and "-time-limit
+// SECONDS" (Ghostscript's limit). Formatter messages and errors go to
+// standard error.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "base/output.h"
 #include "cli/cli.h"
 #include "formatter/formatter.h"
+#include "pdf/pdf.h"
 #include "render/render.h"
 
 namespace {
@@ -118,8 +121,8 @@ int main(int argc, char** argv) {
 
   tavox::FdMessageDestination messages(2);
   tavox::RenderOutcome outcome =
-      tavox::formatToPdf(static_cast<int>(formatterArguments.size()), formatterArguments.data(),
-                         output, options, messages, &control);
+      tavox::pdf::writePdf(static_cast<int>(formatterArguments.size()), formatterArguments.data(), output,
+                           options, messages, &control);
   activeControl = nullptr;
   if (caughtSignal) {
     ::signal(caughtSignal, SIG_DFL);

@@ -47,9 +47,25 @@ check() {
   python3 "$ACCEPTANCE_DIR/cells.py" "$doc.html" "$doc.pgm" "${@:2:5}" "$RES" "$RULE_ROWS" "$7" 2>&1
 }
 
+# check_pdf PDF EXPECTED XORIGIN DIVISOR LINES NUMBERWIDTH RULED: the same
+# for a PDF that tavox-pdf wrote: its text as poppler reads it, its picture
+# as Ghostscript draws it (poppler draws a thin stroke grey, lighter than
+# the ink the check looks for).
+check_pdf() {
+  local pdf=$1
+  pdftotext -bbox "$pdf" "$pdf.html"
+  "${GS[@]}" -sDEVICE=pgmraw -r"$RES" -o "$pdf.pgm" "$pdf" >/dev/null 2>&1
+  python3 "$ACCEPTANCE_DIR/cells.py" "$pdf.html" "$pdf.pgm" "${@:2:5}" "$RES" "$RULE_ROWS" "$7" 2>&1
+}
+
+# The PDF writer of tavox-pdf, when the script was given it (its second
+# argument): every grid case checks the PDF it writes as well.
+TAVOX_PDF=${2:-}
+
 # grid_case NAME INPUT EXPECTED "OPTIONS" XORIGIN DIVISOR LINES NUMBERWIDTH:
 # formats INPUT into $WORK/NAME.ps, which must render as one page showing
 # the grid of EXPECTED; with -k the caller's RULED rows replace their lines.
+# With tavox-pdf at hand, the PDF it writes of the same job must show it too.
 grid_case() {
   local name=$1 input=$2 expected=$3 opts=$4 doc="$WORK/$1.ps" ruled=0 out n
   # shellcheck disable=SC2086
@@ -65,6 +81,12 @@ grid_case() {
   esac
   out=$(check "$doc" "$WORK/$name.grid" "$5" "$6" "$7" "$8" "$ruled") ||
     fail "[$name] $(echo "$out" | sed '2,$s/^/    /')"
+  [ -n "$TAVOX_PDF" ] || return 0
+  # shellcheck disable=SC2086
+  "$TAVOX_PDF" $opts "$input" -o "$WORK/$name.direct.pdf" 2>"$WORK/$name.direct.msg" ||
+    { fail "[$name, PDF] $(cat "$WORK/$name.direct.msg")"; return; }
+  out=$(check_pdf "$WORK/$name.direct.pdf" "$WORK/$name.grid" "$5" "$6" "$7" "$8" "$ruled") ||
+    fail "[$name, PDF] $(echo "$out" | sed '2,$s/^/    /')"
 }
 
 finish() {

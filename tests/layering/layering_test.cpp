@@ -2,7 +2,7 @@
 // a layer down to the same or a lower one, never up, and each outside
 // library stays in the layer that owns it.
 //
-//   base  <  pages  <  decoding, kanji  <  postscript  <  formatter  <  render
+//   base  <  pages  <  decoding, kanji  <  postscript  <  formatter  <  render  <  pdf
 //         <  frontend  <  frontend/spool, frontend/winspool  <  frontend/qt  <  programs
 //
 // cli (the programs' --help, --version and options from the environment)
@@ -12,7 +12,8 @@
 // within a folder the files (a header and its source count as one) include
 // one another without a circle. The formatter core (base up to formatter)
 // uses the standard library and POSIX only. Qt belongs to frontend/qt, CUPS to
-// frontend/spool, Ghostscript and fontconfig to render; the programs may
+// frontend/spool, Ghostscript and fontconfig to render, HarfBuzz and zlib to
+// pdf; the programs may
 // use what their layers use. The spooler (frontend/spool) includes nothing
 // of render: the job renders, the spooler carries. Win32 belongs to the Windows half of the
 // system layer (base/*_windows.cpp), the front end's Windows files
@@ -41,8 +42,8 @@ struct Layer {
 // The longest matching folder decides: frontend/qt before frontend.
 constexpr Layer kLayers[] = {
     {"base", 0},      {"pages", 1},  {"cli", 2},      {"decoding", 2},       {"kanji", 2},
-    {"postscript", 3}, {"formatter", 4}, {"render", 5}, {"frontend", 6}, {"frontend/spool", 7},
-    {"frontend/winspool", 7}, {"frontend/qt", 8}, {"programs", 9},
+    {"postscript", 3}, {"formatter", 4}, {"render", 5}, {"pdf", 6}, {"frontend", 7}, {"frontend/spool", 8},
+    {"frontend/winspool", 8}, {"frontend/qt", 9}, {"programs", 10},
 };
 constexpr int kTopOfCore = 4;
 
@@ -103,6 +104,8 @@ const std::vector<Library>& libraries() {
       {"CUPS", std::regex("^cups/.*"), {"frontend/spool", "programs"}},
       {"Ghostscript", std::regex("^ghostscript/.*"), {"render", "programs"}},
       {"fontconfig", std::regex("^fontconfig/.*"), {"render", "programs"}},
+      {"HarfBuzz", std::regex("^hb(-[a-z-]+)?\\.h$"), {"pdf", "programs"}},
+      {"zlib", std::regex("^zlib\\.h$"), {"pdf", "programs"}},
   };
   return kLibraries;
 }
@@ -192,6 +195,15 @@ TEST(Layering, RuleTellsUpFromDown) {
       {"frontend/qt/a.cpp", "cups/cups.h", true, false},
       {"frontend/spool/a.cpp", "cups/cups.h", true, true},
       {"render/a.cpp", "ghostscript/iapi.h", true, true},
+      {"pdf/a.cpp", "render/japanese_font.h", false, true},
+      {"pdf/a.cpp", "formatter/formatter.h", false, true},
+      {"render/a.cpp", "pdf/pdf.h", false, false},
+      {"frontend/a.cpp", "pdf/pdf.h", false, true},
+      {"pdf/a.cpp", "hb-subset.h", true, true},
+      {"pdf/a.cpp", "zlib.h", true, true},
+      {"render/a.cpp", "hb.h", true, false},
+      {"frontend/a.cpp", "zlib.h", true, false},
+      {"pdf/a.cpp", "fontconfig/fontconfig.h", true, false},
       {"programs/a.cpp", "QApplication", true, true},
       {"frontend/a.cpp", "getopt.h", true, true},
       {"base/system_windows.cpp", "windows.h", true, true},

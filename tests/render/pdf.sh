@@ -177,16 +177,18 @@ exec 3>&-
 [ "$status" = 143 ] || fail "after SIGTERM: exit status $status, expected 143"
 [ -z "$(ls -A "$WORK/signal" "$WORK/signal-tmp" | grep -v ':$' | grep .)" ] || fail "files left after SIGTERM: $(ls -A "$WORK/signal" "$WORK/signal-tmp")"
 
-# A signal while Ghostscript renders (the formatter has handed over more
-# than one piece of the document, and waits for the rest): the same.
+# A signal while the PDF is being made (the formatter has handed over more
+# than one piece of the document, and waits for the rest; the PDF so far
+# stands in a file of the job's own beside the target): the same.
 mkdir -p "$WORK/signal2" "$WORK/signal2-tmp"
 mkfifo "$WORK/input2"
 TMPDIR=$WORK/signal2-tmp "$TAVOX_PDF" -o "$WORK/signal2/out.pdf" <"$WORK/input2" 2>/dev/null &
 pid=$!
 exec 3>"$WORK/input2"
 python3 -c 'print("a line of text to be rendered\n" * 20000, end="")' >&3
-for _ in $(seq 100); do [ -n "$(ls -A "$WORK/signal2-tmp")" ] && break; sleep 0.1; done
-[ -n "$(ls -A "$WORK/signal2-tmp")" ] || fail "no render under way before the signal"
+under_way() { ls -A "$WORK/signal2" "$WORK/signal2-tmp" | grep -v ':$' | grep -q .; }
+for _ in $(seq 100); do under_way && break; sleep 0.1; done
+under_way || fail "no PDF under way before the signal"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "base/descriptor_write.h"
 #include "formatter/formatter.h"
 #include "base/output.h"
+#include "pdf/pdf.h"
 
 namespace tavox::gui {
 
@@ -68,8 +70,10 @@ bool copyRange(int in, int out, std::uint64_t from, std::uint64_t to) {
 // The document's writes, noting whether every one reached the file.
 class CheckedFileDocument : public DocumentDestination {
  public:
-  explicit CheckedFileDocument(int fd) : fd_(fd) {}
+  CheckedFileDocument(int fd, const std::atomic<bool>& cancel) : fd_(fd), cancel_(cancel) {}
   int write(const char* data, std::size_t size) override {
+    // A cancel ends the formatter's run at its next write.
+    if (cancel_.load()) return ECANCELED;
     if (size > 0) wrote_ = true;
     if (ok_ && !writeAll(fd_, data, size)) {
       ok_ = false;
@@ -83,6 +87,7 @@ class CheckedFileDocument : public DocumentDestination {
 
  private:
   int fd_;
+  const std::atomic<bool>& cancel_;
   bool ok_ = true;
   bool wrote_ = false;
   int error_ = 0;
@@ -182,13 +187,24 @@ PreviewResult renderPreview(const PreviewJob& job, const PrivateDirectory& direc
     }
     std::vector<const char*> argv;
     for (const std::string& argument : job.arguments) argv.push_back(argument.c_str());
-    CheckedFileDocument out(fd.get());
+    CheckedFileDocument out(fd.get(), control.cancel);
     StringMessageDestination messages;
     // A job that names no file reads an empty input, never the terminal.
     Descriptor empty(job.standardInputFd < 0 ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1);
     FormatterHost host{out, messages, job.standardInputFd < 0 ? empty.get() : job.standardInputFd};
+    // The pages written as PDF directly, shown as soon as they are whole.
+    pdf::PdfResult written;
+    pdf::PdfSetup setup = pdf::setupFor(job.render.paper);
+    setup.onSheet = [&events](int done) {
+      if (events.progress) events.progress(done, 0);
+    };
+    host.pageWriter = pdf::pageWriterFactory(setup, written);
     formatterMain(static_cast<int>(argv.size()), argv.data(), host);
     result.messages = messages.text;
+    if (control.cancel) {
+      result.cancelled = true;
+      return result;
+    }
     if (!out.ok() || !fd.close()) {
       result.error = std::string("cannot write the document: ") + std::strerror(out.ok() ? errno : out.error());
       return result;
@@ -199,6 +215,19 @@ PreviewResult renderPreview(const PreviewJob& job, const PrivateDirectory& direc
       result.error = "Nothing to show: no file was formatted.";
       return result;
     }
+    if (written.ended) {
+      if (!written.error.empty()) {
+        result.error = written.error;
+        return result;
+      }
+      // Whole at once: the first pages are the whole document's.
+      if (events.firstPages) events.firstPages(document, written.sheets);
+      result.ok = true;
+      result.pdf = document;
+      result.pages = written.sheets;
+      return result;
+    }
+    // Otherwise the formatter passed PostScript through: Ghostscript renders it.
   }
   if (control.cancel) {
     result.cancelled = true;

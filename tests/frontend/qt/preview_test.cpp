@@ -25,6 +25,7 @@
 #include <fstream>
 
 #include "frontend/printer_destination.h"
+#include "pdf/pdf.h"
 #include "frontend/qt/preview_job.h"
 #include "frontend/qt/preview_render.h"
 #include "frontend/qt/preview_window.h"
@@ -196,7 +197,7 @@ class PreviewTest : public QObject {
     QCOMPARE(test::runFormatter(job.arguments).document, spooler_.bytes);
   }
 
-  // Opens on the first page; the pages are the renderer's PDF of the job;
+  // Opens on the first page; the pages are tavox-pdf's PDF of the job;
   // next, previous and the page number turn them.
   void opensOnTheFirstPageAndTurnsPages() {
     QPointer<PreviewWindow> window = preview("short.txt", 1010, "-utf8");
@@ -207,14 +208,14 @@ class PreviewTest : public QObject {
     QCOMPARE(formatterPages({"tavox", "-c80", "-utf8", path("short.txt")}), 3);
     QVERIFY2(window->statusText().contains(QRegularExpression("short.txt\\s+3 page")), qPrintable(window->statusText()));
 
-    // The renderer's own PDF of the same job.
+    // tavox-pdf's PDF of the same job.
     const QString reference = text(path("reference.pdf"));
     StringMessageDestination messages;
     const std::vector<std::string> args{"tavox", "-c80", "-utf8", path("short.txt")};
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     RenderOutcome outcome =
-        formatToPdf(int(argv.size()), argv.data(), reference.toStdString(), RenderOptions{}, messages);
+        pdf::writePdf(int(argv.size()), argv.data(), reference.toStdString(), RenderOptions{}, messages);
     QVERIFY2(outcome.ok, outcome.error.c_str());
     QCOMPARE(window->shownPages(), 3);
     QCOMPARE(pdfPages(reference), 3);
@@ -332,9 +333,8 @@ class PreviewTest : public QObject {
     QVERIFY2(logLines(*dialog_).last().startsWith("short.txt: printed on "), qPrintable(logLines(*dialog_).last()));
   }
 
-  // A long job: its first pages show before the whole is rendered, and they
-  // look as the whole's do; Cancel stops the render and leaves nothing to
-  // save.
+  // A long job: its pages are written as PDF directly, all of them at
+  // once, and the window opens on the first.
   void firstPagesOfALongJobComeFirst() {
     files_->write("long.txt", numberedText(500 * 78), test::kPinnedTime);
     const int pages = formatterPages({"tavox", "-c80", path("long.txt")});
@@ -349,13 +349,10 @@ class PreviewTest : public QObject {
     qint64 firstPageMs = -1;
     connect(window.data(), &PreviewWindow::firstPagesShown, this, [&] { firstPageMs = clock.elapsed(); });
     QTRY_VERIFY_WITH_TIMEOUT(firstPageMs >= 0, 30000);
-    QVERIFY(window->rendering());
     QCOMPARE(window->pageCount(), pages);
     QCOMPARE(window->findChild<QLabel*>("pageCount")->text(), QStringLiteral("of %1").arg(pages));
-    QVERIFY(window->shownPages() < pages);
-    QVERIFY(!window->findChild<QPushButton*>("save")->isEnabled());
-    QVERIFY(window->findChild<QProgressBar*>("progress")->isVisible());
     const QImage first = window->pageImage();
+    QVERIFY(inkIn(first) > 100);
     QTRY_VERIFY_WITH_TIMEOUT(window->complete(), 120000);
     qInfo("first page of a %d-page job shown after %lld ms; the whole after %lld ms", pages, firstPageMs,
           clock.elapsed());

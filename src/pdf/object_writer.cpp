@@ -1,0 +1,160 @@
+#include "pdf/object_writer.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+
+namespace tavox::pdf {
+
+struct ObjectWriter::Compressor {
+  Compressor() {
+    // The fastest level: text pages deflate to a sixth of their size with
+    // it, and the stronger levels take several times as long for a few per
+    // cent.
+    ready = deflateInit(&z, Z_BEST_SPEED) == Z_OK;
+  }
+  ~Compressor() {
+    if (ready) deflateEnd(&z);
+  }
+  // Appends `data` deflated (zlib format) to `out`.
+  void compress(std::string_view data, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + deflateBound(&z, static_cast<uLong>(data.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+    z.avail_out = static_cast<uInt>(out.size() - start);
+    deflate(&z, Z_FINISH);
+    out.resize(start + z.total_out);
+    deflateReset(&z);
+  }
+  z_stream z{};
+  bool ready = false;
+};
+
+ObjectWriter::ObjectWriter(DocumentDestination& out) : out_(out), compressor_(std::make_unique<Compressor>()) {
+  offsets_.push_back(0);
+}
+
+ObjectWriter::~ObjectWriter() = default;
+
+int ObjectWriter::reserve() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size() - 1);
+}
+
+void ObjectWriter::put(std::string_view text) {
+  if (offset_ == 0) {
+    // The file's header comes with its first object, not with the writer:
+    // a run that only passes PostScript through writes nothing of a PDF.
+    // The binary comment tells transfer programs the file is not text.
+    constexpr std::string_view kHeader = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    offset_ = kHeader.size();
+    error_ = out_.write(kHeader.data(), kHeader.size());
+  }
+  if (error_ != 0 || text.empty()) return;
+  error_ = out_.write(text.data(), text.size());
+  offset_ += text.size();
+}
+
+void ObjectWriter::begin(int number) {
+  put("");  // the header, before the first object's place is taken
+  offsets_[static_cast<std::size_t>(number)] = offset_;
+  char head[32];
+  int n = std::snprintf(head, sizeof head, "%d 0 obj\n", number);
+  put(std::string_view(head, static_cast<std::size_t>(n)));
+}
+
+void ObjectWriter::object(int number, std::string_view body) {
+  begin(number);
+  put(body);
+  put("\nendobj\n");
+}
+
+void ObjectWriter::stream(int number, std::string_view dictionary, std::string_view data) {
+  deflated_.clear();
+  compressor_->compress(data, deflated_);
+  deflatedStream(number, dictionary, deflated_);
+}
+
+void ObjectWriter::deflatedStream(int number, std::string_view dictionary, std::string_view deflated) {
+  begin(number);
+  std::string head = "<< /Length " + std::to_string(deflated.size()) + " /Filter /FlateDecode";
+  if (!dictionary.empty()) head.append(" ").append(dictionary);
+  head += " >>\nstream\n";
+  put(head);
+  put(deflated);
+  put("\nendstream\nendobj\n");
+}
+
+void ObjectWriter::finish(int catalog, int info) {
+  const std::uint64_t xref = offset_;
+  std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+  char entry[24];
+  for (std::size_t i = 1; i < offsets_.size(); ++i) {
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
+    table += entry;
+  }
+  table += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + std::to_string(catalog) +
+           " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  put(table);
+}
+
+void putLiteral(std::string& out, std::string_view bytes) {
+  for (char c : bytes) {
+    if (c == '\\' || c == '(' || c == ')') {
+      out += '\\';
+    } else if (c == '\r') {
+      out += "\\r";
+      continue;
+    }
+    out += c;
+  }
+}
+
+std::string textString(std::string_view utf8) {
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c >= 0x20;
+  if (ascii) {
+    std::string out = "(";
+    putLiteral(out, utf8);
+    return out + ")";
+  }
+  std::string out = "<FEFF";
+  char hex[8];
+  auto unit = [&](unsigned u) {
+    std::snprintf(hex, sizeof hex, "%04X", u);
+    out += hex;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    unsigned code = 0xFFFD;
+    std::size_t length = 1;
+    if (c < 0x80) {
+      code = c;
+    } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+      code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      length = 2;
+    } else if ((c & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+      code = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
+             (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+      length = 3;
+    } else if ((c & 0xF8) == 0xF0 && i + 3 < utf8.size()) {
+      code = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 12) |
+             ((static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu) << 6) |
+             (static_cast<unsigned char>(utf8[i + 3]) & 0x3Fu);
+      length = 4;
+    }
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      unit(0xD800 + (code >> 10));
+      unit(0xDC00 + (code & 0x3FF));
+    } else {
+      unit(code);
+    }
+    i += length;
+  }
+  return out + ">";
+}
+
+}  // namespace tavox::pdf
