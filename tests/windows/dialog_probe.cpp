@@ -6,6 +6,9 @@
 //                        every line of the log, one per line
 //   dialog_probe DESKTOP boxes   the text of each message box up, titled with the
 //                        caption, one per line
+//   dialog_probe DESKTOP place ID   where the control is on the screen:
+//                        LEFT TOP WIDTH HEIGHT (the dialog itself for 0)
+//   dialog_probe DESKTOP resize WIDTH HEIGHT   the dialog's window sized so
 //
 // DESKTOP is the name of the Wine desktop the dialog runs in. Status 1 when
 // the dialog is not found there.
@@ -55,7 +58,7 @@ BOOL CALLBACK collect(HWND window, LPARAM data) {
   GetClassNameW(window, className, 32);
   if (std::wcscmp(className, L"#32770") != 0 || tavox::utf16(windowText(window)) != found.title) return TRUE;
   if (GetDlgItem(window, kPrintId) != nullptr) found.dialog = window;
-  else if (IsWindowVisible(window)) found.boxes.push_back(window);
+  else found.boxes.push_back(window);  // (a window of another desktop never counts as visible)
   return TRUE;
 }
 
@@ -102,6 +105,16 @@ int wmain(int argc, wchar_t** argv) {
     print("no dialog");
     return 1;
   }
+  if (argc > 3 && std::wcscmp(argv[2], L"place") == 0) {
+    const int id = _wtoi(argv[3]);
+    RECT place;
+    if (!GetWindowRect(id == 0 ? found.dialog : GetDlgItem(found.dialog, id), &place)) return 1;
+    print(std::to_string(place.left) + " " + std::to_string(place.top) + " " + std::to_string(place.right - place.left) +
+          " " + std::to_string(place.bottom - place.top));
+    return 0;
+  }
+  if (argc > 4 && std::wcscmp(argv[2], L"resize") == 0)
+    return SetWindowPos(found.dialog, nullptr, 0, 0, _wtoi(argv[3]), _wtoi(argv[4]), SWP_NOMOVE | SWP_NOZORDER) ? 0 : 1;
   if (argc > 2 && std::wcscmp(argv[2], L"boxes") == 0) {
     for (HWND box : found.boxes) EnumChildWindows(box, printStatic, 0);
     return 0;

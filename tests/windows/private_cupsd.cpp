@@ -8,14 +8,46 @@
 // answers one line of standard input at a time:
 //   ended N   waits (20 s at most) until the queue has N jobs, all ended;
 //             answers "ended N", or "jobs K" with the count it has
-// and stops the server at the end of standard input. Status 1 when the
-// server does not start (the reason on standard error).
+// and stops the server at the end of standard input, or on SIGTERM or
+// SIGINT. Status 1 when the server does not start (the reason on standard
+// error).
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "cups_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
+
+// The next line of standard input; false at its end or once a stop is asked for.
+bool nextLine(std::string& pending, std::string& line) {
+  for (;;) {
+    const std::size_t end = pending.find('\n');
+    if (end != std::string::npos) {
+      line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      return true;
+    }
+    if (stopRequested) return false;
+    pollfd input{0, POLLIN, 0};
+    if (::poll(&input, 1, 100) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = ::read(0, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    pending.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using tavox::test::CupsServer;
@@ -25,6 +57,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string queue = argv[1];
+  struct sigaction stop {};
+  stop.sa_handler = requestStop;
+  ::sigaction(SIGTERM, &stop, nullptr);
+  ::sigaction(SIGINT, &stop, nullptr);
   CupsServer& server = cupsServer();
   if (!server.start()) {
     std::cerr << "private_cupsd: " << server.why() << "\n";
@@ -36,10 +72,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << server.server() << " " << received << std::endl;
-  std::string command;
-  std::size_t wanted = 0;
-  while (std::cin >> command >> wanted) {
-    if (command != "ended") continue;
+  std::string pending, line;
+  while (nextLine(pending, line)) {
+    std::istringstream words(line);
+    std::string command;
+    std::size_t wanted = 0;
+    if (!(words >> command >> wanted) || command != "ended") continue;
     for (int waited = 0; server.jobs(queue).size() < wanted && waited < 20000; waited += 50) ::usleep(50 * 1000);
     bool allEnded = true;
     for (const tavox::test::ReceivedJob& job : server.jobs(queue)) {
