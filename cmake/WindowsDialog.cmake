@@ -3,6 +3,10 @@
 # (built for the build machine with its own C++ compiler), icon 103 from
 # data/tavox.svg in the sizes Windows shows (rsvg-convert, icotool), and the
 # manifest; windres compiles them.
+# The dialog prints through the Windows spooler of the front end's build.
+if(NOT TARGET tavox_winspool)
+  return()
+endif()
 find_program(TAVOX_HOST_CXX NAMES c++ g++ REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(ICOTOOL icotool REQUIRED)
