@@ -162,8 +162,13 @@ bool modificationTime(int fd, std::time_t* when) {
   return true;
 }
 
-// The C library keeps the text in storage of the calling thread.
-std::string errorText(int error) { return std::strerror(error); }
+// The C library keeps the text in storage of the calling thread. Its table
+// stops before the errors added for POSIX: ECANCELED (a print job's
+// document stopped on the user's request) would be "Unknown error".
+std::string errorText(int error) {
+  if (error == ECANCELED) return "Operation canceled";
+  return std::strerror(error);
+}
 
 bool localTime(std::time_t when, std::tm* parts) { return ::localtime_s(parts, &when) == 0; }
 

@@ -218,11 +218,10 @@ int main(int argc, char** argv) {
     request.files.emplace_back(arguments[i]);
   }
   if (!directoryGiven) directory = currentDirectory();
-  // "C:\" stays the root of its drive; "C:\doc\" is "C:\doc".
-  while (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/') &&
-         !(directory.size() == 3 && directory[1] == ':'))
-    directory.pop_back();
-  if (directory.size() == 3 && directory[1] == ':') directory.pop_back();  // joined back with "\"
+  // Without its last separators, which the join puts back: "C:\doc\" is
+  // "C:\doc", "C:\" is "C:" and "\" is "" (the names then are "C:\a.txt"
+  // and "\a.txt").
+  while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
   request.layoutOption = layout->option;
   request.optionText = optionText;
   request.directory = directory;

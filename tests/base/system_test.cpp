@@ -57,6 +57,7 @@ TEST(System, ErrorsInTheSystemsWords) {
   EXPECT_EQ(system::errorText(ENOENT), "No such file or directory");
   EXPECT_EQ(system::errorText(ENOSPC), "No space left on device");
   EXPECT_EQ(system::errorText(EPIPE), "Broken pipe");
+  EXPECT_EQ(system::errorText(ECANCELED), "Operation canceled");
 }
 
 // The tests run with TZ=UTC.

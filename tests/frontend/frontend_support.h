@@ -60,6 +60,7 @@ class RecordingSpooler : public Spooler {
     format = request.format;
     a4Paper = request.a4Paper;
     cancel = request.cancel;
+    if (!refusal.empty()) return {nullptr, {SpoolFailure::Stage::refused, 0, refusal}};
     if (failStart) return {nullptr, {SpoolFailure::Stage::document, startError, "text for " + std::to_string(startError)}};
     return {std::make_unique<Job>(*this), {}};
   }
@@ -73,6 +74,7 @@ class RecordingSpooler : public Spooler {
 
   bool failOpen = false;
   bool failStart = false;
+  std::string refusal;  // the printer refuses the document, in these words
   long openError = 1801;
   long startError = 1804;
   std::vector<std::string> calls;

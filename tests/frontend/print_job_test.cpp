@@ -206,6 +206,19 @@ TEST_F(PrintJob, DocumentThatCannotBeStarted) {
   EXPECT_TRUE(job.log.empty());
 }
 
+TEST_F(PrintJob, PrinterThatRefusesTheDocumentSaysWhyInOneBox) {
+  request.fileText = "a.txt";
+  Job job;
+  job.spooler.refusal = "The printer 'Laser 1' was not sent anything: its driver does not take PostScript.";
+  run(job);
+  EXPECT_EQ(job.result.status, JobStatus::notOpened);
+  EXPECT_EQ(job.result.message, job.spooler.refusal);
+  EXPECT_EQ(job.spooler.calls, (V{"kind Laser 1", "open Laser 1 | a.txt"}));
+  EXPECT_EQ(job.boxes, V{job.spooler.refusal});
+  EXPECT_EQ(job.spooler.bytes, "");
+  EXPECT_TRUE(job.log.empty());
+}
+
 TEST_F(PrintJob, StringsAreLimitedAsTheDialogReadsThem) {
   printer.name = std::string(200, 'd');
   printer.uri = std::string(100, 'p');

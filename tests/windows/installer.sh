@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine: a silent install with /PATH puts
-# tavox.exe in Program Files and on the PATH and the dialog in the Start
-# menu, the installed command makes the Linux tavox's document, and a
-# silent uninstall takes away the programs, the Start-menu entry, the
-# registry entry and the PATH entry again.
+# tavox.exe and tavox-print.exe in Program Files and on the PATH and the
+# dialog in the Start menu, the installed command makes the Linux tavox's
+# document and the print command runs, and a silent uninstall takes away
+# the programs, the Start-menu entry, the registry entry and the PATH entry
+# again.
 # Usage: installer.sh SETUP_EXE LINUX_TAVOX   (the caller's WINEPREFIX, with
 # a wineserver running, is used)
 set -uo pipefail
@@ -44,6 +45,8 @@ touch -d '2001-06-07 12:34:56 UTC' small.txt
 wine cmd /c tavox.exe small.txt >windows.ps 2>windows.err || fail "the installed tavox.exe failed: status $?"
 cmp -s linux.ps windows.ps || fail "the installed tavox.exe made another document"
 cmp -s linux.err windows.err || fail "the installed tavox.exe said: $(cat windows.err)"
+version=$(wine cmd /c tavox-print.exe --version 2>&1 | tr -d '\r')
+[ "$version" = "tavox-print 4.06" ] || fail "the installed tavox-print.exe said: $version"
 
 # The uninstaller hands over to a copy of itself and returns at once.
 wine "C:\\Program Files\\tavox\\uninstall.exe" /S || fail "the silent uninstall failed: status $?"

@@ -5,10 +5,13 @@
 // arrives); the Windows build runs it with the paths of its programs in
 // TAVOX_PRINT_EXE and TAVOX_EXE (and its spooler's test program in
 // TAVOX_WINSPOOL_TESTS), in the Wine prefix of WINEPREFIX.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,9 +67,10 @@ struct WineRun {
   std::string out, err;
 };
 
-// A Windows program under Wine, its exit status as the program gave it.
-WineRun wine(const std::string& exe, const V& arguments) {
-  V argv = {"wine", exe};
+// A Windows program under Wine, its exit status as the program gave it;
+// standard input from `input` when given.
+WineRun wine(const std::string& exe, const V& arguments, const std::string& input = "") {
+  V argv = input.empty() ? V{"wine", exe} : V{"bash", "-c", "exec \"$@\" < \"$0\"", input, "wine", exe};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   Child child(argv, {"CUPS_SERVER=" + cupsServer().server()});
   const int status = child.wait(120000);
@@ -97,20 +101,28 @@ class WinePrint : public ::testing::Test {
 };
 
 TEST_F(WinePrint, JobsArriveAsTavoxWritesThem) {
+  // What the queue must receive: what tavox.exe writes for the file given
+  // these options, or for the file on standard input (PostScript, which it
+  // copies through), or the file's bytes with LF line ends.
+  enum class Expected { formatted, copiedThrough, lineEndsMadeLf };
   struct Case {
     const char* what;
-    V printOptions;      // before the file argument
-    std::string name;    // the file, in the job directory
+    V printOptions;        // before the file argument
+    std::string name;      // the file, in the job directory
     std::string bytes;
     std::string argument;  // what tavox-print.exe is given: a name or a pattern
-    V tavoxOptions;      // what tavox.exe makes the same document with; none: `bytes` with LF line ends
+    Expected expected;
+    V tavoxOptions;
   };
+  const std::string postScript =
+      "%!PS-Adobe-3.0\n/Courier findfont 12 scalefont setfont\n72 720 moveto (pass) show\nshowpage\n";
   const std::vector<Case> cases = {
       {"a Japanese file found by a wildcard, -c80 -k", {"-f", "-c80", "-o", "-k"}, "日本語のメモ.txt",
-       "日本語のテキスト、半角ｶﾀｶﾅ\n┌──┬──┐\n│表│罫│\n└──┴──┘\n", "日本語*.txt", {"-c80", "-k"}},
-      {"PostScript passed through, its CR LF made LF", {"-f", "PostScript File"}, "page.ps",
-       "%!PS-Adobe-3.0\r\n/Courier findfont 12 scalefont setfont\r\n72 720 moveto (pass) show\r\nshowpage\r\n",
-       "page.ps", {}},
+       "日本語のテキスト、半角ｶﾀｶﾅ\n┌──┬──┐\n│表│罫│\n└──┴──┘\n", "日本語*.txt", Expected::formatted, {"-c80", "-k"}},
+      {"PostScript passed through", {"-f", "PostScript File"}, "page.ps", postScript, "page.ps", Expected::copiedThrough,
+       {}},
+      {"PostScript passed through, its CR LF made LF", {"-f", "7"}, "dos.ps",
+       std::regex_replace(postScript, std::regex("\n"), "\r\n"), "dos.ps", Expected::lineEndsMadeLf, {}},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -125,10 +137,10 @@ TEST_F(WinePrint, JobsArriveAsTavoxWritesThem) {
     const WineRun print = wine(printExe, arguments);
     EXPECT_EQ(print.status, 0) << print.err;
     std::string expected = std::regex_replace(c.bytes, std::regex("\r\n"), "\n");
-    if (!c.tavoxOptions.empty()) {
+    if (c.expected != Expected::lineEndsMadeLf) {
       V tavoxArguments = c.tavoxOptions;
-      tavoxArguments.push_back(windowsDir + "\\" + c.name);
-      const WineRun document = wine(tavoxExe, tavoxArguments);
+      if (c.expected == Expected::formatted) tavoxArguments.push_back(windowsDir + "\\" + c.name);
+      const WineRun document = wine(tavoxExe, tavoxArguments, c.expected == Expected::copiedThrough ? file : "");
       ASSERT_EQ(document.status, 0) << document.err;
       expected = document.out;
     }
@@ -210,7 +222,7 @@ TEST_F(WinePrint, ListsThePrintersAndPrintsOnTheDefault) {
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_NE(list.out.find("* " + queue + "\t"), std::string::npos) << list.out;
   dir.write("a.txt", "text\n", kPinnedTime);
-  const WineRun print = wine(printExe, {"-d", windowsDir, "a.txt"});
+  const WineRun print = wine(printExe, {"-d", windowsDir + "\\", "a.txt"});  // a last separator is no matter
   EXPECT_EQ(print.status, 0) << print.err;
   const WineRun document = wine(tavoxExe, {windowsDir + "\\a.txt"});
   EXPECT_TRUE(received(queue, out) == document.out);
@@ -232,6 +244,34 @@ TEST_F(WinePrint, JobsGivenUpOnTheSpoolerLeaveNothing) {
   const std::vector<ReceivedJob> jobs = cupsServer().jobs(queue);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].title, "kept");
+}
+
+// Ctrl+C while the job runs (SIGINT, which Wine hands the program as
+// CTRL_C_EVENT; the formatter waits for standard input, a FIFO): the job is
+// cancelled on the spooler and nothing of it arrives.
+TEST_F(WinePrintFailures, AnInterruptedJobIsCancelled) {
+  const std::string queue = queueName("q");
+  const std::string out = cupsServer().addCopyQueue(queue);
+  ASSERT_FALSE(out.empty());
+  const std::string fifo = dir.path() + "/input";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A pattern that matches nothing: the formatter reads standard input.
+  Child child({"bash", "-c", "exec wine \"$0\" -P \"$1\" '*.none' < \"$2\"", printExe, queue, fifo},
+              {"CUPS_SERVER=" + cupsServer().server()});
+  const int writer = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "some text\n", 10), 10);
+  // The job is open once its log line is out.
+  for (int waited = 0; child.out().empty() && waited < 60000; waited += 50) ::usleep(50 * 1000);
+  ASSERT_EQ(child.out(), "tavox -c120 *.none\n");
+  child.signal(SIGINT);
+  ::sleep(2);  // Wine's console thread sets the flag; the text written after it is not printed
+  ASSERT_EQ(::write(writer, "more text\n", 10), 10);
+  ::close(writer);
+  const int status = child.wait(60000);
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(child.err(), "tavox-print: the job was cancelled\n");
+  expectOnlyTheGoodJob(queue, out);
 }
 
 }  // namespace
