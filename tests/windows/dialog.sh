@@ -10,7 +10,8 @@
 # file name, a format click stored in the registry at once, a wrong option
 # refused before any job, Enter printing the typed file through Wine's
 # spooler onto the raw queue of a private cupsd byte for byte as tavox.exe
-# writes the document, the option stored at Exit (both read back with
+# writes the document, another printer chosen in the print-setup dialog
+# and printed on, the option stored at Exit (both read back with
 # `wine reg export`), the settings back at the next start, the log alone
 # following the window's size, and Esc, Exit and the close box ending it.
 # Usage: dialog.sh TAVOX_GUI_EXE DIALOG_RC SCREENSHOT DIALOG_PROBE TAVOX_EXE PRIVATE_CUPSD
@@ -152,9 +153,10 @@ settings() {
     iconv -f UTF-16 -t UTF-8 "$WORK/settings.reg" | tr -d '\r' | grep '^"'
 }
 
-# The raw queue the dialog prints on, the default printer of Wine's
-# spooler through CUPS_SERVER.
+# The raw queues the dialog prints on, the first the default printer of
+# Wine's spooler through CUPS_SERVER, the other chosen in the dialog.
 queue=tavox_dialog
+other=tavox_dialog_next
 if [ "$(id -u)" -ne 0 ]; then
   echo "the print through a private cupsd is left out: its backend runs as root (CI runs as root)"
 elif [ -z "$CUPSD" ]; then
@@ -162,22 +164,23 @@ elif [ -z "$CUPSD" ]; then
 else
   mkfifo "$WORK/cupsd.in"
   exec 7<>"$WORK/cupsd.in"
-  "$CUPSD" "$queue" <"$WORK/cupsd.in" >"$WORK/cupsd.out" 2>"$WORK/cupsd.err" &
+  "$CUPSD" "$queue" "$other" <"$WORK/cupsd.in" >"$WORK/cupsd.out" 2>"$WORK/cupsd.err" &
   cupsd=$!
   for _ in $(seq 1 300); do
     [ -s "$WORK/cupsd.out" ] && break
     kill -0 "$cupsd" 2>/dev/null || break
     sleep 0.1
   done
-  read -r server received <"$WORK/cupsd.out"
+  read -r server received received_other <"$WORK/cupsd.out"
   [ -n "${received:-}" ] || fail "the private cupsd did not start: $(cat "$WORK/cupsd.err")"
   export CUPS_SERVER=$server
 fi
-# The answer of the private cupsd once it has $1 ended jobs.
+# The answer of the private cupsd once queue $2 (the default when none is
+# named) has $1 ended jobs.
 jobs_ended() {
   local before
   before=$(wc -l <"$WORK/cupsd.out")
-  echo "ended $1" >&7
+  echo "ended $1 ${2:-}" >&7
   for _ in $(seq 1 300); do
     [ "$(wc -l <"$WORK/cupsd.out")" -gt "$before" ] && break
     sleep 0.1
@@ -250,6 +253,26 @@ if [ -n "$window" ]; then
     (cd "$WORK" && wine "$TAVOX" -y2 -nl notes.txt >expected.ps 2>/dev/null) || fail "tavox.exe failed"
     cmp -s "$WORK/expected.ps" "$received" ||
       fail "the queue received $(wc -c <"$received") bytes, not tavox.exe's document of $(wc -c <"$WORK/expected.ps")"
+
+    # Another printer, the next of the print-setup dialog's list: the label
+    # shows it and the next Print goes there.
+    click 1003
+    setup=$(timeout 30 xdotool search --sync --name '^Print Setup$' 2>/dev/null | head -n1)
+    [ -n "$setup" ] || fail "no print-setup dialog"
+    xdotool key Down
+    sleep 0.5  # the list takes its choice before OK reads it
+    xdotool key Return
+    for _ in $(seq 1 100); do
+      probe state >"$WORK/shown.txt" && grep -q "^printer $other (.*) on " "$WORK/shown.txt" && break
+      sleep 0.2
+    done
+    grep -q "^printer $other (.*) on " "$WORK/shown.txt" ||
+      fail "the printer chosen: $(grep '^printer' "$WORK/shown.txt")"
+    click 1000
+    shows "log The job notes.txt was printed on $other." || fail "not printed on $other: $(tail -n4 "$WORK/shown.txt")"
+    [ "$(jobs_ended 1 "$other")" = "ended 1" ] || fail "$other has no one ended job"
+    cmp -s "$WORK/expected.ps" "$received_other" || fail "$other did not receive tavox.exe's document"
+    [ "$(jobs_ended 1)" = "ended 1" ] || fail "a second job on $queue"
   fi
 
   # Only the log follows the window's size.
@@ -299,4 +322,5 @@ if [ "$failures" -ne 0 ]; then
 fi
 echo "the dialog has the table's $(echo "$found" | wc -w) controls, starts with the defaults and the usage banner," \
   "keeps its settings in the registry, refuses a wrong option before a job, prints byte for byte through the" \
-  "spooler, follows its size with the log alone, and ends by Esc, Exit and the close box"
+  "spooler on the default printer and on one chosen in the print-setup dialog, follows its size with the log" \
+  "alone, and ends by Esc, Exit and the close box"

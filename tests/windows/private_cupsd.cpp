@@ -1,12 +1,14 @@
 // A private cupsd for the tests of the Windows programs that are not
 // GoogleTest programs (tests/windows/dialog.sh): the test support's
-// server with one raw queue that keeps what it receives, made the default.
+// server with raw queues that keep what they receive, the first made the
+// default.
 //
-//   private_cupsd QUEUE
+//   private_cupsd QUEUE [QUEUE...]
 //
-// Prints "localhost:PORT RECEIVED-FILE" once the queue takes jobs, then
+// Prints "localhost:PORT RECEIVED-FILE" (the first queue's) once the
+// queues take jobs, then
 // answers one line of standard input at a time:
-//   ended N   waits (20 s at most) until the queue has N jobs, all ended;
+//   ended N   waits (20 s at most) until the first queue has N jobs, all ended;
 //             answers "ended N", or "jobs K" with the count it has
 // and stops the server at the end of standard input, or on SIGTERM or
 // SIGINT. Status 1 when the server does not start (the reason on standard
@@ -52,11 +54,10 @@ bool nextLine(std::string& pending, std::string& line) {
 int main(int argc, char** argv) {
   using tavox::test::CupsServer;
   using tavox::test::cupsServer;
-  if (argc != 2) {
-    std::cerr << "usage: private_cupsd QUEUE\n";
+  if (argc < 2) {
+    std::cerr << "usage: private_cupsd QUEUE [QUEUE...]\n";
     return 2;
   }
-  const std::string queue = argv[1];
   struct sigaction stop {};
   stop.sa_handler = requestStop;
   ::sigaction(SIGTERM, &stop, nullptr);
@@ -66,18 +67,28 @@ int main(int argc, char** argv) {
     std::cerr << "private_cupsd: " << server.why() << "\n";
     return 1;
   }
-  const std::string received = server.addCopyQueue(queue);
-  if (received.empty() || !server.makeDefault(queue)) {
-    std::cerr << "private_cupsd: cannot add the queue " << queue << "\n" << server.errorLog();
+  const std::string received = server.addCopyQueue(argv[1]);
+  if (received.empty() || !server.makeDefault(argv[1])) {
+    std::cerr << "private_cupsd: cannot add the queue " << argv[1] << "\n" << server.errorLog();
     return 1;
   }
-  std::cout << server.server() << " " << received << std::endl;
+  std::string files = received;
+  for (int i = 2; i < argc; ++i) {
+    const std::string other = server.addCopyQueue(argv[i]);
+    if (other.empty()) {
+      std::cerr << "private_cupsd: cannot add the queue " << argv[i] << "\n" << server.errorLog();
+      return 1;
+    }
+    files += " " + other;
+  }
+  std::cout << server.server() << " " << files << std::endl;
   std::string pending, line;
   while (nextLine(pending, line)) {
     std::istringstream words(line);
-    std::string command;
+    std::string command, queue = argv[1];
     std::size_t wanted = 0;
     if (!(words >> command >> wanted) || command != "ended") continue;
+    if (std::string named; words >> named) queue = named;
     for (int waited = 0; server.jobs(queue).size() < wanted && waited < 20000; waited += 50) ::usleep(50 * 1000);
     bool allEnded = true;
     for (const tavox::test::ReceivedJob& job : server.jobs(queue)) {

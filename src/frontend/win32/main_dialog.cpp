@@ -148,8 +148,9 @@ void MainDialog::initialise(HWND dialog) {
 }
 
 void MainDialog::placeLog() {
+  if (dialog_ == nullptr) return;  // a size before the initialisation
   HWND list = GetDlgItem(dialog_, kLogId);
-  if (dialog_ == nullptr || list == nullptr) return;
+  if (list == nullptr) return;
   // The list's top as the template places it, at the dialog's present
   // font and DPI.
   RECT top{0, findControl(kLogId)->y, 0, 0};
