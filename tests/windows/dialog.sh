@@ -11,7 +11,7 @@
 # refused before any job, Enter printing the typed file through Wine's
 # spooler onto the raw queue of a private cupsd byte for byte as tavox.exe
 # writes the document, another printer chosen in the print-setup dialog
-# and printed on, the option stored at Exit (both read back with
+# and printed on, two files picked with Select File, the option stored at Exit (both read back with
 # `wine reg export`), the settings back at the next start, the log alone
 # following the window's size, and Esc, Exit and the close box ending it.
 # Usage: dialog.sh TAVOX_GUI_EXE DIALOG_RC SCREENSHOT DIALOG_PROBE TAVOX_EXE PRIVATE_CUPSD
@@ -301,6 +301,23 @@ start_dialog
 if [ -n "$window" ]; then
   shows "option -nl" || fail "the option is not back: $(grep '^option' "$WORK/shown.txt")"
   grep -qxF "format 1016" "$WORK/shown.txt" || fail "the format is not back: $(grep '^format' "$WORK/shown.txt")"
+  # Two files picked in a folder of the job directory with Select File: the
+  # frame shows the folder, the field the names, the one with a blank as
+  # the pattern that the blank-separated field can carry.
+  mkdir -p "$WORK/sub"
+  printf 'a\n' >"$WORK/sub/my notes.txt"
+  printf 'b\n' >"$WORK/sub/b.txt"
+  click 1002
+  chooser=$(timeout 30 xdotool search --sync --name '^Open$' 2>/dev/null | head -n1)
+  [ -n "$chooser" ] || fail "no open-file dialog"
+  xdotool type --delay 30 -- "sub"
+  xdotool key Return
+  sleep 1  # the folder opens before the names are typed
+  xdotool type --delay 30 -- '"my notes.txt" "b.txt"'
+  xdotool key Return
+  shows "files my?notes.txt b.txt" || fail "the files chosen: $(grep '^files' "$WORK/shown.txt")"
+  grep -qxF "directory $(winepath -w "$WORK/sub")" "$WORK/shown.txt" ||
+    fail "the folder chosen: $(grep '^directory' "$WORK/shown.txt")"
   type_into 1007 -k option
   xdotool key Escape
   ended || fail "Esc did not end the dialog"
@@ -322,5 +339,6 @@ if [ "$failures" -ne 0 ]; then
 fi
 echo "the dialog has the table's $(echo "$found" | wc -w) controls, starts with the defaults and the usage banner," \
   "keeps its settings in the registry, refuses a wrong option before a job, prints byte for byte through the" \
-  "spooler on the default printer and on one chosen in the print-setup dialog, follows its size with the log" \
+  "spooler on the default printer and on one chosen in the print-setup dialog, takes files picked with Select" \
+  "File, follows its size with the log" \
   "alone, and ends by Esc, Exit and the close box"
