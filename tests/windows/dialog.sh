@@ -206,6 +206,8 @@ if [ -n "$window" ]; then
   [ -z "$cupsd" ] || grep -q "^printer $queue (.*) on " "$WORK/shown.txt" ||
     fail "the printer label: $(grep '^printer' "$WORK/shown.txt")"
   [ -z "$(settings)" ] || fail "settings stored at the start: $(settings)"
+  limit=$(sed -n 's/^files limit //p' "$WORK/shown.txt")
+  [ "${limit:-0}" -gt 1000000 ] || fail "the file-name field takes only ${limit:-?} characters"
 
   read -r width height < <(sed -nE 's/^dialog .* client ([0-9]+)x([0-9]+)$/\1 \2/p' "$WORK/check.txt")
   [ "$WIDTH" -ge "${width:-1}" ] && [ "$HEIGHT" -gt "${height:-1}" ] ||

@@ -1,7 +1,8 @@
 // Reads the running Windows dialog from outside, for the dialog's test
 // (tests/windows/dialog.sh drives it with xdotool; this says what it shows):
 //
-//   dialog_probe DESKTOP state   the checked format, the option and file-name fields,
+//   dialog_probe DESKTOP state   the checked format, the option and file-name fields
+//                        (and how many characters the latter takes),
 //                        the file-name frame's caption, the printer label and
 //                        every line of the log, one per line
 //   dialog_probe DESKTOP boxes   the text of each message box up, titled with the
@@ -77,6 +78,9 @@ int state(HWND dialog) {
   print("format " + format);
   print("option " + windowText(GetDlgItem(dialog, kOptionId)));
   print("files " + windowText(GetDlgItem(dialog, kFileNameId)));
+  DWORD_PTR limit = 0;
+  SendMessageTimeoutW(GetDlgItem(dialog, kFileNameId), EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 5000, &limit);
+  print("files limit " + std::to_string(limit));
   print("directory " + windowText(GetDlgItem(dialog, kFileNameGroupId)));
   print("printer " + windowText(GetDlgItem(dialog, kPrinterLabelId)));
   print("print button " + windowText(GetDlgItem(dialog, kPrintId)));
