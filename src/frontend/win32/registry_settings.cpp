@@ -4,9 +4,9 @@
 
 namespace tavox::win32 {
 
-RegistrySettings::RegistrySettings() {
+RegistrySettings::RegistrySettings(const wchar_t* path) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                       &key, nullptr) == ERROR_SUCCESS)
     key_ = key;
 }

@@ -17,8 +17,9 @@ inline constexpr const char* kSettingsKeyName = "HKEY_CURRENT_USER\\Software\\Or
 
 class RegistrySettings {
  public:
-  // Opens the key, creating it when missing; isOpen() says whether it could be.
-  RegistrySettings();
+  // Opens the key (under HKEY_CURRENT_USER), creating it when missing;
+  // isOpen() says whether it could be.
+  explicit RegistrySettings(const wchar_t* key = kSettingsKey);
   ~RegistrySettings() { close(); }
   RegistrySettings(const RegistrySettings&) = delete;
   RegistrySettings& operator=(const RegistrySettings&) = delete;
