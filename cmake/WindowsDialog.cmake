@@ -3,6 +3,10 @@
 # (built for the build machine with its own C++ compiler), icon 103 from
 # data/tavox.svg in the sizes Windows shows (rsvg-convert, icotool), and the
 # manifest; windres compiles them.
+# The dialog prints through the Windows spooler of the front end's build.
+if(NOT TARGET tavox_winspool)
+  return()
+endif()
 find_program(TAVOX_HOST_CXX NAMES c++ g++ REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(ICOTOOL icotool REQUIRED)
@@ -57,8 +61,16 @@ add_custom_command(OUTPUT ${gui_resources}/tavox-gui-resources.o
   COMMENT "Compiling tavox-gui.exe's resources"
   VERBATIM)
 
+# The dialog's pieces: settings, log, choosers, the worker job, the dialog.
+set(win32_dir ${PROJECT_SOURCE_DIR}/src/frontend/win32)
+add_library(tavox_win32 STATIC ${win32_dir}/registry_settings.cpp ${win32_dir}/list_box_log.cpp
+  ${win32_dir}/message_boxes.cpp ${win32_dir}/file_chooser.cpp ${win32_dir}/printer_chooser.cpp
+  ${win32_dir}/worker_job.cpp ${win32_dir}/main_dialog.cpp)
+target_link_libraries(tavox_win32 PUBLIC tavox_winspool tavox_dialog_template comdlg32 comctl32)
+target_compile_definitions(tavox_win32 PUBLIC UNICODE _UNICODE)
+
 add_executable(tavox-gui WIN32 ${PROJECT_SOURCE_DIR}/src/programs/tavox_gui_windows.cpp
   ${gui_resources}/tavox-gui-resources.o)
-target_link_libraries(tavox-gui PRIVATE tavox_dialog_template comctl32)
+target_link_libraries(tavox-gui PRIVATE tavox_win32)
 target_link_options(tavox-gui PRIVATE -municode)
 target_compile_definitions(tavox-gui PRIVATE UNICODE _UNICODE)

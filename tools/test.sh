@@ -32,7 +32,8 @@ ninja -C build-portable
 # arguments before the program sees them. The dialog's test
 # (tests/windows/dialog.sh) starts an X server of its own (Xvfb); the print
 # test (the Linux build's wine_print_tests) a private cupsd, whose queues
-# Wine's spooler lists.
+# Wine's spooler lists, and the dialog's test prints through one too (the
+# Linux build's private_cupsd).
 (
   export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -46,7 +47,8 @@ ninja -C build-portable
   cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGTEST_SOURCE_DIR=/usr/src/googletest \
     -DTAVOX_FRONTEND=ON -DTAVOX_RENDER=OFF -DTAVOX_LINUX_TAVOX="$PWD/build/tavox" \
-    -DTAVOX_WINE_PRINT_TESTS="$PWD/build/tests/frontend/wine_print_tests" >/dev/null
+    -DTAVOX_WINE_PRINT_TESTS="$PWD/build/tests/frontend/wine_print_tests" \
+    -DTAVOX_PRIVATE_CUPSD="$PWD/build/tests/frontend/private_cupsd" >/dev/null
   ninja -C build-windows
   cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 300
 )

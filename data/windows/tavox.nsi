@@ -1,7 +1,9 @@
-; The Windows installer of tavox: the programs in Program Files, on the
-; PATH when asked (the component page, or /PATH with a silent /S), and an
-; uninstaller that takes away everything the installer put there.
-; makensis -DVERSION=4.06 -DSTAGE=DIR -DOUTFILE=FILE tavox.nsi
+; The Windows installer of tavox: the programs in Program Files, the
+; dialog in the Start menu (for every user), on the PATH when asked (the
+; component page, or /PATH with a silent /S), and an uninstaller that takes
+; away everything the installer put there.
+; makensis -DVERSION=4.06 -DSTAGE=DIR -DOUTFILE=FILE [-DPRINT_PROGRAM]
+;          [-DGUI_PROGRAM -DICON=tavox.ico] tavox.nsi
 Unicode true
 ; A 64-bit installer: 64-bit Windows runs it as it is, and so does a Wine
 ; without its 32-bit half.
@@ -22,6 +24,10 @@ ${UnStrRep}
 !define /math PATH_ROOM ${NSIS_MAX_STRLEN} - 262
 
 Name "tavox ${VERSION}"
+!ifdef ICON
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+!endif
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\tavox"
 RequestExecutionLevel admin
@@ -38,6 +44,13 @@ Section "tavox (the formatter)" SectionPrograms
   File "${STAGE}\tavox.exe"
 !ifdef PRINT_PROGRAM
   File "${STAGE}\tavox-print.exe"
+!endif
+!ifdef GUI_PROGRAM
+  File "${STAGE}\tavox-gui.exe"
+  SetShellVarContext all
+  CreateShortCut "$SMPROGRAMS\tavox.lnk" "$INSTDIR\tavox-gui.exe" "" "$INSTDIR\tavox-gui.exe" 0 SW_SHOWNORMAL "" \
+    "Print text files, ASCII and Japanese, on a PostScript printer"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tavox-gui.exe,0"
 !endif
   File "${STAGE}\README.md"
   File "${STAGE}\COPYRIGHT.txt"
@@ -100,6 +113,9 @@ Section "Uninstall"
   ${EndIf}
   Delete "$INSTDIR\tavox.exe"
   Delete "$INSTDIR\tavox-print.exe"
+  Delete "$INSTDIR\tavox-gui.exe"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\tavox.lnk"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\COPYRIGHT.txt"
   Delete "$INSTDIR\uninstall.exe"

@@ -1,6 +1,6 @@
 // tavox-gui.exe: the dialog for Windows, made from dialog template 101 (the
-// resource generated from the dialog's table) with icon 103. For now the
-// window alone: Exit, Esc and the close box end it.
+// resource generated from the dialog's table) with icon 103; its jobs go
+// to the Windows spooler (frontend/win32/main_dialog.h).
 //
 // tavox-gui.exe --check-template creates the dialog without showing it
 // and lists every control of the table as the dialog has it (id, window
@@ -13,41 +13,21 @@
 
 #include <cstring>
 #include <cwchar>
-#include <tuple>
 #include <string>
 
 #include "frontend/dialog_template.h"
+#include "frontend/win32/main_dialog.h"
+#include "frontend/winspool/winspool_spooler.h"
 
 namespace {
 
 using namespace tavox::gui;
 
-// The icon in the sizes the title bar and the task switcher use; the
-// window's own, so that message boxes keep theirs.
-void setWindowIcon(HWND dialog) {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  for (auto [which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
-    auto icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kWindowIconId), IMAGE_ICON,
-                                              GetSystemMetrics(width), GetSystemMetrics(height), LR_SHARED));
-    if (icon != nullptr) SendMessageW(dialog, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
-  }
-}
-
-INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      setWindowIcon(dialog);
-      return TRUE;  // the focus to the first tab stop, Print
-    case WM_COMMAND:
-      // The whole parameter: a notification other than a click is no command.
-      if (wParam == static_cast<WPARAM>(kExitId) || wParam == IDCANCEL) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
-  }
+// The dialog as made from the template, without its commands.
+INT_PTR CALLBACK checkedDialogProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return FALSE;
+  tavox::win32::setDialogIcon(dialog);
+  return TRUE;
 }
 
 std::string utf8(const std::wstring& text) {
@@ -175,7 +155,7 @@ bool checkWindow(HWND dialog, int expectedControls) {
 
 int checkTemplate(HINSTANCE instance) {
   bool ok = checkManifest();
-  HWND dialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(kDialogTemplateId), nullptr, dialogProcedure, 0);
+  HWND dialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(kDialogTemplateId), nullptr, checkedDialogProcedure, 0);
   if (dialog == nullptr) {
     print("no dialog from template " + std::to_string(kDialogTemplateId) + ": error " + std::to_string(GetLastError()));
     return 1;
@@ -200,6 +180,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   if (std::wcscmp(commandLine, L"--check-template") == 0) return checkTemplate(instance);
-  DialogBoxParamW(instance, MAKEINTRESOURCEW(kDialogTemplateId), nullptr, dialogProcedure, 0);
-  return 0;
+  return tavox::win32::runMainDialog(instance, [] { return std::make_unique<tavox::WinspoolSpooler>(); });
 }

@@ -3,7 +3,7 @@
 // library stays in the layer that owns it.
 //
 //   base  <  pages  <  decoding, kanji  <  postscript  <  formatter  <  render  <  pdf
-//         <  frontend  <  frontend/spool, frontend/winspool  <  frontend/qt  <  programs
+//         <  frontend  <  frontend/spool, frontend/winspool  <  frontend/qt, frontend/win32  <  programs
 //
 // cli (the programs' --help, --version and options from the environment)
 // stands on base beside decoding and kanji: standard library and POSIX only.
@@ -17,8 +17,9 @@
 // use what their layers use. The spooler (frontend/spool) includes nothing
 // of render: the job renders, the spooler carries. Win32 belongs to the Windows half of the
 // system layer (base/*_windows.cpp), the front end's Windows files
-// (frontend/*_windows.cpp), the Windows spooler (frontend/winspool) and the
-// programs, and so does every test for _WIN32.
+// (frontend/*_windows.cpp), the Windows spooler (frontend/winspool), the
+// Windows dialog (frontend/win32) and the programs, and so does every test
+// for _WIN32.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +44,7 @@ struct Layer {
 constexpr Layer kLayers[] = {
     {"base", 0},      {"pages", 1},  {"cli", 2},      {"decoding", 2},       {"kanji", 2},
     {"postscript", 3}, {"formatter", 4}, {"render", 5}, {"pdf", 6}, {"frontend", 7}, {"frontend/spool", 8},
-    {"frontend/winspool", 8}, {"frontend/qt", 9}, {"programs", 10},
+    {"frontend/winspool", 8}, {"frontend/qt", 9}, {"frontend/win32", 9}, {"programs", 10},
 };
 constexpr int kTopOfCore = 4;
 
@@ -113,13 +114,13 @@ const std::vector<Library>& libraries() {
 // The files that may speak to Windows itself.
 bool isWindowsLayer(const std::string& file) {
   static const std::regex kWindowsFile(
-      "^(base/[a-z_0-9]+_windows\\.cpp|frontend/[a-z_0-9]+_windows\\.cpp|frontend/winspool/.*|programs/.*)$");
+      "^(base/[a-z_0-9]+_windows\\.cpp|frontend/[a-z_0-9]+_windows\\.cpp|frontend/winspool/.*|frontend/win32/.*|programs/.*)$");
   return std::regex_match(file, kWindowsFile);
 }
 
 // The Win32 headers, which the POSIX list does not hold.
 bool isWin32Header(const std::string& header) {
-  static const std::regex kWin32(R"(^(windows|winspool|shellapi|io|share|direct|winbase|wincon)\.h$)",
+  static const std::regex kWin32(R"(^(windows|winspool|shellapi|io|share|direct|winbase|wincon|commdlg|commctrl)\.h$)",
                                  std::regex::icase);
   return std::regex_match(header, kWin32);
 }
@@ -222,6 +223,12 @@ TEST(Layering, RuleTellsUpFromDown) {
       {"frontend/winspool/a.cpp", "frontend/spool/cups_spooler.h", false, false},
       {"frontend/winspool/a.cpp", "cups/cups.h", true, false},
       {"frontend/a.cpp", "frontend/winspool/winspool_spooler.h", false, false},
+      {"frontend/win32/a.cpp", "commdlg.h", true, true},
+      {"frontend/win32/a.cpp", "frontend/winspool/winspool_spooler.h", false, true},
+      {"frontend/win32/a.cpp", "QDialog", true, false},
+      {"frontend/qt/a.cpp", "commdlg.h", true, false},
+      {"frontend/winspool/a.cpp", "frontend/win32/main_dialog.h", false, false},
+      {"frontend/dialog_rules.cpp", "windows.h", true, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(violation(c.file, c.header, c.angled).empty(), c.allowed) << c.file << " includes " << c.header;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine: a silent install with /PATH puts
-# tavox.exe and tavox-print.exe in Program Files and on the PATH, the
-# installed command makes the Linux tavox's document and the print command
-# runs, and a silent uninstall takes away the
-# programs, the registry entry and the PATH entry again.
+# tavox.exe and tavox-print.exe in Program Files and on the PATH and the
+# dialog in the Start menu, the installed command makes the Linux tavox's
+# document and the print command runs, and a silent uninstall takes away
+# the programs, the Start-menu entry, the registry entry and the PATH entry
+# again.
 # Usage: installer.sh SETUP_EXE LINUX_TAVOX   (the caller's WINEPREFIX, with
 # a wineserver running, is used)
 set -uo pipefail
@@ -25,11 +26,16 @@ path_of_system() {
 path_before=$(path_of_system)
 
 wine "$SETUP" /S /PATH || fail "the silent install failed: status $?"
-for file in tavox.exe tavox-print.exe uninstall.exe README.md COPYRIGHT.txt; do
+for file in tavox.exe tavox-print.exe tavox-gui.exe uninstall.exe README.md COPYRIGHT.txt; do
   [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 [ "$(path_of_system)" = "$path_before;C:\\Program Files\\tavox" ] || fail "PATH after the install: $(path_of_system)"
 wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry"
+# The dialog's Start-menu entry, for every user, with its icon from the program.
+shortcut=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\tavox.lnk')
+[ -f "$shortcut" ] || fail "no Start-menu entry for the dialog"
+[ -f "$shortcut" ] && ! grep -qa 'tavox-gui.exe' "$shortcut" && fail "the Start-menu entry does not start tavox-gui.exe"
+wine reg query "$uninstall_key" /v DisplayIcon 2>/dev/null | grep -qF 'tavox-gui.exe,0' || fail "no icon in the uninstall entry"
 
 # The installed command, found on the PATH by cmd, makes the Linux document.
 cd "$WORK" || exit 1
@@ -49,6 +55,7 @@ for _ in $(seq 1 60); do
   sleep 0.5
 done
 [ ! -e "$installed" ] || fail "left behind: $(ls -A "$installed")"
+[ ! -e "$shortcut" ] || fail "the Start-menu entry is left behind"
 [ "$(path_of_system)" = "$path_before" ] || fail "PATH after the uninstall: $(path_of_system)"
 ! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is still there"
 
