@@ -154,7 +154,8 @@ inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, const 
       putEucPair(line.text, column, code);
       column += 2;
     } else {
-      column = static_cast<std::size_t>(putHalfWidth(line, static_cast<int>(column), static_cast<std::uint8_t>(code), h));
+      const int next = putHalfWidth(line, static_cast<int>(column), static_cast<std::uint8_t>(code), h);
+      column = static_cast<std::size_t>(next);
     }
   }
   i = static_cast<int>(column);

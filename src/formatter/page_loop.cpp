@@ -371,7 +371,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
     const std::size_t size = stream.fillStart(&start, &whole);
     if (looksLikeUtf8(start, size, whole)) decoding.code = InputCode::Utf8;
   }
-  if (!openLookAhead(run.lookAhead, run.msg, stream, run.decoders, decoding, geometry.lookAheadCapacity,
+  if (!openLookAhead(run.lookAhead, run.msg, {stream, run.decoders, decoding}, geometry.lookAheadCapacity,
                      geometry.columns)) {
     run.progress.sourceFailed = true;
     return 0;
