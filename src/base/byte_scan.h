@@ -77,6 +77,20 @@ inline int firstTextAttention(const std::uint8_t* bytes) {
 #endif
 }
 
+// The offset of the first byte that is not a blank among the kTextBlock
+// bytes at `bytes`, or kTextBlock when all are blanks.
+inline int firstNonBlank(const std::uint8_t* bytes) {
+#if defined(__SSE2__)
+  using namespace detail;
+  const unsigned others = ~mask16(_mm_cmpeq_epi8(load16(bytes), _mm_set1_epi8(' '))) & 0xFFFFu;
+  return others == 0 ? kTextBlock : std::countr_zero(others);
+#else
+  using namespace detail;
+  const std::uint64_t others = loadWord(bytes) ^ (kOnes * ' ');
+  return others == 0 ? kTextBlock : std::countr_zero(others) >> 3;
+#endif
+}
+
 // ---- Plain source lines -----------------------------------------------------
 // The bytes of a plain line that need more than a copy: every control byte
 // (the tab and the line end among them), DEL and above, "(", ")" and "\".

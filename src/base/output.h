@@ -39,16 +39,33 @@ constexpr std::size_t kMaxDecimalBytes = 20;
 // Writes value in decimal, as "%d" writes it, at `at`, which has room for
 // kMaxDecimalBytes; returns the end of what it wrote.
 inline char* writeDecimal(char* at, std::int64_t value) {
+  // Two digits at a time from a table of the pairs "00" to "99"; the usual
+  // numbers (pages, lines, columns) have fewer than five digits, counted
+  // without a division.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   std::uint64_t magnitude = value < 0 ? 0U - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   if (value < 0) *at++ = '-';
-  int digits = 1;
-  for (std::uint64_t rest = magnitude; rest >= 10; rest /= 10) ++digits;
+  int digits = magnitude < 10 ? 1 : magnitude < 100 ? 2 : magnitude < 1000 ? 3 : 4;
+  for (std::uint64_t rest = magnitude / 10000; rest != 0; rest /= 10) ++digits;
   char* const end = at + digits;
   char* p = end;
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const char* pair = kPairs + 2 * (magnitude % 100);
+    magnitude /= 100;
+    p -= 2;
+    p[0] = pair[0];
+    p[1] = pair[1];
+  }
+  if (magnitude >= 10) {
+    p -= 2;
+    p[0] = kPairs[2 * magnitude];
+    p[1] = kPairs[2 * magnitude + 1];
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
   return end;
 }
 

@@ -129,149 +129,189 @@ inline void completePair(JisReaderState& reader, SourceStream& stream, std::uint
 }
 
 
+// What one display line is read from and into: the source, the reader of
+// its code, the line's buffers and the count of what could not be printed.
+struct LineSource {
+  JisReaderState& reader;
+  SourceStream& stream;
+  std::uint8_t* text;
+  std::uint8_t* halfWidth;
+  ExtraChars& extras;
+  int& notPrintable;
+  int width;
+};
+
+// Where the line has come to: the next column of its text, the end of the
+// blanks laid in its half-width buffer (they are laid only when a katakana
+// lands beyond it, as most lines hold none), and the blanks that a tab or a
+// cut-short escape still owes.
+struct LinePlace {
+  int column = 0;
+  int halfWidthEnd = 0;
+  int owed = 0;
+};
+
+// A half-width katakana: in the half-width buffer, a blank in the text.
+inline void putHalfWidth(const LineSource& line, LinePlace& at, int value) {
+  const int i = at.column;
+  std::memset(line.halfWidth + at.halfWidthEnd, kBlank, static_cast<std::size_t>(i - at.halfWidthEnd));
+  line.halfWidth[i] = static_cast<std::uint8_t>(value);
+  line.text[i] = kBlank;
+  at.column = at.halfWidthEnd = i + 1;
+}
+
+// A byte that begins no character: a blank in its column, not printable.
+inline void putAlone(const LineSource& line, LinePlace& at) {
+  line.text[at.column++] = kBlank;
+  ++line.notPrintable;
+}
+
+// A value read past a byte that began no character, read again as the
+// next character. It goes back through the reader's pending slot, as it
+// was already decoded (escape sequences and two-byte mode done).
+inline void readAgain(const LineSource& line, LinePlace& at, int next) {
+  JisReaderState& reader = line.reader;
+  if (!reader.pending) {
+    reader.pending = true;
+    reader.pendingByte = next;
+  } else if (next == jis::kEscape) {
+    // An escape that a line end cut short: the bytes after it wait in the
+    // pending slot and the stream, so it takes its blank now, or on a full
+    // line the next line's first column.
+    ++line.notPrintable;
+    if (at.column < line.width) {
+      line.text[at.column++] = kBlank;
+    } else {
+      ++at.owed;
+    }
+  } else if (at.column < line.width) {
+    // `next` opened a 7-bit JIS pair whose second byte is pending: read
+    // again it would be a lead byte, so it is taken as one now.
+    line.text[at.column] = static_cast<std::uint8_t>(next);
+    completePair<false>(reader, line.stream, line.text, at.column, line.extras, line.notPrintable);
+    at.column += 2;
+  } else {
+    line.stream.unget(next);  // line full: the stream's own push-back
+  }
+}
+
+// 0x8E (EUC): a half-width katakana follows; before anything else it
+// begins nothing, and what follows is read again as the next character.
+inline void takeSingleShift(const LineSource& line, LinePlace& at) {
+  const int next = readValue<false>(line.reader, line.stream);
+  if (isEucHalfWidth(next)) {
+    putHalfWidth(line, at, next);
+    return;
+  }
+  putAlone(line, at);
+  readAgain(line, at, next);
+}
+
+// 0x8F (EUC) and two EUC bytes: a character of JIS X 0212, which the fonts
+// lack. Like a pair, it takes its third byte whatever it is.
+inline void takeSingleShift3(const LineSource& line, LinePlace& at) {
+  const int next = readValue<false>(line.reader, line.stream);
+  if (isEucByte(next)) {
+    readValue<false>(line.reader, line.stream);
+    putGeta(line.text, at.column);
+    ++line.notPrintable;
+    at.column += 2;
+    return;
+  }
+  putAlone(line, at);
+  readAgain(line, at, next);
+}
+
+// A value that is neither plain, a line end nor a two-byte character's
+// first byte: the rarer ones.
+inline void takeOther(const LineSource& line, LineShape shape, LinePlace& at, ByteClass c, int value) {
+  switch (c) {
+    case ByteClass::Nul:
+      line.text[at.column++] = kBlank;
+      return;
+    case ByteClass::Control:
+      line.text[at.column++] = kBlank;
+      ++line.notPrintable;
+      return;
+    case ByteClass::Tab:
+      at.column = layTab(line.text, at.column, shape.tabWidth, at.owed);
+      return;
+    case ByteClass::HalfWidth:
+      putHalfWidth(line, at, value);
+      return;
+    case ByteClass::HighAlone:
+      putAlone(line, at);
+      return;
+    case ByteClass::SingleShift:
+      takeSingleShift(line, at);
+      return;
+    case ByteClass::SingleShift3:
+      takeSingleShift3(line, at);
+      return;
+    case ByteClass::Plain:
+    case ByteClass::LineEnd:
+    case ByteClass::Lead:
+      return;
+  }
+}
+
+// One display line of Shift-JIS or EUC. Everything it calls but the rarer
+// values is inline in it: the loop sees every byte of the source.
 template <bool kSjis>
-DisplayLineRead readLine(DecoderState& state, LineShape shape, DisplayLineBuffer& line, SourceStream& stream) {
+[[gnu::flatten]] DisplayLineRead readLine(DecoderState& state, LineShape shape, DisplayLineBuffer& buffer,
+                                          SourceStream& stream) {
   JisReaderState& reader = kSjis ? state.sjis : state.euc;
   int& pendingBlanks = kSjis ? state.sjisPendingBlanks : state.eucPendingBlanks;
-  int& notPrintable = state.notPrintable;
-  std::uint8_t* const text = line.text;
-  std::uint8_t* const halfWidth = line.halfWidth;
-  ExtraChars& extras = line.extras;
+  const LineSource line{reader, stream, buffer.text, buffer.halfWidth, buffer.extras, state.notPrintable, shape.width};
+  std::uint8_t* const text = buffer.text;
   const int width = shape.width;
-  const int tabWidth = shape.tabWidth;
   const ClassTable& classes = kSjis ? kSjisClasses : kEucClasses;
-  // Kept in a local so that the byte stores below cannot force it back to memory.
-  int owed = pendingBlanks;
-  // The half-width buffer is blank up to h, its terminator; blanks are laid
-  // only when a katakana lands beyond h, as most lines hold none.
-  int i = 0;
-  int h = 0;
-  auto putHalfWidth = [&](int value) {
-    std::memset(halfWidth + h, kBlank, static_cast<std::size_t>(i - h));
-    halfWidth[i] = static_cast<std::uint8_t>(value);
-    text[i] = kBlank;
-    h = ++i;
-  };
+  // A local, so that the byte stores below cannot force it back to memory.
+  LinePlace at{0, 0, pendingBlanks};
   bool endOfInput = false;
-  // A byte that begins no character: a blank in its column, not printable.
-  auto putAlone = [&] {
-    text[i++] = kBlank;
-    ++notPrintable;
-  };
-  // A value read past a byte that began no character, read again as the
-  // next character. It goes back through the reader's pending slot, as it
-  // was already decoded (escape sequences and two-byte mode done).
-  auto readAgain = [&](int next) {
-    if (!reader.pending) {
-      reader.pending = true;
-      reader.pendingByte = next;
-    } else if (next == jis::kEscape) {
-      // An escape that a line end cut short: the bytes after it wait in
-      // the pending slot and the stream, so it takes its blank now, or
-      // on a full line the next line's first column.
-      ++notPrintable;
-      if (i < width) {
-        text[i++] = kBlank;
-      } else {
-        ++owed;
-      }
-    } else if (i < width) {
-      // `next` opened a 7-bit JIS pair whose second byte is pending:
-      // read again it would be a lead byte, so it is taken as one now.
-      text[i] = static_cast<std::uint8_t>(next);
-      completePair<false>(reader, stream, text, i, extras, notPrintable);
-      i += 2;
-    } else {
-      stream.unget(next);  // line full: the stream's own push-back
-    }
-  };
-
-  // Every pass starts with i below the width. A two-byte character is
-  // completed in the same pass, so its second byte may land on column
-  // `width`, and the terminator after it still fits.
-  while (i < width) {
-    if (owed > 0) {
-      i = layOwed(text, i, width, owed, kBlank);
+  // Every pass starts with the column below the width. A two-byte
+  // character is completed in the same pass, so its second byte may land
+  // on column `width`, and the terminator after it still fits.
+  while (at.column < width) {
+    if (at.owed > 0) {
+      at.column = layOwed(text, at.column, width, at.owed, kBlank);
       continue;
     }
     if (!reader.jisMode && !reader.pending) {
       // In one-byte mode the reader passes line feeds and tabs through unchanged.
       PlainStop stop;
-      i += copyPlainRun(stream, text + i, width - i, stop);
+      at.column += copyPlainRun(stream, text + at.column, width - at.column, stop);
       if (stop == PlainStop::LineFeed) break;
       if (stop == PlainStop::Tab) {
-        i = layTab(text, i, tabWidth, owed);
+        at.column = layTab(text, at.column, shape.tabWidth, at.owed);
         continue;
       }
-      if (i >= width) break;
+      if (at.column >= width) break;
     }
     const int value = readValue<kSjis>(reader, stream);
     const ByteClass c = classes.of[value + 1];
     if (c == ByteClass::Plain) {
-      text[i++] = static_cast<std::uint8_t>(value);
+      text[at.column++] = static_cast<std::uint8_t>(value);
       continue;
     }
     if (c == ByteClass::LineEnd) {
       endOfInput = value == SourceStream::kEnd;
       break;
     }
-    switch (c) {
-      case ByteClass::Nul:
-        text[i++] = kBlank;
-        break;
-      case ByteClass::Control:
-        text[i++] = kBlank;
-        ++notPrintable;
-        break;
-      case ByteClass::Tab:
-        i = layTab(text, i, tabWidth, owed);
-        break;
-      case ByteClass::Lead:
-        text[i] = static_cast<std::uint8_t>(value);
-        completePair<kSjis>(reader, stream, text, i, extras, notPrintable);
-        i += 2;
-        break;
-      case ByteClass::HalfWidth:
-        putHalfWidth(value);
-        break;
-      case ByteClass::HighAlone:
-        putAlone();
-        break;
-      case ByteClass::SingleShift: {
-        const int next = readValue<false>(reader, stream);
-        if (isEucHalfWidth(next)) {
-          putHalfWidth(next);
-          break;
-        }
-        // 0x8E before anything but a half-width katakana begins nothing;
-        // `next` is read again as the next character.
-        putAlone();
-        readAgain(next);
-        break;
-      }
-      case ByteClass::SingleShift3: {
-        // 0x8F and two EUC bytes: a character of JIS X 0212, which the
-        // fonts lack. Like a pair, it takes its third byte whatever it is.
-        const int next = readValue<false>(reader, stream);
-        if (isEucByte(next)) {
-          readValue<false>(reader, stream);
-          putGeta(text, i);
-          ++notPrintable;
-          i += 2;
-          break;
-        }
-        putAlone();
-        readAgain(next);
-        break;
-      }
-      case ByteClass::Plain:
-      case ByteClass::LineEnd:
-        break;
+    if (c == ByteClass::Lead) {
+      text[at.column] = static_cast<std::uint8_t>(value);
+      completePair<kSjis>(reader, stream, text, at.column, buffer.extras, state.notPrintable);
+      at.column += 2;
+      continue;
     }
+    // The rarer values work on a copy of the place, so that the loop's own
+    // stays in registers.
+    LinePlace other = at;
+    takeOther(line, shape, other, c, value);
+    at = other;
   }
-
-  pendingBlanks = owed;
-  return finishLine(text, halfWidth, width, i, h, endOfInput, pendingBlanks);
+  pendingBlanks = at.owed;
+  return finishLine(text, buffer.halfWidth, width, at.column, at.halfWidthEnd, endOfInput, pendingBlanks);
 }
 
 }  // namespace

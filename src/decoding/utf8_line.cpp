@@ -90,13 +90,22 @@ inline void putEucPair(std::uint8_t* text, std::size_t i, std::uint16_t code) {
   }
 }
 
-// Stores a half-width katakana at column i of a line `width` columns wide:
-// a blank in the text, its byte in the half-width buffer. That buffer is
-// blank up to h, its terminator; the blanks up to i are laid only now, as
-// most lines hold no katakana. Returns the new column.
-inline int putHalfWidth(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint8_t code, int& h, int width) {
+// The display line being filled: its text, its half-width buffer and its
+// width in columns.
+struct LineRoom {
+  std::uint8_t* text;
+  std::uint8_t* halfWidth;
+  int width;
+};
+
+// Stores a half-width katakana at column i of the line: a blank in the
+// text, its byte in the half-width buffer. That buffer is blank up to h,
+// its terminator; the blanks up to i are laid only now, as most lines hold
+// no katakana. Returns the new column.
+inline int putHalfWidth(const LineRoom& line, int i, std::uint8_t code, int& h) {
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
-  if (i + 6 <= width) {
+  std::uint8_t* const halfWidth = line.halfWidth;
+  if (i + 6 <= line.width) {
     // Eight at a time: those past i stand beyond the new terminator, and
     // within the width's columns and the terminator's place.
     for (int j = h; j < i; j += 8) std::memcpy(halfWidth + j, &kEightBlanks, 8);
@@ -104,7 +113,7 @@ inline int putHalfWidth(std::uint8_t* text, std::uint8_t* halfWidth, int i, std:
     std::memset(halfWidth + h, kBlank, static_cast<std::size_t>(i - h));
   }
   halfWidth[i] = code;
-  text[i] = kBlank;
+  line.text[i] = kBlank;
   h = i + 1;
   return h;
 }
@@ -112,20 +121,19 @@ inline int putHalfWidth(std::uint8_t* text, std::uint8_t* halfWidth, int i, std:
 // Stores a character of the table at column i: a two-byte character as its
 // EUC pair, a half-width katakana as putHalfWidth does. Returns the new
 // column.
-inline int putJis(std::uint8_t* text, std::uint8_t* halfWidth, int i, std::uint16_t code, int& h, int width) {
+inline int putJis(const LineRoom& line, int i, std::uint16_t code, int& h) {
   if (code > 0xFF) [[likely]] {
-    putEucPair(text, static_cast<std::size_t>(i), code);
+    putEucPair(line.text, static_cast<std::size_t>(i), code);
     return i + 2;
   }
-  return putHalfWidth(text, halfWidth, i, static_cast<std::uint8_t>(code), h, width);
+  return putHalfWidth(line, i, static_cast<std::uint8_t>(code), h);
 }
 
 // Takes up to `count` three-byte sequences of characters of the table from
 // p, storing them from column i. Each is checked with one comparison on its
 // bytes taken as one number: a lead E0..EF and two continuations. False
 // when it stopped at anything else, p then at that sequence.
-inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, std::uint8_t* text,
-                               std::uint8_t* halfWidth, int& i, int& h, int width) {
+inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, const LineRoom& line, int& i, int& h) {
   // The column as a size: no widening per character.
   std::size_t column = static_cast<std::size_t>(i);
   for (; count != 0; --count, p += 3) {
@@ -143,23 +151,31 @@ inline bool takeThreeByteChars(const std::uint8_t*& p, std::size_t count, std::u
     const std::uint16_t code = utf8::kJisBlocks[utf8::kJisBlockOf[block]][entry];
     if (code == 0) break;
     if (code > 0xFF) [[likely]] {
-      putEucPair(text, column, code);
+      putEucPair(line.text, column, code);
       column += 2;
     } else {
-      column = static_cast<std::size_t>(
-          putHalfWidth(text, halfWidth, static_cast<int>(column), static_cast<std::uint8_t>(code), h, width));
+      const int next = putHalfWidth(line, static_cast<int>(column), static_cast<std::uint8_t>(code), h);
+      column = static_cast<std::size_t>(next);
     }
   }
   i = static_cast<int>(column);
   return count == 0;
 }
 
+// The bytes of the stream's buffer that a run is taken from.
+struct BufferedBytes {
+  const std::uint8_t* bytes;
+  std::size_t n;
+};
+
 // Takes three-byte sequences of characters of the table, one after another
-// (the usual Japanese text), from the k-th of the n bytes at `bytes`, from
+// (the usual Japanese text), from the k-th of the buffered bytes, from
 // column i up to the width. Stops at anything else and where fewer than
 // four bytes are left; returns the new column and moves k past what it took.
-inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_t& k, std::uint8_t* text,
-                            std::uint8_t* halfWidth, int i, int width, int& h) {
+inline int copyThreeByteRun(BufferedBytes from, std::size_t& k, const LineRoom& line, int i, int& h) {
+  const std::uint8_t* const bytes = from.bytes;
+  const std::size_t n = from.n;
+  const int width = line.width;
   const std::uint8_t* p = bytes + k;
   // In stretches that need no test of the width or of the buffer's end per
   // character: as many characters as four-byte loads fit in the buffer and
@@ -170,7 +186,7 @@ inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_
     const std::size_t loads = left >= 4 ? (left - 1) / 3 : 0;
     const std::size_t columns = i < width ? static_cast<std::size_t>(width - i + 1) / 2 : 0;
     const std::size_t count = loads < columns ? loads : columns;
-    if (count == 0 || !takeThreeByteChars(p, count, text, halfWidth, i, h, width)) break;
+    if (count == 0 || !takeThreeByteChars(p, count, line, i, h)) break;
   }
   k = static_cast<std::size_t>(p - bytes);
   return i;
@@ -182,8 +198,9 @@ inline int copyThreeByteRun(const std::uint8_t* bytes, std::size_t n, std::size_
 // column is completed beyond it, as everywhere). Stops at anything else, at
 // a sequence the buffer does not hold whole, and at the width; returns the
 // new column. Only valid with nothing owed and nothing pushed back.
-inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* halfWidth, int i, int width,
-                       int& h) {
+inline int copyUtf8Run(SourceStream& stream, const LineRoom& line, int i, int& h) {
+  std::uint8_t* const text = line.text;
+  const int width = line.width;
   const std::uint8_t* bytes = nullptr;
   const std::size_t n = stream.available(&bytes);
   std::size_t k = 0;
@@ -202,7 +219,7 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
     }
     if (c == Utf8Fast::Lead3) {
       const std::size_t before = k;
-      i = copyThreeByteRun(bytes, n, k, text, halfWidth, i, width, h);
+      i = copyThreeByteRun({bytes, n}, k, line, i, h);
       if (k != before) continue;
     }
     std::uint32_t codePoint = 0;
@@ -222,7 +239,7 @@ inline int copyUtf8Run(SourceStream& stream, std::uint8_t* text, std::uint8_t* h
     if (length == 0) break;
     const std::uint16_t code = utf8::jisOf(codePoint);
     if (code == 0) break;
-    i = putJis(text, halfWidth, i, code, h, width);
+    i = putJis(line, i, code, h);
     k += length;
   }
   stream.consume(k);
@@ -240,6 +257,7 @@ DisplayLineRead readUtf8Line(DecoderState& state, LineShape shape, DisplayLineBu
   ExtraChars& extras = line.extras;
   const int width = shape.width;
   const int tabWidth = shape.tabWidth;
+  const LineRoom room{text, halfWidth, width};
   int owed = pendingBlanks;
   int marks = reader.owedMarks;
   // A byte order mark is skipped only as the first character of a source:
@@ -261,7 +279,7 @@ DisplayLineRead readUtf8Line(DecoderState& state, LineShape shape, DisplayLineBu
       i = layOwed(text, i, width, marks, kMark);
       continue;
     }
-    i = copyUtf8Run(stream, text, halfWidth, i, width, h);
+    i = copyUtf8Run(stream, room, i, h);
     if (i >= width) break;
     const PlainStop stop = takeLineFeedOrTab(stream);
     if (stop == PlainStop::LineFeed) break;
@@ -324,7 +342,7 @@ DisplayLineRead readUtf8Line(DecoderState& state, LineShape shape, DisplayLineBu
       text[i + 1] = static_cast<std::uint8_t>(code | 0x80);
       i += 2;
     } else if (code != 0) {
-      i = putHalfWidth(text, halfWidth, i, static_cast<std::uint8_t>(code), h, width);
+      i = putHalfWidth(room, i, static_cast<std::uint8_t>(code), h);
     } else if (codePoint == static_cast<std::int32_t>(kByteOrderMark) && byteOrderMarkAllowed && i == 0) {
       byteOrderMarkAllowed = false;
     } else {

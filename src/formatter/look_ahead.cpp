@@ -4,11 +4,11 @@
 
 namespace tavox {
 
-bool openLookAhead(LookAhead& lookAhead, MessageSink& messages, SourceStream& stream, DecoderState& decoders,
-                   const DecodingOptions& decoding, int capacity, int width) {
-  lookAhead.stream = &stream;
-  lookAhead.decoders = &decoders;
-  lookAhead.decoding = decoding;
+bool openLookAhead(LookAhead& lookAhead, MessageSink& messages, const LookAheadSource& source, int capacity,
+                   int width) {
+  lookAhead.stream = &source.stream;
+  lookAhead.decoders = &source.decoders;
+  lookAhead.decoding = source.decoding;
   lookAhead.position = 0;
   lookAhead.buffered = 0;
   lookAhead.width = width > kMaxDisplayWidth ? kMaxDisplayWidth : width;

@@ -10,7 +10,6 @@
 
 namespace tavox {
 
-
 struct LookAheadSlot {
   bool endsSourceLine = false;
   DisplayLineBuffer line;
@@ -35,11 +34,17 @@ struct LookAhead {
   int position = 0;
 };
 
-// Binds the look-ahead to a source and its decoders, read under
-// `decoding`, with room for `capacity` lines of `width` columns; false when
-// there is no memory for them (said on `messages`).
-bool openLookAhead(LookAhead& lookAhead, MessageSink& messages, SourceStream& stream, DecoderState& decoders,
-                   const DecodingOptions& decoding, int capacity, int width);
+// What the look-ahead reads: a source, with its decoders, under `decoding`.
+struct LookAheadSource {
+  SourceStream& stream;
+  DecoderState& decoders;
+  const DecodingOptions& decoding;
+};
+
+// Binds the look-ahead to a source, with room for `capacity` lines of
+// `width` columns; false when there is no memory for them (said on
+// `messages`).
+bool openLookAhead(LookAhead& lookAhead, MessageSink& messages, const LookAheadSource& source, int capacity, int width);
 // The next display line: a line read ahead, or a fresh one.
 DisplayLine nextDisplayLine(LookAhead& lookAhead);
 // Reads up to n + 1 lines ahead (no more than the capacity); returns how many there were.

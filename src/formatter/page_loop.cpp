@@ -58,6 +58,18 @@ static_assert(kRunLineSlack <= kLineScanSlack, "line buffers must allow a kanji 
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
+// The first byte from `j` on that is not a blank, in a display line's
+// half-width buffer: a block at a time where the buffer surely holds a
+// whole block more. The terminator is never a blank.
+inline int firstNonBlank(const std::uint8_t* half, int j) {
+  for (; j + scan::kTextBlock <= kHalfWidthBytes; j += scan::kTextBlock) {
+    const int n = scan::firstNonBlank(half + j);
+    if (n < scan::kTextBlock) return j + n;
+  }
+  while (half[j] == ' ') ++j;
+  return j;
+}
+
 // What the text of a page's lines is written under.
 struct PageText {
   bool formFeedEndsPage;
@@ -76,10 +88,15 @@ bool describeLineText(RunContext& run, const PageText& page, DisplayLine& displa
   FormFeedMark formFeeds[kMaxFormFeeds];
   int formFeedCount = 0;
   int o = 0;
+  // Only blanks stand from shownEnd to o: the Japanese runs' places and
+  // blank form feeds. Trailing blanks are then sought from there, not over
+  // a whole line of Japanese.
+  int shownEnd = 0;
   bool formFeedBreak = false;
   for (int k = 0;;) {
     // Copy a block at a time up to the next byte that needs attention; the
     // terminator is one, so a line always stops there.
+    const int copiedFrom = o;
     int n;
     while ((n = scan::firstTextAttention(text + k)) == scan::kTextBlock) {
       std::memcpy(out + o, text + k, scan::kTextBlock);
@@ -89,6 +106,7 @@ bool describeLineText(RunContext& run, const PageText& page, DisplayLine& displa
     std::memcpy(out + o, text + k, scan::kTextBlock);
     k += n;
     o += n;
+    if (o != copiedFrom) shownEnd = o;
     const std::uint8_t c = text[k];
     switch (kByteClasses[c]) {
       case kFormFeed:
@@ -100,6 +118,7 @@ bool describeLineText(RunContext& run, const PageText& page, DisplayLine& displa
           out[o++] = ' ';
         } else {
           out[o++] = '^';
+          shownEnd = o;
         }
         ++k;
         continue;
@@ -112,6 +131,7 @@ bool describeLineText(RunContext& run, const PageText& page, DisplayLine& displa
         } else if (text[k] >= 0x80) {
           // No storage, and the byte is still not 7-bit: show it as it is.
           out[o++] = static_cast<char>(text[k]);
+          shownEnd = o;
           ++k;
         }
         // Otherwise the bytes are now 7-bit: take the position again.
@@ -120,6 +140,7 @@ bool describeLineText(RunContext& run, const PageText& page, DisplayLine& displa
       case kVisible:
         // "\", "(" and ")", which the writer's strings may escape.
         out[o++] = static_cast<char>(c);
+        shownEnd = o;
         line.hasEscapes = true;
         ++k;
         continue;
@@ -129,7 +150,7 @@ bool describeLineText(RunContext& run, const PageText& page, DisplayLine& displa
     break;
   }
   // Trailing blanks are never shown.
-  int last = o - 1;
+  int last = shownEnd - 1;
   for (std::uint64_t word; last >= 7; last -= 8) {
     std::memcpy(&word, out + last - 7, 8);
     if (word != kEightBlanks) break;
@@ -138,16 +159,10 @@ bool describeLineText(RunContext& run, const PageText& page, DisplayLine& displa
   line.text = {out, static_cast<std::size_t>(last + 1)};
   line.formFeeds = {formFeeds, static_cast<std::size_t>(formFeedCount)};
   run.writer->line(line);
-  // Blanks stand wherever no katakana does; they are passed over eight at a
-  // time where the buffer surely holds eight more bytes. A word that holds
-  // the terminator is never all blanks.
+  // Blanks stand wherever no katakana does.
   const std::uint8_t* half = displayLine.buffer->halfWidth;
   for (int j = 0;;) {
-    for (std::uint64_t word; j + 8 <= kHalfWidthBytes; j += 8) {
-      std::memcpy(&word, half + j, 8);
-      if (word != kEightBlanks) break;
-    }
-    while (half[j] == ' ') ++j;
+    j = firstNonBlank(half, j);
     if (half[j] == 0) break;
     int r = addHalfWidthRun(run.runs, at, half, j);
     j += r > 0 ? r : 1;
@@ -356,7 +371,7 @@ int formatSource(RunContext& run, const FormatterOptions& options, const char* n
     const std::size_t size = stream.fillStart(&start, &whole);
     if (looksLikeUtf8(start, size, whole)) decoding.code = InputCode::Utf8;
   }
-  if (!openLookAhead(run.lookAhead, run.msg, stream, run.decoders, decoding, geometry.lookAheadCapacity,
+  if (!openLookAhead(run.lookAhead, run.msg, {stream, run.decoders, decoding}, geometry.lookAheadCapacity,
                      geometry.columns)) {
     run.progress.sourceFailed = true;
     return 0;

@@ -187,14 +187,36 @@ namespace {
 // How a source line of several display lines went.
 enum class Wrapping { Written, NotPlain, NoRoom, OverBudget };
 
+// The source's bytes a line is taken from: `available` of them at `bytes`.
+struct SourceBytes {
+  const std::uint8_t* bytes;
+  std::size_t available;
+};
+
+// What a wrapped line's display lines are written into: from `at` on,
+// none past `end`.
+struct LineRoom {
+  char*& at;
+  const char* end;
+};
+
+// What a wrapped source line took: its bytes and its display lines.
+struct Taken {
+  std::size_t& bytes;
+  int& parts;
+};
+
 // Writes a plain source line that the width wraps: its display lines one
-// after another from `line` on, the first after its prefix's room (placed
+// after another from room.at on, the first after its prefix's room (placed
 // by the caller), the others after the continuation's prefix, at most
-// `budget` of them and none past `roomEnd`. On Written, `line` is left after
-// the last, and `taken` and `parts` say the bytes and display lines.
+// `budget` of them and none past room.end. On Written, room.at is left
+// after the last, and `taken` says the bytes and display lines.
 template <bool kNumbered>
-Wrapping writeWrapped(const std::uint8_t* bytes, std::size_t available, PlainLineShape shape, char*& line,
-                      const char* roomEnd, int budget, std::size_t& taken, int& parts) {
+Wrapping writeWrapped(SourceBytes from, PlainLineShape shape, LineRoom room, int budget, Taken taken) {
+  const std::uint8_t* const bytes = from.bytes;
+  const std::size_t available = from.available;
+  char*& line = room.at;
+  const char* const roomEnd = room.end;
   constexpr std::string_view continuation = kNumbered ? kContinuationPrefix : kPlainPrefix;
   char* at = line;
   std::size_t used = 0;
@@ -220,8 +242,8 @@ Wrapping writeWrapped(const std::uint8_t* bytes, std::size_t available, PlainLin
     at += continuation.size();
   }
   line = at;
-  taken = used;
-  parts = shown;
+  taken.bytes = used;
+  taken.parts = shown;
   return Wrapping::Written;
 }
 
@@ -258,8 +280,8 @@ PlainLines writeBatch(SourceStream& stream, DocumentSink& doc, PlainLineShape sh
       if (part.end == PartEnd::LineEnd) {
         line += finishText(line, out);
       } else if (part.end == PartEnd::Wide) {
-        const Wrapping wrapping = writeWrapped<kNumbered>(bytes + taken, available - taken, shape, line, roomEnd,
-                                                          maxDisplayLines - done.displayLines, length, parts);
+        const Wrapping wrapping = writeWrapped<kNumbered>({bytes + taken, available - taken}, shape, {line, roomEnd},
+                                                          maxDisplayLines - done.displayLines, {length, parts});
         // Out of room: the line is tried again with the next piece's room.
         if (wrapping == Wrapping::NoRoom && start != begin) break;
         if (wrapping != Wrapping::Written) {

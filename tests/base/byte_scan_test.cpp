@@ -68,6 +68,19 @@ TEST(ByteScan, FirstTextAttention) {
   }
 }
 
+TEST(ByteScan, FirstNonBlank) {
+  for (const auto& b : Buffers(' ', 4000).all) {
+    int expected = kTextBlock;
+    for (int k = 0; k < kTextBlock; ++k) {
+      if (b[static_cast<std::size_t>(k)] != ' ') {
+        expected = k;
+        break;
+      }
+    }
+    ASSERT_EQ(firstNonBlank(b.data()), expected) << hex(b.data(), kTextBlock);
+  }
+}
+
 TEST(ByteScan, PlainAttentionMarksEveryByteThatNeedsIt) {
   for (const auto& b : Buffers('a', 4000).all) {
     std::vector<int> expected;

@@ -103,6 +103,14 @@ TEST(DocumentSink, DecimalAsPrintfWritesIt) {
     char* end = writeDecimal(room, value);
     EXPECT_EQ(std::string(room, end), std::to_string(value));
   }
+  // Each count of digits at its edges, either sign.
+  for (std::int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
+    for (std::int64_t value : {power - 1, power, power + 1, 10 * power - 1, -power, -(10 * power - 1)}) {
+      char room[kMaxDecimalBytes];
+      char* end = writeDecimal(room, value);
+      EXPECT_EQ(std::string(room, end), std::to_string(value));
+    }
+  }
 }
 
 }  // namespace
