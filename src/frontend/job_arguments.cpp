@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/cli.h"
 #include "formatter/formatter.h"
 #include "frontend/job_files.h"
 #include "frontend/message_box.h"
@@ -83,6 +84,28 @@ std::vector<std::string> checkOptions(std::string_view optionText, MessageBoxes&
     }
     options.push_back(std::move(option));
   }
+}
+
+HabitOptions readHabitOptions(std::string_view text) {
+  HabitOptions habit;
+  const std::vector<std::string> words = cli::splitOptionWords(text);
+  if (auto word = cli::firstNonOption(words)) {
+    habit.problem = "\"" + *word + "\" is not an option: options begin with \"-\"";
+    return habit;
+  }
+  for (const std::string& word : words) {
+    const char letter = word.size() >= 2 ? word[1] : '\0';
+    if (letter != 'c' && letter != 'C' && letter != 'y' && letter != 'Y') {
+      habit.optionText += (habit.optionText.empty() ? "" : " ") + word;
+      continue;
+    }
+    const LayoutChoice* layout = findLayoutChoice(word);
+    if (layout == nullptr || layout->option == std::string_view(kPassThroughOption)) {
+      return HabitOptions{nullptr, {}, "\"" + word + "\" is none of the formats"};
+    }
+    habit.layout = layout;
+  }
+  return habit;
 }
 
 std::optional<std::string> optionTextProblem(std::string_view optionText) {

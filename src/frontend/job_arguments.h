@@ -42,6 +42,17 @@ std::vector<std::string> checkOptions(std::string_view optionText, MessageBoxes&
 // so that a front end can refuse the text before it opens a job.
 std::optional<std::string> optionTextProblem(std::string_view optionText);
 
+// The formatter's options kept in TAVOX, as the print commands take them: a
+// format among them is the job's format (unless the command line names
+// one), the rest lead the option text. `problem` names a word that cannot
+// be taken; nothing else is set then.
+struct HabitOptions {
+  const LayoutChoice* layout = nullptr;  // none: TAVOX names no format
+  std::string optionText;
+  std::optional<std::string> problem;
+};
+HabitOptions readHabitOptions(std::string_view text);
+
 // ---- Files -------------------------------------------------------------
 
 // The blank-separated tokens of the dialog's file field (space only; no

@@ -185,28 +185,18 @@ std::optional<std::string> readJobOption(int option, const std::string& value, t
   return std::nullopt;
 }
 
-// TAVOX's words, the formatter's options as tavox takes them: a format
-// among them is the job's format, the rest lead the option text. False,
-// with the status to end with, when a word is wrong.
+// TAVOX's words (the formatter's options as tavox takes them) into the
+// job's format and the start of its option text. False, with the status to
+// end with, when a word is wrong.
 bool readHabit(const tavox::LayoutChoice*& layout, std::string& optionText, int& status) {
-  const char* habit = std::getenv("TAVOX");
-  const std::vector<std::string> words = tavox::cli::splitOptionWords(habit != nullptr ? habit : "");
-  if (auto word = tavox::cli::firstNonOption(words)) {
-    status = wrongFormatterOption("TAVOX", "\"" + *word + "\" is not an option: options begin with \"-\"");
+  const char* text = std::getenv("TAVOX");
+  tavox::HabitOptions habit = tavox::readHabitOptions(text != nullptr ? text : "");
+  if (habit.problem) {
+    status = wrongFormatterOption("TAVOX", *habit.problem);
     return false;
   }
-  for (const std::string& word : words) {
-    const char letter = word.size() >= 2 ? word[1] : '\0';
-    if (letter != 'c' && letter != 'C' && letter != 'y' && letter != 'Y') {
-      optionText += (optionText.empty() ? "" : " ") + word;
-      continue;
-    }
-    layout = tavox::findLayoutChoice(word);
-    if (layout == nullptr || layout->option == std::string(tavox::kPassThroughOption)) {
-      status = wrongFormatterOption("TAVOX", "\"" + word + "\" is none of the formats");
-      return false;
-    }
-  }
+  if (habit.layout != nullptr) layout = habit.layout;
+  optionText = std::move(habit.optionText);
   return true;
 }
 

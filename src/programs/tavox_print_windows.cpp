@@ -72,6 +72,8 @@ constexpr std::string_view kHelp =
     "job directory unless absolute (C:\\dir\\a.txt, \\\\server\\share\\a.txt).\n"
     "The printer's driver must take PostScript (a PostScript printer); any\n"
     "other printer is refused before anything is sent. Ctrl+C cancels the job.\n"
+    "Formatter options in the environment variable TAVOX come first, as for\n"
+    "tavox: a format among them is the job's unless -f names one.\n"
     "\n"
     "Exit status: 0 when every file was printed (the spooler took the whole\n"
     "document); 1 when a file could not be, nothing was printed, or the\n"
@@ -160,6 +162,12 @@ int main(int argc, char** argv) {
   bool printerGiven = false;
   bool list = false;
   const tavox::LayoutChoice* layout = tavox::findLayoutChoice(tavox::kDefaultLayoutOption);
+  // TAVOX first, as for tavox: its format unless -f names one, its options
+  // before -o's.
+  const char* habitText = std::getenv("TAVOX");
+  tavox::HabitOptions habit = tavox::readHabitOptions(habitText != nullptr ? habitText : "");
+  if (habit.problem) return badInvocation("TAVOX: " + *habit.problem);
+  if (habit.layout != nullptr) layout = habit.layout;
   std::string optionText;
   std::string directory;
   bool directoryGiven = false;
@@ -223,7 +231,9 @@ int main(int argc, char** argv) {
   // and "\a.txt").
   while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
   request.layoutOption = layout->option;
-  request.optionText = optionText;
+  request.optionText = habit.optionText.empty() ? optionText
+                       : optionText.empty()       ? habit.optionText
+                                                  : habit.optionText + " " + optionText;
   request.directory = directory;
   request.standardInputFd = 0;
   request.send = send;

@@ -94,5 +94,31 @@ TEST(OptionTextProblem, NamesTheFirstTokenRefused) {
   for (const Row& row : rows) EXPECT_EQ(optionTextProblem(row.text), row.problem) << row.text;
 }
 
+TEST(HabitOptions, FormatAndOptionsOfTavoxAsThePrintCommandsTakeThem) {
+  struct Case {
+    const char* text;
+    const char* layout;  // the format's option, or null
+    const char* optionText;
+    const char* problem;  // or null
+  };
+  const Case cases[] = {
+      {"", nullptr, "", nullptr},
+      {"  -k   -nl ", nullptr, "-k -nl", nullptr},
+      {"-c80 -k", "-c80", "-k", nullptr},
+      {"-y2 -nl -c100", "-c100", "-nl", nullptr},  // the last format counts
+      {"-k notes.txt", nullptr, "", "\"notes.txt\" is not an option: options begin with \"-\""},
+      {"-c81", nullptr, "", "\"-c81\" is none of the formats"},
+      {"-ps", nullptr, "-ps", nullptr},  // not a format letter: an option like the rest
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const HabitOptions habit = readHabitOptions(c.text);
+    EXPECT_EQ(habit.layout == nullptr ? std::string() : std::string(habit.layout->option),
+              c.layout == nullptr ? std::string() : std::string(c.layout));
+    EXPECT_EQ(habit.optionText, c.optionText);
+    EXPECT_EQ(habit.problem.value_or(""), c.problem == nullptr ? "" : c.problem);
+  }
+}
+
 }  // namespace
 }  // namespace tavox

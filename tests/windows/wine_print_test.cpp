@@ -68,11 +68,13 @@ struct WineRun {
 };
 
 // A Windows program under Wine, its exit status as the program gave it;
-// standard input from `input` when given.
-WineRun wine(const std::string& exe, const V& arguments, const std::string& input = "") {
+// standard input from `input` when given, `environment` added to its own.
+WineRun wine(const std::string& exe, const V& arguments, const std::string& input = "", const V& environment = {}) {
   V argv = input.empty() ? V{"wine", exe} : V{"bash", "-c", "exec \"$@\" < \"$0\"", input, "wine", exe};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  Child child(argv, {"CUPS_SERVER=" + cupsServer().server()});
+  V variables = {"CUPS_SERVER=" + cupsServer().server()};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  Child child(argv, variables);
   const int status = child.wait(120000);
   return {status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, child.out(), child.err()};
 }
@@ -113,6 +115,7 @@ TEST_F(WinePrint, JobsArriveAsTavoxWritesThem) {
     std::string argument;  // what tavox-print.exe is given: a name or a pattern
     Expected expected;
     V tavoxOptions;
+    V environment = {};  // tavox-print.exe's, beside CUPS_SERVER
   };
   const std::string postScript =
       "%!PS-Adobe-3.0\n/Courier findfont 12 scalefont setfont\n72 720 moveto (pass) show\nshowpage\n";
@@ -123,6 +126,8 @@ TEST_F(WinePrint, JobsArriveAsTavoxWritesThem) {
        {}},
       {"PostScript passed through, its CR LF made LF", {"-f", "7"}, "dos.ps",
        std::regex_replace(postScript, std::regex("\n"), "\r\n"), "dos.ps", Expected::lineEndsMadeLf, {}},
+      {"TAVOX's format and options, then -o's", {"-o", "-nl"}, "notes.txt", "a note\n", "notes.txt",
+       Expected::formatted, {"-c80", "-k", "-nl"}, {"TAVOX=-c80 -k"}},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -134,7 +139,7 @@ TEST_F(WinePrint, JobsArriveAsTavoxWritesThem) {
     V arguments = {"-P", queue, "-d", windowsDir};
     arguments.insert(arguments.end(), c.printOptions.begin(), c.printOptions.end());
     arguments.push_back(c.argument);
-    const WineRun print = wine(printExe, arguments);
+    const WineRun print = wine(printExe, arguments, "", c.environment);
     EXPECT_EQ(print.status, 0) << print.err;
     std::string expected = std::regex_replace(c.bytes, std::regex("\r\n"), "\n");
     if (c.expected != Expected::lineEndsMadeLf) {
