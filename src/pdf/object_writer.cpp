@@ -1,35 +1,28 @@
 #include "pdf/object_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstdio>
+#include <new>
 
 namespace tavox::pdf {
 
 struct ObjectWriter::Compressor {
-  Compressor() {
-    // The fastest level: text pages deflate to a sixth of their size with
-    // it, and the stronger levels take several times as long for a few per
-    // cent.
-    ready = deflateInit(&z, Z_BEST_SPEED) == Z_OK;
+  // libdeflate's fastest level: it deflates a text page in well under half
+  // zlib's fastest time and a little smaller; the stronger levels take
+  // several times as long for a few per cent.
+  Compressor() : c(libdeflate_alloc_compressor(1)) {
+    if (c == nullptr) throw std::bad_alloc();
   }
-  ~Compressor() {
-    if (ready) deflateEnd(&z);
-  }
-  // Appends `data` deflated (zlib format) to `out`.
+  ~Compressor() { libdeflate_free_compressor(c); }
+  // Appends `data` deflated (zlib format, as /FlateDecode reads it) to `out`.
   void compress(std::string_view data, std::string& out) {
     const std::size_t start = out.size();
-    out.resize(start + deflateBound(&z, static_cast<uLong>(data.size())));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-    z.avail_out = static_cast<uInt>(out.size() - start);
-    deflate(&z, Z_FINISH);
-    out.resize(start + z.total_out);
-    deflateReset(&z);
+    out.resize(start + libdeflate_zlib_compress_bound(c, data.size()));
+    const std::size_t size = libdeflate_zlib_compress(c, data.data(), data.size(), out.data() + start, out.size() - start);
+    out.resize(start + size);
   }
-  z_stream z{};
-  bool ready = false;
+  libdeflate_compressor* c;
 };
 
 ObjectWriter::ObjectWriter(DocumentDestination& out) : out_(out), compressor_(std::make_unique<Compressor>()) {
