@@ -9,7 +9,7 @@ namespace tavox::pdf {
 
 struct ObjectWriter::Compressor {
   // libdeflate's fastest level: it deflates a text page in well under half
-  // zlib's fastest time and a little smaller; the stronger levels take
+  // zlib's fastest time, to about the same size; the stronger levels take
   // several times as long for a few per cent.
   Compressor() : c(libdeflate_alloc_compressor(1)) {
     if (c == nullptr) throw std::bad_alloc();
@@ -94,15 +94,17 @@ void ObjectWriter::finish(int catalog, int info) {
 }
 
 void putLiteral(std::string& out, std::string_view bytes) {
-  for (char c : bytes) {
-    if (c == '\\' || c == '(' || c == ')') {
-      out += '\\';
-    } else if (c == '\r') {
-      out += "\\r";
-      continue;
-    }
-    out += c;
+  // The plain stretches appended whole: a page's text is mostly plain.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c != '\\' && c != '(' && c != ')' && c != '\r') continue;
+    out.append(bytes.data() + plain, i - plain);
+    out += c == '\r' ? std::string_view("\\r") : c == '\\' ? std::string_view("\\\\")
+           : c == '(' ? std::string_view("\\(") : std::string_view("\\)");
+    plain = i + 1;
   }
+  out.append(bytes.data() + plain, bytes.size() - plain);
 }
 
 std::string textString(std::string_view utf8) {

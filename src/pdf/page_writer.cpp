@@ -165,7 +165,7 @@ struct PdfPageWriter::State {
   void drawLine(const LineRecord& line, std::size_t& nextRun, const std::vector<std::size_t>& order);
   void formFeed(const LineRecord& line, const FormFeedMark& mark, double baseline);
   void moveToLine(double y);
-  void textFont(const std::string& name);
+  void textFont(std::string_view name);
   void endText();
   bool textOpen = false;
   long long lineAt = 0;     // the last line's baseline in thousandths
@@ -254,13 +254,22 @@ void PdfPageWriter::State::showLatin(LatinFont& font, std::string_view text) {
 // One character in the Japanese font, advancing `advance` thousandths of
 // the size.
 void PdfPageWriter::State::showJapanese(std::uint32_t character, int advance) {
-  GlyphFont* font = japaneseFont();
+  GlyphFont* font = japaneseLooked ? japanese.get() : japaneseFont();
   if (font == nullptr) return;
   const std::uint16_t glyph = font->glyph(character);
   const int excess = font->use(glyph, character, advance < 0 ? font->naturalWidth(glyph) : advance);
   if (japaneseText.empty()) japaneseText += '(';
-  const char code[2] = {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)};
-  putLiteral(japaneseText, std::string_view(code, 2));
+  // The glyph's two bytes, escaped as a literal string escapes them.
+  for (const char c : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
+    if (c == '\\' || c == '(' || c == ')') {
+      japaneseText += '\\';
+      japaneseText += c;
+    } else if (c == '\r') {
+      japaneseText += "\\r";
+    } else {
+      japaneseText += c;
+    }
+  }
   if (excess != 0) {
     japaneseText += ") " + std::to_string(excess) + " (";
     japaneseAdjusted = true;
@@ -475,9 +484,9 @@ void PdfPageWriter::State::moveToLine(double y) {
   lineAt = at;
 }
 
-void PdfPageWriter::State::textFont(const std::string& name) {
+void PdfPageWriter::State::textFont(std::string_view name) {
   if (name == currentFont) return;
-  currentFont = name;
+  currentFont.assign(name);
   out() += '/';
   out() += name;
   out() += " 10 Tf\n";
