@@ -253,7 +253,7 @@ long long SimpleFont::width(std::string_view text) const {
 }
 
 void SimpleFont::use(std::string_view text) {
-  for (char c : text) used_.set(static_cast<unsigned char>(c));
+  for (char c : text) used_[static_cast<unsigned char>(c)] = true;
 }
 
 void SimpleFont::write(ObjectWriter& writer, int number) const {

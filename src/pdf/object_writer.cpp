@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <array>
 #include <cstdio>
 #include <new>
 
@@ -95,10 +96,15 @@ void ObjectWriter::finish(int catalog, int info) {
 
 void putLiteral(std::string& out, std::string_view bytes) {
   // The plain stretches appended whole: a page's text is mostly plain.
+  static constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (unsigned char c : {'\\', '(', ')', '\r'}) escaped[c] = true;
+    return escaped;
+  }();
   std::size_t plain = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
-    if (c != '\\' && c != '(' && c != ')' && c != '\r') continue;
+    if (!kEscaped[static_cast<unsigned char>(c)]) continue;
     out.append(bytes.data() + plain, i - plain);
     out += c == '\r' ? std::string_view("\\r") : c == '\\' ? std::string_view("\\\\")
            : c == '(' ? std::string_view("\\(") : std::string_view("\\)");

@@ -125,6 +125,8 @@ struct PdfPageWriter::State {
     std::string name;
   };
   std::map<std::string, LatinFont> latin;
+  const char* lastLatinFile = nullptr;
+  LatinFont* lastLatin = nullptr;
   std::unique_ptr<GlyphFont> japanese;
   int japaneseObject = 0;
   bool japaneseLooked = false;
@@ -177,12 +179,17 @@ struct PdfPageWriter::State {
 };
 
 PdfPageWriter::State::LatinFont* PdfPageWriter::State::latinFont(const char* file) {
+  // Every line asks for the body's face again: the last answer is kept.
+  if (file == lastLatinFile) return lastLatin;
+  lastLatinFile = file;
   auto found = latin.find(file);
-  if (found != latin.end()) return found->second.font ? &found->second : nullptr;
+  if (found != latin.end()) return lastLatin = found->second.font ? &found->second : nullptr;
   LatinFont& entry = latin[file];
+  lastLatin = &entry;
   std::string why;
   entry.font = SimpleFont::open(std::string(kUrwDirectory) + file, why);
   if (!entry.font) {
+    lastLatin = nullptr;
     if (error.empty()) error = why + ": install fonts-urw-base35";
     return nullptr;
   }
