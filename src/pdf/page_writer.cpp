@@ -166,11 +166,13 @@ struct PdfPageWriter::State {
   void drawPage();
   void drawLine(const LineRecord& line, std::size_t& nextRun, const std::vector<std::size_t>& order);
   void formFeed(const LineRecord& line, const FormFeedMark& mark, double baseline);
-  void moveToLine(double y);
+  void moveToLine(int row);
   void textFont(std::string_view name);
   void endText();
   bool textOpen = false;
-  long long lineAt = 0;     // the last line's baseline in thousandths
+  double lineAt = 0;        // the last line's baseline, as the reader computes it
+  double leading = 0;       // the text object's TL, as written
+  int lineRow = 0;          // the last line's row
   std::string currentFont;  // in the open text object
   double baseline(int row) const {
     const Pitch& p = canvas.defined();
@@ -419,7 +421,7 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
   if (courier == nullptr) return;
   const bool hasRuns = nextRun < order.size() && runs[order[nextRun]].row == line.row;
   if (line.text.empty() && !hasRuns) return;
-  moveToLine(baseline(line.row));
+  moveToLine(line.row);
   std::size_t at = 0;  // the column the text has reached
   for (; nextRun < order.size() && runs[order[nextRun]].row == line.row; ++nextRun) {
     const RunRecord& run = runs[order[nextRun]];
@@ -474,21 +476,38 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
   }
 }
 
-// The page's lines are one text object: each line starts where the one
-// before it did, moved down to its baseline (the steps in thousandths, so
-// that no rounding adds up), and a font is set only where it changes.
-void PdfPageWriter::State::moveToLine(double y) {
-  const long long at = std::llround(y * 1000);
-  if (!textOpen) {
-    out() += "BT\n0 ";
-    textOpen = true;
-    number(static_cast<double>(at) / 1000);
-  } else {
+// The page's lines are one text object: its leading is the line pitch, so
+// that each next row is a T* (a gap of a few rows a T* each, anything else
+// a step to the baseline), and a font is set only where it changes. The
+// baselines are followed as the reader adds the steps up, so that no
+// rounding adds up.
+void PdfPageWriter::State::moveToLine(int row) {
+  constexpr int kMostNextLines = 4;
+  const double y = baseline(row);
+  auto stepTo = [&](double target) {
+    const double step = static_cast<double>(std::llround((target - lineAt) * 1000)) / 1000;
     out() += "0 ";
-    number(static_cast<double>(at - lineAt) / 1000);
+    number(step);
+    out() += "Td\n";
+    lineAt += step;
+  };
+  if (!textOpen) {
+    textOpen = true;
+    leading = static_cast<double>(std::llround(canvas.defined().linePitch * 1e6)) / 1e6;
+    out() += "BT\n";
+    appendNumber(out(), leading, 6);
+    out() += " TL\n";
+    lineAt = 0;
+    stepTo(y);
+  } else if (row > lineRow && row - lineRow <= kMostNextLines) {
+    for (int k = lineRow; k < row; ++k) {
+      out() += "T*\n";
+      lineAt -= leading;
+    }
+  } else {
+    stepTo(y);
   }
-  out() += "Td\n";
-  lineAt = at;
+  lineRow = row;
 }
 
 void PdfPageWriter::State::textFont(std::string_view name) {
