@@ -109,9 +109,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # render the document; the renderer reads the Adobe-Japan1 CMaps and
 # CID-to-Unicode table of poppler-data. The PDF writer embeds subsets of the
 # URW base-35 faces and of the Mincho font (HarfBuzz's subsetter) and
-# deflates its streams (zlib).
+# deflates its streams (libdeflate).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ghostscript, fonts-ipafont-mincho, fonts-urw-base35, poppler-data, libharfbuzz-subset0, zlib1g")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ghostscript, fonts-ipafont-mincho, fonts-urw-base35, poppler-data, libharfbuzz-subset0, libdeflate0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

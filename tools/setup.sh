@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config libgtest-dev python3
   ghostscript fonts-ipafont-mincho fonts-ipafont-gothic poppler-utils poppler-data
-  fontconfig libfontconfig-dev libharfbuzz-dev zlib1g-dev fonts-urw-base35 qpdf
+  fontconfig libfontconfig-dev libharfbuzz-dev libdeflate-dev fonts-urw-base35 qpdf
   cups cups-client cups-ipp-utils libcups2-dev cups-filters dbus-daemon
   qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-tools-dev qt6-l10n-tools
   dpkg-dev file lintian desktop-file-utils groff nsis time

@@ -253,16 +253,16 @@ long long SimpleFont::width(std::string_view text) const {
 }
 
 void SimpleFont::use(std::string_view text) {
-  for (char c : text) used_.set(static_cast<unsigned char>(c));
+  for (char c : text) used_[static_cast<unsigned char>(c)] = true;
 }
 
 void SimpleFont::write(ObjectWriter& writer, int number) const {
   int first = 0, last = 255;
-  while (first < 255 && !used_.test(first)) ++first;
-  while (last > first && !used_.test(last)) --last;
+  while (first < 255 && !used_[first]) ++first;
+  while (last > first && !used_[last]) --last;
   std::vector<std::uint32_t> glyphs;
   for (int code = first; code <= last; ++code)
-    if (used_.test(code) && glyphs_[code] != 0) glyphs.push_back(glyphs_[code]);
+    if (used_[code] && glyphs_[code] != 0) glyphs.push_back(glyphs_[code]);
   const std::string name = subsetTag(glyphs, face_->postScriptName()) + face_->postScriptName();
   SubsetResult sub;
   const int descriptor = writer.reserve(), program = writer.reserve(), toUnicode = writer.reserve();
@@ -281,7 +281,7 @@ void SimpleFont::write(ObjectWriter& writer, int number) const {
   std::string widths = "[";
   std::vector<std::pair<unsigned, std::uint32_t>> characters;
   for (int code = first; code <= last; ++code) {
-    const bool named = used_.test(code) && glyphs_[code] != 0;
+    const bool named = used_[code] && glyphs_[code] != 0;
     differences += " /" + (named ? names[code].name : std::string(".notdef"));
     widths += std::to_string(widths_[code]) + (code == last ? "" : " ");
     if (named) characters.emplace_back(code, names[code].character);

@@ -2,8 +2,8 @@
 // with its widths and the map from its codes to the text's characters.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,7 +56,7 @@ class SimpleFont {
   // The advance of the text in thousandths of an em.
   long long width(std::string_view text) const;
   void use(std::string_view text);
-  bool used() const { return used_.any(); }
+  bool used() const { return std::find(used_.begin(), used_.end(), true) != used_.end(); }
   // The font's objects, the font dictionary as object `number`.
   void write(ObjectWriter& writer, int number) const;
 
@@ -64,7 +64,7 @@ class SimpleFont {
   std::unique_ptr<Face> face_;
   std::array<std::uint32_t, 256> glyphs_{};  // 0: .notdef
   std::array<int, 256> widths_{};
-  std::bitset<256> used_;
+  std::array<bool, 256> used_{};  // by code; a byte each, set for every character shown
 };
 
 // A TrueType face shown by glyph: two-byte codes that are the face's own

@@ -1,35 +1,29 @@
 #include "pdf/object_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
+#include <array>
 #include <cstdio>
+#include <new>
 
 namespace tavox::pdf {
 
 struct ObjectWriter::Compressor {
-  Compressor() {
-    // The fastest level: text pages deflate to a sixth of their size with
-    // it, and the stronger levels take several times as long for a few per
-    // cent.
-    ready = deflateInit(&z, Z_BEST_SPEED) == Z_OK;
+  // libdeflate's fastest level: it deflates a text page in well under half
+  // zlib's fastest time, to about the same size; the stronger levels take
+  // several times as long for a few per cent.
+  Compressor() : c(libdeflate_alloc_compressor(1)) {
+    if (c == nullptr) throw std::bad_alloc();
   }
-  ~Compressor() {
-    if (ready) deflateEnd(&z);
-  }
-  // Appends `data` deflated (zlib format) to `out`.
+  ~Compressor() { libdeflate_free_compressor(c); }
+  // Appends `data` deflated (zlib format, as /FlateDecode reads it) to `out`.
   void compress(std::string_view data, std::string& out) {
     const std::size_t start = out.size();
-    out.resize(start + deflateBound(&z, static_cast<uLong>(data.size())));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-    z.avail_out = static_cast<uInt>(out.size() - start);
-    deflate(&z, Z_FINISH);
-    out.resize(start + z.total_out);
-    deflateReset(&z);
+    out.resize(start + libdeflate_zlib_compress_bound(c, data.size()));
+    const std::size_t size = libdeflate_zlib_compress(c, data.data(), data.size(), out.data() + start, out.size() - start);
+    out.resize(start + size);
   }
-  z_stream z{};
-  bool ready = false;
+  libdeflate_compressor* c;
 };
 
 ObjectWriter::ObjectWriter(DocumentDestination& out) : out_(out), compressor_(std::make_unique<Compressor>()) {
@@ -101,15 +95,22 @@ void ObjectWriter::finish(int catalog, int info) {
 }
 
 void putLiteral(std::string& out, std::string_view bytes) {
-  for (char c : bytes) {
-    if (c == '\\' || c == '(' || c == ')') {
-      out += '\\';
-    } else if (c == '\r') {
-      out += "\\r";
-      continue;
-    }
-    out += c;
+  // The plain stretches appended whole: a page's text is mostly plain.
+  static constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (unsigned char c : {'\\', '(', ')', '\r'}) escaped[c] = true;
+    return escaped;
+  }();
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (!kEscaped[static_cast<unsigned char>(c)]) continue;
+    out.append(bytes.data() + plain, i - plain);
+    out += c == '\r' ? std::string_view("\\r") : c == '\\' ? std::string_view("\\\\")
+           : c == '(' ? std::string_view("\\(") : std::string_view("\\)");
+    plain = i + 1;
   }
+  out.append(bytes.data() + plain, bytes.size() - plain);
 }
 
 std::string textString(std::string_view utf8) {

@@ -125,6 +125,8 @@ struct PdfPageWriter::State {
     std::string name;
   };
   std::map<std::string, LatinFont> latin;
+  const char* lastLatinFile = nullptr;
+  LatinFont* lastLatin = nullptr;
   std::unique_ptr<GlyphFont> japanese;
   int japaneseObject = 0;
   bool japaneseLooked = false;
@@ -164,11 +166,13 @@ struct PdfPageWriter::State {
   void drawPage();
   void drawLine(const LineRecord& line, std::size_t& nextRun, const std::vector<std::size_t>& order);
   void formFeed(const LineRecord& line, const FormFeedMark& mark, double baseline);
-  void moveToLine(double y);
-  void textFont(const std::string& name);
+  void moveToLine(int row);
+  void textFont(std::string_view name);
   void endText();
   bool textOpen = false;
-  long long lineAt = 0;     // the last line's baseline in thousandths
+  double lineAt = 0;        // the last line's baseline, as the reader computes it
+  double leading = 0;       // the text object's TL, as written
+  int lineRow = 0;          // the last line's row
   std::string currentFont;  // in the open text object
   double baseline(int row) const {
     const Pitch& p = canvas.defined();
@@ -177,12 +181,17 @@ struct PdfPageWriter::State {
 };
 
 PdfPageWriter::State::LatinFont* PdfPageWriter::State::latinFont(const char* file) {
+  // Every line asks for the body's face again: the last answer is kept.
+  if (file == lastLatinFile) return lastLatin;
+  lastLatinFile = file;
   auto found = latin.find(file);
-  if (found != latin.end()) return found->second.font ? &found->second : nullptr;
+  if (found != latin.end()) return lastLatin = found->second.font ? &found->second : nullptr;
   LatinFont& entry = latin[file];
+  lastLatin = &entry;
   std::string why;
   entry.font = SimpleFont::open(std::string(kUrwDirectory) + file, why);
   if (!entry.font) {
+    lastLatin = nullptr;
     if (error.empty()) error = why + ": install fonts-urw-base35";
     return nullptr;
   }
@@ -254,13 +263,22 @@ void PdfPageWriter::State::showLatin(LatinFont& font, std::string_view text) {
 // One character in the Japanese font, advancing `advance` thousandths of
 // the size.
 void PdfPageWriter::State::showJapanese(std::uint32_t character, int advance) {
-  GlyphFont* font = japaneseFont();
+  GlyphFont* font = japaneseLooked ? japanese.get() : japaneseFont();
   if (font == nullptr) return;
   const std::uint16_t glyph = font->glyph(character);
   const int excess = font->use(glyph, character, advance < 0 ? font->naturalWidth(glyph) : advance);
   if (japaneseText.empty()) japaneseText += '(';
-  const char code[2] = {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)};
-  putLiteral(japaneseText, std::string_view(code, 2));
+  // The glyph's two bytes, escaped as a literal string escapes them.
+  for (const char c : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
+    if (c == '\\' || c == '(' || c == ')') {
+      japaneseText += '\\';
+      japaneseText += c;
+    } else if (c == '\r') {
+      japaneseText += "\\r";
+    } else {
+      japaneseText += c;
+    }
+  }
   if (excess != 0) {
     japaneseText += ") " + std::to_string(excess) + " (";
     japaneseAdjusted = true;
@@ -403,7 +421,7 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
   if (courier == nullptr) return;
   const bool hasRuns = nextRun < order.size() && runs[order[nextRun]].row == line.row;
   if (line.text.empty() && !hasRuns) return;
-  moveToLine(baseline(line.row));
+  moveToLine(line.row);
   std::size_t at = 0;  // the column the text has reached
   for (; nextRun < order.size() && runs[order[nextRun]].row == line.row; ++nextRun) {
     const RunRecord& run = runs[order[nextRun]];
@@ -458,26 +476,43 @@ void PdfPageWriter::State::drawLine(const LineRecord& line, std::size_t& nextRun
   }
 }
 
-// The page's lines are one text object: each line starts where the one
-// before it did, moved down to its baseline (the steps in thousandths, so
-// that no rounding adds up), and a font is set only where it changes.
-void PdfPageWriter::State::moveToLine(double y) {
-  const long long at = std::llround(y * 1000);
-  if (!textOpen) {
-    out() += "BT\n0 ";
-    textOpen = true;
-    number(static_cast<double>(at) / 1000);
-  } else {
+// The page's lines are one text object: its leading is the line pitch, so
+// that each next row is a T* (a gap of a few rows a T* each, anything else
+// a step to the baseline), and a font is set only where it changes. The
+// baselines are followed as the reader adds the steps up, so that no
+// rounding adds up.
+void PdfPageWriter::State::moveToLine(int row) {
+  constexpr int kMostNextLines = 4;
+  const double y = baseline(row);
+  auto stepTo = [&](double target) {
+    const double step = static_cast<double>(std::llround((target - lineAt) * 1000)) / 1000;
     out() += "0 ";
-    number(static_cast<double>(at - lineAt) / 1000);
+    number(step);
+    out() += "Td\n";
+    lineAt += step;
+  };
+  if (!textOpen) {
+    textOpen = true;
+    leading = static_cast<double>(std::llround(canvas.defined().linePitch * 1e6)) / 1e6;
+    out() += "BT\n";
+    appendNumber(out(), leading, 6);
+    out() += " TL\n";
+    lineAt = 0;
+    stepTo(y);
+  } else if (row > lineRow && row - lineRow <= kMostNextLines) {
+    for (int k = lineRow; k < row; ++k) {
+      out() += "T*\n";
+      lineAt -= leading;
+    }
+  } else {
+    stepTo(y);
   }
-  out() += "Td\n";
-  lineAt = at;
+  lineRow = row;
 }
 
-void PdfPageWriter::State::textFont(const std::string& name) {
+void PdfPageWriter::State::textFont(std::string_view name) {
   if (name == currentFont) return;
-  currentFont = name;
+  currentFont.assign(name);
   out() += '/';
   out() += name;
   out() += " 10 Tf\n";

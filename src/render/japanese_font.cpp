@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -31,40 +32,89 @@ bool hasTrueTypeOutlines(FcPattern* font) {
   return std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0;
 }
 
-}  // namespace
+constexpr const char* kPreferredFamilies[] = {"IPAMincho", "IPAexMincho", "Noto Serif CJK JP"};
 
-std::optional<FontFile> findJapaneseFont() {
-  // A configuration of this call's own: nothing is shared between renders,
-  // and the fonts installed a moment ago are seen.
-  std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
-  if (!config) return std::nullopt;
+// The pattern asked for: the Mincho faces by name, then any serif face,
+// in Japanese, upright, with outlines.
+std::unique_ptr<FcPattern, PatternDeleter> japanesePattern() {
   std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-  for (const char* family : {"IPAMincho", "IPAexMincho", "Noto Serif CJK JP", "serif"})
+  for (const char* family : kPreferredFamilies)
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  std::unique_ptr<FcLangSet, decltype(&FcLangSetDestroy)> japanese(FcLangSetCreate(),
-                                                                    &FcLangSetDestroy);
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("serif"));
+  std::unique_ptr<FcLangSet, decltype(&FcLangSetDestroy)> japanese(FcLangSetCreate(), &FcLangSetDestroy);
   FcLangSetAdd(japanese.get(), reinterpret_cast<const FcChar8*>("ja"));
   FcPatternAddLangSet(pattern.get(), FC_LANG, japanese.get());
   FcPatternAddString(pattern.get(), FC_STYLE, reinterpret_cast<const FcChar8*>("Regular"));
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
+  return pattern;
+}
 
+// The best Japanese TrueType face for `pattern` in `config`; with
+// `preferredOnly`, only when it is of one of the families named first.
+std::optional<FontFile> bestFace(FcConfig* config, FcPattern* pattern, bool preferredOnly) {
   FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
-      FcFontSort(config.get(), pattern.get(), FcFalse, nullptr, &result));
+  std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontSort(config, pattern, FcFalse, nullptr, &result));
   if (!fonts) return std::nullopt;
   for (int i = 0; i < fonts->nfont; ++i) {
     FcPattern* font = fonts->fonts[i];
     FcChar8* file = nullptr;
     if (!speaksJapanese(font) || !hasTrueTypeOutlines(font)) continue;
     if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (preferredOnly) {
+      FcChar8* family = nullptr;
+      bool preferred = false;
+      for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &family) == FcResultMatch && !preferred; ++k)
+        for (const char* name : kPreferredFamilies)
+          preferred = preferred || std::strcmp(reinterpret_cast<const char*>(family), name) == 0;
+      if (!preferred) return std::nullopt;
+    }
     int index = 0;
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
     // The upper half of the index names an instance of a variable font.
     return FontFile{reinterpret_cast<const char*>(file), index & 0xFFFF};
   }
   return std::nullopt;
+}
+
+// The standard font directories and their caches, without the rest of the
+// system's configuration: reading its few dozen XML files costs more than
+// a page of PDF, and for the Mincho faces asked for by name their rules
+// change nothing.
+constexpr const char* kFontDirectories =
+    "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+    "<dir>/usr/share/fonts</dir>\n<dir>/usr/local/share/fonts</dir>\n"
+    "<dir prefix=\"xdg\">fonts</dir>\n<dir>~/.fonts</dir>\n"
+    "<cachedir>/var/cache/fontconfig</cachedir>\n<cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+    "<cachedir>~/.fontconfig</cachedir>\n</fontconfig>\n";
+
+// A preferred face from the standard directories alone, when fontconfig
+// is set up as the system has it (no FONTCONFIG_* override) and one is
+// installed; nothing otherwise.
+std::optional<FontFile> preferredFaceQuickly() {
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return std::nullopt;
+  std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
+  if (!config ||
+      !FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(kFontDirectories), FcFalse) ||
+      !FcConfigBuildFonts(config.get()))
+    return std::nullopt;
+  std::unique_ptr<FcPattern, PatternDeleter> pattern = japanesePattern();
+  FcDefaultSubstitute(pattern.get());
+  return bestFace(config.get(), pattern.get(), true);
+}
+
+}  // namespace
+
+std::optional<FontFile> findJapaneseFont() {
+  if (std::optional<FontFile> quick = preferredFaceQuickly()) return quick;
+  // A configuration of this call's own: nothing is shared between renders,
+  // and the fonts installed a moment ago are seen.
+  std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+  if (!config) return std::nullopt;
+  std::unique_ptr<FcPattern, PatternDeleter> pattern = japanesePattern();
+  FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  return bestFace(config.get(), pattern.get(), false);
 }
 
 }  // namespace tavox::render

@@ -19,7 +19,7 @@ deb=$WORK/package/tavox_${version}_amd64.deb
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 needs=(ghostscript fonts-ipafont-mincho libcups2 libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libc6 libstdc++6)
-[[ " ${programs[*]} " == *" tavox-pdf "* ]] && needs+=(poppler-data libfontconfig1 fonts-urw-base35 libharfbuzz-subset0 zlib1g)
+[[ " ${programs[*]} " == *" tavox-pdf "* ]] && needs+=(poppler-data libfontconfig1 fonts-urw-base35 libharfbuzz-subset0 libdeflate0)
 for needed in "${needs[@]}"; do
   grep -qE "(^|, )${needed//+/\\+}( |,|\$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done

@@ -12,7 +12,7 @@
 // within a folder the files (a header and its source count as one) include
 // one another without a circle. The formatter core (base up to formatter)
 // uses the standard library and POSIX only. Qt belongs to frontend/qt, CUPS to
-// frontend/spool, Ghostscript and fontconfig to render, HarfBuzz and zlib to
+// frontend/spool, Ghostscript and fontconfig to render, HarfBuzz and libdeflate to
 // pdf; the programs may
 // use what their layers use. The spooler (frontend/spool) includes nothing
 // of render: the job renders, the spooler carries. Win32 belongs to the Windows half of the
@@ -106,7 +106,7 @@ const std::vector<Library>& libraries() {
       {"Ghostscript", std::regex("^ghostscript/.*"), {"render", "programs"}},
       {"fontconfig", std::regex("^fontconfig/.*"), {"render", "programs"}},
       {"HarfBuzz", std::regex("^hb(-[a-z-]+)?\\.h$"), {"pdf", "programs"}},
-      {"zlib", std::regex("^zlib\\.h$"), {"pdf", "programs"}},
+      {"libdeflate", std::regex("^libdeflate\\.h$"), {"pdf", "programs"}},
   };
   return kLibraries;
 }
@@ -190,7 +190,7 @@ TEST(Layering, RuleTellsUpFromDown) {
       {"formatter/a.cpp", "QString", true, false},
       {"decoding/a.cpp", "fontconfig/fontconfig.h", true, false},
       {"postscript/a.cpp", "ghostscript/iapi.h", true, false},
-      {"formatter/a.cpp", "zlib.h", true, false},
+      {"formatter/a.cpp", "libdeflate.h", true, false},
       {"frontend/a.cpp", "QtCore/QString", true, false},
       {"frontend/qt/a.cpp", "QDialog", true, true},
       {"frontend/qt/a.cpp", "cups/cups.h", true, false},
@@ -201,9 +201,9 @@ TEST(Layering, RuleTellsUpFromDown) {
       {"render/a.cpp", "pdf/pdf.h", false, false},
       {"frontend/a.cpp", "pdf/pdf.h", false, true},
       {"pdf/a.cpp", "hb-subset.h", true, true},
-      {"pdf/a.cpp", "zlib.h", true, true},
+      {"pdf/a.cpp", "libdeflate.h", true, true},
       {"render/a.cpp", "hb.h", true, false},
-      {"frontend/a.cpp", "zlib.h", true, false},
+      {"frontend/a.cpp", "libdeflate.h", true, false},
       {"pdf/a.cpp", "fontconfig/fontconfig.h", true, false},
       {"programs/a.cpp", "QApplication", true, true},
       {"frontend/a.cpp", "getopt.h", true, true},
