@@ -2,9 +2,13 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tavox::render {
 
@@ -87,12 +91,31 @@ constexpr const char* kFontDirectories =
     "<cachedir>/var/cache/fontconfig</cachedir>\n<cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
     "<cachedir>~/.fontconfig</cachedir>\n</fontconfig>\n";
 
-// A preferred face from the standard directories alone, when fontconfig
-// is set up as the system has it (no FONTCONFIG_* override) and one is
-// installed; nothing otherwise.
-std::optional<FontFile> preferredFaceQuickly() {
+// Whether anyone changed fontconfig's setup from the packages' own: an
+// override in the environment, the administrator's local.conf, or a
+// user's configuration. Their rules may reject or add fonts, so the whole
+// setup is read then.
+bool fontSetupChanged() {
   for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
-    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return std::nullopt;
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+  std::vector<std::string> places = {"/etc/fonts/local.conf"};
+  const char* home = std::getenv("HOME");
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome != nullptr && *configHome != '\0')
+    places.push_back(std::string(configHome) + "/fontconfig");
+  else if (home != nullptr && *home != '\0')
+    places.push_back(std::string(home) + "/.config/fontconfig");
+  if (home != nullptr && *home != '\0') places.push_back(std::string(home) + "/.fonts.conf");
+  for (const std::string& place : places)
+    if (::access(place.c_str(), F_OK) == 0) return true;
+  return false;
+}
+
+// A preferred face from the standard directories alone, when fontconfig
+// is set up as the system's packages have it and one is installed;
+// nothing otherwise.
+std::optional<FontFile> preferredFaceQuickly() {
+  if (fontSetupChanged()) return std::nullopt;
   std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
   if (!config ||
       !FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(kFontDirectories), FcFalse) ||

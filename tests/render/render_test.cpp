@@ -16,6 +16,7 @@
 #include "render/cmap_tables.h"
 #include "render/font_prolog.h"
 #include "render/ghostscript_run.h"
+#include "render/japanese_font.h"
 #include "render/render.h"
 #include "support/test_support.h"
 
@@ -132,6 +133,31 @@ TEST_F(RenderTest, JapaneseDocumentWithoutAJapaneseFont) {
   // A document without Japanese text needs no Japanese font.
   RenderOutcome ascii = renderPdf(out.write("two.ps", kTwoPages), out.path() + "/two.pdf", {});
   EXPECT_TRUE(ascii.ok) << ascii.error;
+}
+
+// The Japanese font as the user's own fontconfig rules have it: a user who
+// rejects IPA Mincho does not get it, however quickly the usual face would
+// be found.
+TEST(JapaneseFont, AUsersFontconfigRulesAreKept) {
+  TempDir home;
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome != nullptr ? oldHome : "";
+  const char* oldConfigHome = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedConfigHome = oldConfigHome != nullptr ? oldConfigHome : "";
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  auto mincho = [](const std::optional<render::FontFile>& font) {
+    return font && std::filesystem::canonical(font->path).filename() == "ipam.ttf";
+  };
+  EXPECT_TRUE(mincho(render::findJapaneseFont()));  // the setup as installed
+  std::filesystem::create_directories(home.path() + "/.config/fontconfig");
+  home.write(".config/fontconfig/fonts.conf",
+             "<?xml version=\"1.0\"?>\n<fontconfig><selectfont><rejectfont><pattern>"
+             "<patelt name=\"family\"><string>IPAMincho</string></patelt>"
+             "</pattern></rejectfont></selectfont></fontconfig>\n");
+  EXPECT_FALSE(mincho(render::findJapaneseFont()));
+  ::setenv("HOME", savedHome.c_str(), 1);
+  if (oldConfigHome != nullptr) ::setenv("XDG_CONFIG_HOME", savedConfigHome.c_str(), 1);
 }
 
 TEST_F(RenderTest, CancelStopsGhostscriptAndRemovesEverything) {
