@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/descriptor_write.h"
 #include "base/utf8_cut.h"
 
 namespace tavox {
@@ -10,6 +11,14 @@ namespace tavox {
 bool StringLogView::addLine(std::string_view text) {
   if (lines.size() >= limit_) return false;
   lines.emplace_back(text);
+  return true;
+}
+
+bool DescriptorLogView::addLine(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  writeAll(fd_, line.data(), line.size());
+  lines_ = true;
   return true;
 }
 

@@ -48,6 +48,20 @@ class StringLogView : public LogView {
   std::size_t limit_;
 };
 
+// A LogView that writes each line to a descriptor as it comes (the print
+// commands' standard output): what is written stays written.
+class DescriptorLogView : public LogView {
+ public:
+  explicit DescriptorLogView(int fd) : fd_(fd) {}
+  bool addLine(std::string_view text) override;
+  void deleteOldest() override {}
+  bool empty() const override { return !lines_; }
+
+ private:
+  int fd_;
+  bool lines_ = false;
+};
+
 class MessageLog {
  public:
   static constexpr int kMaxLoggedLines = 1000;

@@ -65,6 +65,14 @@ struct Bitmap {
 };
 
 // How a source's pages look.
+// Where the header line above a page's body puts its date, file name and
+// page number (in the page's units), by the way pages stand on sheets.
+struct HeaderPlacement {
+  int fontSize;  // portrait variants; the landscape ones use 10
+  int nameX;     // 200 or 300
+  int pageX;     // 450 or 675
+};
+
 struct PageStyle {
   PageFormat format = PageFormat::Portrait120;
   bool a4Tray = true;        // the document asks the printer for its A4 tray
@@ -84,6 +92,20 @@ struct PageStyle {
   // a type wide enough that a first page number near the largest int still
   // counts on instead of wrapping.
   long long printedPageNumber(int n) const { return static_cast<long long>(firstPageOffset) + n; }
+  HeaderPlacement headerPlacement() const {
+    switch (arrangement()) {
+      case SheetArrangement::Portrait:
+        return {10 - static_cast<int>(format), 200, 450};  // 0, 1, 2 for -c80, -c100, -c120
+      case SheetArrangement::LeftRight:
+        return {10, 200, 450};
+      case SheetArrangement::PortraitTwoUp:
+        return {7, 200, 450};
+      case SheetArrangement::LandscapeTwoUp:
+      case SheetArrangement::Wide:
+        break;
+    }
+    return {10, 300, 675};
+  }
 };
 
 // What a source's pages share.

@@ -29,29 +29,6 @@ constexpr const char* kCourierFiles[4] = {"NimbusMonoPS-Regular.otf", "NimbusMon
                                           "NimbusMonoPS-Italic.otf", "NimbusMonoPS-BoldItalic.otf"};
 constexpr const char* kTimesFiles[4] = {"NimbusRoman-Regular.otf", "NimbusRoman-Italic.otf",
                                         "NimbusRoman-Bold.otf", "NimbusRoman-BoldItalic.otf"};
-constexpr const char* kNoJapaneseFont = "no Japanese font found: install fonts-ipafont-mincho";
-
-// Where the header line puts its date, file name and page number.
-struct HeaderPlacement {
-  int fontSize;
-  int nameX;
-  int pageX;
-};
-
-HeaderPlacement headerPlacement(const PageStyle& style) {
-  switch (style.arrangement()) {
-    case SheetArrangement::Portrait:
-      return {10 - static_cast<int>(style.format), 200, 450};  // -c80, -c100, -c120
-    case SheetArrangement::LeftRight:
-      return {10, 200, 450};
-    case SheetArrangement::PortraitTwoUp:
-      return {7, 200, 450};
-    case SheetArrangement::LandscapeTwoUp:
-    case SheetArrangement::Wide:
-      break;
-  }
-  return {10, 300, 675};
-}
 
 bool rotatedSheets(SheetArrangement arrangement) {
   return arrangement == SheetArrangement::LandscapeTwoUp || arrangement == SheetArrangement::Wide ||
@@ -208,7 +185,7 @@ GlyphFont* PdfPageWriter::State::japaneseFont() {
   std::string why;
   if (file) japanese = GlyphFont::open(file->path, file->faceIndex, why);
   if (!japanese) {
-    if (error.empty()) error = kNoJapaneseFont;
+    if (error.empty()) error = render::kNoJapaneseFontWords;
     return nullptr;
   }
   japaneseObject = writer.reserve();
@@ -373,7 +350,7 @@ void PdfPageWriter::State::body(bool headerInside, int headerNumber) {
   canvas.save();
   canvas.scale(4.0 / style.scaleDivisor());
   canvas.defPitch(lineCount);
-  if (headerInside && style.header) headerText(headerPlacement(style), headerNumber);
+  if (headerInside && style.header) headerText(style.headerPlacement(), headerNumber);
 }
 
 // The dashed line of a form feed, one unit under the line's baseline from
@@ -684,7 +661,7 @@ void PdfPageWriter::startPage(const PageStart& page) {
   };
   const bool numbered = page.numbers.sheet != 0;
   const double logoWidth = s.style.logo != nullptr ? s.style.logo->width : 0;
-  const HeaderPlacement h = headerPlacement(s.style);
+  const HeaderPlacement h = s.style.headerPlacement();
   if (page.sheet || !s.sheetOpen) {
     s.endSheet();
     s.beginSheet();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/descriptor_write.h"
 #include "formatter/formatter.h"
 #include "pdf/pdf.h"
 #include "render/private_files.h"
@@ -20,33 +21,6 @@ RenderOutcome failed(std::string error) {
   outcome.error = std::move(error);
   return outcome;
 }
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Marks the time during which files of this job's own exist under a name.
-class NamedFilesHeld {
- public:
-  explicit NamedFilesHeld(RenderControl* control) : control_(control) {
-    if (control_) control_->holdsNamedFiles.store(true);
-  }
-  ~NamedFilesHeld() {
-    if (control_) control_->holdsNamedFiles.store(false);
-  }
-  NamedFilesHeld(const NamedFilesHeld&) = delete;
-  NamedFilesHeld& operator=(const NamedFilesHeld&) = delete;
-
- private:
-  RenderControl* control_;
-};
 
 // Where the job's document goes. Its first bytes decide: the PDF the page
 // writer makes is written to a file of the job's own (beside the target,

@@ -13,29 +13,6 @@ namespace tavox {
 
 namespace {
 
-// Where the header line above a page's body puts its date, file name and
-// page number, by the way pages stand on sheets.
-struct HeaderPlacement {
-  int fontSize;  // portrait variants; the landscape ones use 10
-  int nameX;     // 200 or 300
-  int pageX;     // 450 or 675
-};
-
-HeaderPlacement headerPlacement(const PageStyle& style) {
-  switch (style.arrangement()) {
-    case SheetArrangement::Portrait:
-      return {10 - static_cast<int>(style.format), 200, 450};  // 0, 1, 2 for -c80, -c100, -c120
-    case SheetArrangement::LeftRight:
-      return {10, 200, 450};
-    case SheetArrangement::PortraitTwoUp:
-      return {7, 200, 450};
-    case SheetArrangement::LandscapeTwoUp:
-    case SheetArrangement::Wide:
-      break;
-  }
-  return {10, 300, 675};
-}
-
 // What one page start writes: the style, the source's header text and the sink.
 struct PageBeginning {
   DocumentSink& doc;
@@ -148,7 +125,7 @@ PageHeaderText pageHeaderText(const PageStyle& style, std::string_view dateText,
   StringDocumentDestination lines;
   {
     DocumentSink sink(lines);
-    headerLinesBeforeNumber(sink, headerPlacement(style), dateText, fileName);
+    headerLinesBeforeNumber(sink, style.headerPlacement(), dateText, fileName);
   }
   text.beforePageNumber = std::move(lines.text);
   return text;

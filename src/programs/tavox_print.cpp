@@ -64,21 +64,6 @@ constexpr const char* kUsage =
 
 void writeAll(int fd, const std::string& text) { tavox::writeAll(fd, text.data(), text.size()); }
 
-// The log on standard output: each line as it arrives.
-class StandardOutputLog : public tavox::LogView {
- public:
-  bool addLine(std::string_view text) override {
-    writeAll(1, std::string(text) + "\n");
-    lines_ = true;
-    return true;
-  }
-  void deleteOldest() override {}  // what is printed stays printed
-  bool empty() const override { return !lines_; }
-
- private:
-  bool lines_ = false;
-};
-
 int badInvocation(const std::string& why) {
   if (!why.empty()) writeAll(2, "tavox-print: " + why + "\n");
   writeAll(2, kUsage);
@@ -319,7 +304,7 @@ int main(int argc, char** argv) {
   catchSignals();
   // The job's boxes, and the log's before it is bound, on standard error.
   TerminalJobUi ui;
-  StandardOutputLog view;
+  tavox::DescriptorLogView view(1);  // the log on standard output, each line as it arrives
   tavox::MessageLog log(ui);
   log.bind(&view);
 

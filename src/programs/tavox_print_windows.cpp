@@ -81,21 +81,6 @@ constexpr std::string_view kHelp =
 
 void writeText(int fd, const std::string& text) { tavox::system::writeAll(fd, text.data(), text.size()); }
 
-// The log on standard output: each line as it arrives.
-class StandardOutputLog : public tavox::LogView {
- public:
-  bool addLine(std::string_view text) override {
-    writeText(1, std::string(text) + "\n");
-    lines_ = true;
-    return true;
-  }
-  void deleteOldest() override {}  // what is printed stays printed
-  bool empty() const override { return !lines_; }
-
- private:
-  bool lines_ = false;
-};
-
 int badInvocation(const std::string& why) {
   if (!why.empty()) writeText(2, "tavox-print: " + why + "\n");
   writeText(2, kUsage);
@@ -241,7 +226,7 @@ int main(int argc, char** argv) {
   ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
   // The job's boxes, and the log's before it is bound, on standard error.
   tavox::WindowlessJobUi ui;
-  StandardOutputLog view;
+  tavox::DescriptorLogView view(1);  // the log on standard output, each line as it arrives
   tavox::MessageLog log(ui);
   log.bind(&view);
 

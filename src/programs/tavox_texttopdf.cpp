@@ -41,10 +41,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/descriptor_write.h"
 #include "base/paper_size.h"
 #include "cli/cli.h"
 
 namespace {
+
+using tavox::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -193,17 +196,6 @@ std::string fileNameForTitle(std::string title) {
   }
   if (title.empty() || title == "." || title == "..") return "stdin";
   return title;
-}
-
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t put = ::write(fd, bytes, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 // Converts to UTF-8 what tavox does not read itself (ISO-8859-1,

@@ -18,4 +18,7 @@ struct FontFile {
 // fonts are passed over.
 std::optional<FontFile> findJapaneseFont();
 
+// What a render says when there is none.
+inline constexpr const char* kNoJapaneseFontWords = "no Japanese font found: install fonts-ipafont-mincho";
+
 }  // namespace tavox::render

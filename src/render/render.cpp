@@ -37,22 +37,6 @@ const char* ghostscriptPaper(PaperSize size) {
   return "a4";
 }
 
-// Marks the time during which files of the renderer's own exist under a name.
-class NamedFilesHeld {
- public:
-  explicit NamedFilesHeld(RenderControl* control) : control_(control) {
-    if (control_) control_->holdsNamedFiles.store(true);
-  }
-  ~NamedFilesHeld() {
-    if (control_) control_->holdsNamedFiles.store(false);
-  }
-  NamedFilesHeld(const NamedFilesHeld&) = delete;
-  NamedFilesHeld& operator=(const NamedFilesHeld&) = delete;
-
- private:
-  RenderControl* control_;
-};
-
 RenderOutcome failed(std::string error) {
   RenderOutcome outcome;
   outcome.error = std::move(error);
@@ -222,7 +206,7 @@ RenderOutcome PdfRender::State::finish() {
     return failed("Ghostscript stopped at the time limit: " +
                   secondsText(render::timeLimitFor(s.options.timeLimitPerMegabyte, s.written)) +
                   " of processor time for this document");
-  if (run.lackedJapaneseFont) return failed("no Japanese font found: install fonts-ipafont-mincho");
+  if (run.lackedJapaneseFont) return failed(render::kNoJapaneseFontWords);
   if (!run.exitedCleanly || run.output.find("Error: ") != std::string::npos)
     return failed("Ghostscript could not render the document: " + render::ghostscriptError(run.output));
   if (!s.deliver()) return failed(s.error);

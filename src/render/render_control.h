@@ -20,4 +20,21 @@ struct RenderControl {
   std::atomic<bool> holdsNamedFiles{false};
 };
 
+// Marks the time during which files of a render's own exist under a name
+// (holdsNamedFiles, when there is a control).
+class NamedFilesHeld {
+ public:
+  explicit NamedFilesHeld(RenderControl* control) : control_(control) {
+    if (control_) control_->holdsNamedFiles.store(true);
+  }
+  ~NamedFilesHeld() {
+    if (control_) control_->holdsNamedFiles.store(false);
+  }
+  NamedFilesHeld(const NamedFilesHeld&) = delete;
+  NamedFilesHeld& operator=(const NamedFilesHeld&) = delete;
+
+ private:
+  RenderControl* control_;
+};
+
 }  // namespace tavox
